@@ -1,0 +1,3 @@
+#include "bedforms/bedform_classification.hpp"
+
+void describe_bedforms(ModelState&, const BedformInputs&, DescriptionText&) {}

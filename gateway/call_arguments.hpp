@@ -1,0 +1,50 @@
+// The checks of the module's arguments and the fill of the fixed buffers,
+// kept apart from the host's API so that any front end (the MEX gateway,
+// the fuzz harness) runs exactly the same code.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "model/case_layout.hpp"
+
+constexpr int MAX_OUTPUTS = 7;
+constexpr int MAX_MATRIX_OUTPUTS = 2;
+
+// What the gateway knows of one input array.
+struct ArgumentArray {
+    bool is_double;
+    std::size_t rows;
+    std::size_t cols;
+    const double* data;  // column by column
+};
+
+// The buffers of one call, filled by check_call_arguments.
+struct CallBuffers {
+    double IN1[IN1_SIZE];
+    double CONC[CLASS_COUNT];
+    double BEDCHA[BED_SIZE];
+    double IN2[IN2_SIZE];
+    bool matrix;               // IN1 is a matrix: one case per row
+    std::size_t case_count;    // 1 for a vector IN1
+    const double* matrix_in1;  // the matrix IN1 (column by column), or null
+    bool version_query;        // no argument: return the version string
+};
+
+// Plausibility test of a bed-layer table of `rows` rows stored column by
+// column with that many rows.
+bool check_bed_layers(const double* table, int rows);
+
+// Checks the arguments in the gateway's order and fills the buffers. Returns
+// nullptr when the call may go on, else the error text (exactly as the user
+// sees it after the host's prefix). A matrix IN1 is scanned for cohesive rows
+// here, before any case runs.
+const char* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs,
+                                 CallBuffers& buffers);
+
+// Copies row r of a matrix IN1 (columns 1 to 15 only) into the IN1 buffer.
+void load_matrix_row(const CallBuffers& buffers, std::size_t r, double IN1[IN1_SIZE]);
+
+extern const char VERSION_TEXT[];          // "version 0.91"
+extern const char MODULE_STRING_TABLE_100[];  // "MATLAB R11 native"
+extern const char MODULE_STRING_TABLE_101[];  // "not inlined"

@@ -1,0 +1,9 @@
+// Near-bed wave motion from linear (Airy) wave theory.
+#pragma once
+
+#include "model/model_state.hpp"
+
+// Solves the dispersion relation for the local wave length and gives the
+// near-bed orbital velocity; writes state.wave_kinematics.
+void compute_wave_kinematics(ModelState& state, double wave_height, double wave_period,
+                             double water_depth, double& orbital_velocity);

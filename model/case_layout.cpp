@@ -1,0 +1,59 @@
+#include "model/case_layout.hpp"
+
+const char* const IN1_NAMES[IN1_SIZE] = {
+    "IOPT1",          "water_depth",      "current_speed",   "current_height", "current_direction",
+    "wave_height",    "wave_period",      "wave_direction",  "grain_diameter", "ripple_height",
+    "ripple_length",  "bed_slope",        "sediment_density", "salinity",      "water_temperature",
+    "time_step",      "ulva_cover"};
+
+const char* const OUT1_NAMES[OUT1_SIZE] = {
+    "orbital_velocity",      "friction_factor",          "current_at_boundary_layer_top",
+    "current_at_1m",         "skin_shear_velocity",      "total_shear_velocity",
+    "roughness_length",      "settling_velocity",        "ripple_height",
+    "ripple_length",         "depth_mean_concentration", "suspended_transport_rate",
+    "suspended_transport_direction", "mass_transport_rate", "volume_transport_rate",
+    "transport_direction"};
+
+const char* const OUT2_NAMES[OUT2_SIZE] = {
+    "orbital_excursion",          "wave_length",
+    "critical_shear_velocity",    "suspension_shear_velocity",
+    "upper_plane_bed_shear_velocity", "apparent_roughness",
+    "effective_wave_current_angle", "wave_current_angle",
+    "wave_boundary_layer_thickness", "skin_current_shear_velocity",
+    "skin_wave_shear_velocity",   "crest_shear_velocity",
+    "transport_shear_velocity",   "total_current_shear_velocity",
+    "total_wave_shear_velocity",  "crest_amplification",
+    "bedload_stop_time",          "bedload_restart_time",
+    "suspension_stop_time",       "suspension_restart_time",
+    "bedload_only_percentage",    "suspension_percentage",
+    "reference_concentration",    "skin_bed_shear_stress",
+    "water_density",              "dynamic_viscosity"};
+
+const char* const OUT3_NAMES[OUT3_SIZE] = {"bed_shear_stress", "ulva_stress_increment",
+                                           "net_bed_lowering", "net_erosion_rate",
+                                           "final_total_concentration"};
+
+const char* const OUT4_COLUMN_NAMES[3] = {"profile_heights", "profile_concentrations",
+                                          "profile_velocities"};
+
+CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
+    CaseInputs c;
+    c.IOPT1 = truncate_to_int32(IN1[0]);
+    c.water_depth = IN1[1];
+    c.current_speed = IN1[2];
+    c.current_height = IN1[3];
+    c.current_direction = IN1[4];
+    c.wave_height = IN1[5];
+    c.wave_period = IN1[6];
+    c.wave_direction = IN1[7];
+    c.grain_diameter = IN1[8];
+    c.ripple_height = IN1[9];
+    c.ripple_length = IN1[10];
+    c.bed_slope = IN1[11];
+    c.sediment_density = IN1[12];
+    c.salinity = IN1[13];
+    c.water_temperature = IN1[14];
+    c.time_step = IN1[15];
+    c.ulva_cover = IN1[16];
+    return c;
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "model/case_driver.hpp"
+
+namespace {
+
+struct Case {
+    double IN1[IN1_SIZE] = {};
+    double CONC[CLASS_COUNT] = {};
+    double BEDCHA[BED_SIZE] = {};
+    double IN2[IN2_SIZE] = {};
+    CaseOutputs out{};
+    DescriptionText text{};
+    ModelState state{};
+
+    Case() {
+        const double shelf[15] = {1, 20, 0.3, 1, 0, 2, 10, 0, 0.0002, 0, 0, 0, 2650, 35, 10};
+        std::memcpy(IN1, shelf, sizeof shelf);
+    }
+    void run() { run_case(state, IN1, CONC, BEDCHA, IN2, out, &text); }
+};
+
+}  // namespace
+
+TEST(CaseDriver, ImposedStressFillsOnlyItsElements) {
+    Case c;
+    c.IN1[0] = 10;
+    c.IN1[2] = 0.1;
+    c.IN1[9] = 0.01;
+    c.IN1[10] = 0.1;
+    c.run();
+    EXPECT_NEAR(c.out.OUT1[out1::skin_shear_velocity], 0.00987, 5e-6);
+    EXPECT_EQ(c.out.OUT1[out1::skin_shear_velocity], std::pow(0.1 / c.out.OUT2[out2::water_density], 0.5));
+    EXPECT_EQ(c.out.OUT1[out1::ripple_height], 0.01);
+    EXPECT_EQ(c.out.OUT1[out1::ripple_length], 0.1);
+    for (int k = 0; k < OUT1_SIZE; ++k) {
+        if (k != out1::skin_shear_velocity && k != out1::ripple_height &&
+            k != out1::ripple_length && k != out1::mass_transport_rate) {
+            EXPECT_EQ(c.out.OUT1[k], 0.0) << k;
+        }
+    }
+    for (int k = 0; k < out2::water_density; ++k) EXPECT_EQ(c.out.OUT2[k], 0.0) << k;
+    EXPECT_NEAR(c.out.OUT2[out2::water_density], 1026.95, 0.005);
+    for (double v : c.out.OUT4) EXPECT_EQ(v, 0.0);
+}
+
+TEST(CaseDriver, NegativeImposedStressGivesNaNShearVelocity) {
+    Case c;
+    c.IN1[0] = 10;
+    c.IN1[2] = -0.1;
+    c.run();
+    EXPECT_TRUE(std::isnan(c.out.OUT1[out1::skin_shear_velocity]));
+}
+
+TEST(CaseDriver, NonCohesiveCaseLeavesMudStateAndOut3Alone) {
+    Case c;
+    for (int i = 0; i < CLASS_COUNT; ++i) c.CONC[i] = 0.01 * i;
+    c.BEDCHA[0] = 0;
+    c.BEDCHA[20] = 0.5;
+    c.BEDCHA[40] = 1200;
+    double conc[CLASS_COUNT], bed[BED_SIZE];
+    std::memcpy(conc, c.CONC, sizeof conc);
+    std::memcpy(bed, c.BEDCHA, sizeof bed);
+    c.run();
+    EXPECT_EQ(std::memcmp(conc, c.CONC, sizeof conc), 0);
+    EXPECT_EQ(std::memcmp(bed, c.BEDCHA, sizeof bed), 0);
+    for (double v : c.out.OUT3) EXPECT_EQ(v, 0.0);
+}
+
+TEST(CaseDriver, TextIsSevenBlankPaddedLines) {
+    Case c;
+    std::memset(c.text.lines, 'x', sizeof c.text.lines);
+    c.run();
+    for (int l = 0; l < TEXT_LINES; ++l)
+        for (int k = 0; k < TEXT_WIDTH; ++k) {
+            const char ch = c.text.lines[l][k];
+            EXPECT_TRUE(ch >= ' ' && ch <= '~') << l << " " << k;
+        }
+}
+
+TEST(CaseDriver, CasesAreIndependentOfTheirPredecessors) {
+    // The same case on a fresh state and after an unrelated case gives the
+    // same bits: nothing survives from one case to the next.
+    Case a;
+    a.run();
+    Case b;
+    b.IN1[0] = 10;
+    b.IN1[2] = 0.3;
+    b.IN1[15] = 100;
+    b.run();
+    b.IN2[0] = 1;
+    for (int k = 1; k < IN2_SIZE; ++k) b.IN2[k] = 0.5;
+    b.run();
+    std::memcpy(b.IN1, a.IN1, sizeof a.IN1);
+    std::memset(b.IN2, 0, sizeof b.IN2);
+    b.run();
+    EXPECT_EQ(std::memcmp(&a.out, &b.out, sizeof a.out), 0);
+    EXPECT_EQ(std::memcmp(a.text.lines, b.text.lines, sizeof a.text.lines), 0);
+}

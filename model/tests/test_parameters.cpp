@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/parameters.hpp"
+
+namespace {
+
+struct Store {
+    PhysicalConstants constants;
+    CohesiveParameters cohesive;
+    Store() { reset_model_defaults(constants, cohesive); }
+};
+
+double* as_doubles(CohesiveParameters& p) { return &p.CSULVA; }
+
+}  // namespace
+
+TEST(Parameters, DefaultsInInputOrder) {
+    Store s;
+    const double expected[27] = {159.4, 0.001054, 0.0013, 5.88,  1.95e-5, 0.001,  0.1,
+                                 2.0,   0.001,    1.0,    2600.0, 10.0,   0.0,    50.0,
+                                 470.0, 150.0,    0.015,  0.0,   0.0,     1e-5,   6e-10,
+                                 3.0,   3.47,     -1.915, -0.0893, 0.0002, 0.0022};
+    for (int k = 0; k < 27; ++k) EXPECT_EQ(as_doubles(s.cohesive)[k], expected[k]) << k;
+    EXPECT_EQ(s.cohesive.WSCLAY, 5);
+    EXPECT_EQ(s.cohesive.DOCOMPACT, 0);
+    EXPECT_EQ(s.constants.gravity, 9.81000041961669921875);
+    EXPECT_EQ(s.constants.pi, 2.0 * std::asin(1.0));
+}
+
+TEST(Parameters, DerivedTables) {
+    Store s;
+    const CohesiveParameters& p = s.cohesive;
+    EXPECT_NEAR(p.class_settling_velocity[0], 1e-5, 1e-20);
+    EXPECT_NEAR(p.class_settling_velocity[10], 1e-3, 1e-18);
+    EXPECT_NEAR(p.class_settling_velocity[20], 0.1, 1e-16);
+    for (int i = 1; i < CLASS_COUNT; ++i)
+        EXPECT_GT(p.class_settling_velocity[i], p.class_settling_velocity[i - 1]);
+
+    EXPECT_EQ(p.resuspension_weight_count, 7);
+    EXPECT_EQ(p.resuspension_weight_centre, 4);
+    double sum = 0.0;
+    for (int j = 0; j < 7; ++j) {
+        sum += p.resuspension_weights[j];
+        EXPECT_NEAR(p.resuspension_weights[j], p.resuspension_weights[6 - j], 1e-16);
+        EXPECT_LE(p.resuspension_weights[j], p.resuspension_weights[3]);
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-15);
+    EXPECT_NEAR(p.resuspension_weights[0], 0.0366, 1e-4);
+    EXPECT_NEAR(p.resuspension_weights[1], 0.111, 1e-3);
+    EXPECT_NEAR(p.resuspension_weights[2], 0.217, 1e-3);
+    EXPECT_NEAR(p.resuspension_weights[3], 0.271, 1e-3);
+}
+
+TEST(Parameters, OverrideSwitchAndKeepValue) {
+    double in2[IN2_SIZE];
+    for (double& v : in2) v = 123.0;
+    in2[0] = 0.0;  // switch off: nothing is read
+    Store off;
+    apply_parameter_overrides(in2, off.cohesive);
+    EXPECT_EQ(off.cohesive.CTAUDEP, 10.0);
+    EXPECT_EQ(off.cohesive.WSCLAY, 5);
+
+    for (double& v : in2) v = -999.0;
+    in2[0] = 1.0;
+    Store keep;
+    apply_parameter_overrides(in2, keep.cohesive);
+    Store fresh;
+    for (int k = 0; k < 27; ++k)
+        EXPECT_EQ(as_doubles(keep.cohesive)[k], as_doubles(fresh.cohesive)[k]);
+    EXPECT_EQ(keep.cohesive.WSCLAY, 5);
+
+    in2[12] = 20.0;                // CTAUDEP
+    in2[27] = 0.003;               // FCWCOH
+    in2[1] = -999.0000001;         // an override, not the keep value
+    in2[0] = std::nan("");         // a NaN switch enables the overrides
+    Store over;
+    apply_parameter_overrides(in2, over.cohesive);
+    EXPECT_EQ(over.cohesive.CTAUDEP, 20.0);
+    EXPECT_EQ(over.cohesive.FCWCOH, 0.003);
+    EXPECT_EQ(over.cohesive.CSULVA, -999.0000001);
+    EXPECT_EQ(over.cohesive.CLIM1, 0.1);
+}
+
+TEST(Parameters, IntegerOverridesTruncate) {
+    struct Row {
+        double wsclay, docompact;
+        int want_wsclay, want_docompact;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {{3.9, 0.5, 3, 0},     {-2.5, -1.0, -2, -1}, {0.7, 2.2, 0, 2},
+                        {nan, nan, 0, 0},     {1e300, -1e300, 2147483647, -2147483647 - 1}};
+    for (const Row& r : rows) {
+        double in2[IN2_SIZE];
+        for (double& v : in2) v = -999.0;
+        in2[0] = 1.0;
+        in2[28] = r.wsclay;
+        in2[29] = r.docompact;
+        Store s;
+        apply_parameter_overrides(in2, s.cohesive);
+        EXPECT_EQ(s.cohesive.WSCLAY, r.want_wsclay);
+        EXPECT_EQ(s.cohesive.DOCOMPACT, r.want_docompact);
+    }
+}
+
+TEST(Parameters, TruncateToInt32) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(truncate_to_int32(2.9), 2);
+    EXPECT_EQ(truncate_to_int32(7.5), 7);
+    EXPECT_EQ(truncate_to_int32(-0.5), 0);
+    EXPECT_EQ(truncate_to_int32(-7.9), -7);
+    EXPECT_EQ(truncate_to_int32(std::nan("")), 0);
+    EXPECT_EQ(truncate_to_int32(inf), 2147483647);
+    EXPECT_EQ(truncate_to_int32(-inf), -2147483647 - 1);
+    EXPECT_EQ(truncate_to_int32(2147483647.9), 2147483647);
+    EXPECT_EQ(truncate_to_int32(-2147483648.9), -2147483647 - 1);
+}

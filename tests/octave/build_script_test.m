@@ -1,0 +1,22 @@
+% The MATLAB/Octave build script builds a module that answers like the CMake one.
+
+%!test
+%! here = fileparts(mfilename('fullpath'));
+%! root = fileparts(fileparts(here));
+%! out = tempname();
+%! mkdir(out);
+%! addpath(fullfile(root, 'matlab'));
+%! build_velmoran07m(out);
+%! built = fullfile(out, ['velmoran07m.' mexext()]);
+%! assert(exist(built, 'file') > 0);
+%! in1 = velmoran_test_case('shelf');
+%! [a1, a2] = velmoran07m(in1);          % the CMake build, on the path
+%! old = cd(out);
+%! [b1, b2] = velmoran07m(in1);          % the script's build, in the current folder
+%! v = velmoran07m();
+%! cd(old);
+%! assert(v, 'version 0.91');
+%! assert(b1, a1);
+%! assert(b2, a2);
+%! confirm_recursive_rmdir(false, 'local');
+%! rmdir(out, 's');
