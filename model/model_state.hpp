@@ -4,9 +4,17 @@
 // it by reference; nothing in it is read across cases.
 #pragma once
 
+#include <cstdint>
+
 #include "model/parameters.hpp"
 
 constexpr int PROFILE_LEVELS = 12;
+
+// Pass limit of every iteration that the model runs "until converged": far
+// above what any physical case needs (a few to a few tens of passes), so that
+// a NaN or a non-converging input ends with the values it has instead of
+// hanging the caller's session.
+constexpr int MAX_ITERATION_PASSES = 1000;
 constexpr int BED_ROWS = 20;          // row capacity of the bed-layer table
 constexpr int BED_SIZE = BED_ROWS * 3;
 
@@ -60,4 +68,7 @@ struct ModelState {
     WaveCycleTiming wave_cycle_timing;
     ConcentrationProfile concentration_profile;
     double bed_shear_stress;  // final stress of the cohesive step (Pa), OUT3(1)
+    // Work counter: every pass of every iteration of the case adds 1. It
+    // feeds no result; tests use it to bound the work of a case.
+    std::int64_t iteration_passes;
 };

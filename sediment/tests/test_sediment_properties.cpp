@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "sediment/sediment_properties.hpp"
+
+TEST(SedimentProperties, Placeholder) { SUCCEED(); }
