@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gateway/call_arguments.hpp"
+#include "gateway/matrix_runner.hpp"
 #include "model/case_driver.hpp"
 
 namespace {
@@ -36,28 +37,22 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         return;
     }
 
-    ModelState state;
-    CaseOutputs out;
-
     if (b.matrix) {
         const mwSize M = b.case_count;
         plhs[0] = mxCreateDoubleMatrix(M, OUT1_SIZE, mxREAL);
-        double* out1 = mxGetPr(plhs[0]);
         double* out2 = nullptr;
         if (nlhs >= 2) {
             plhs[1] = mxCreateDoubleMatrix(M, OUT2_SIZE, mxREAL);
             out2 = mxGetPr(plhs[1]);
         }
-        for (mwSize r = 0; r < M; ++r) {
-            load_matrix_row(b, r, b.IN1);
-            run_case(state, b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nullptr);
-            for (int c = 0; c < OUT1_SIZE; ++c) out1[r + M * c] = out.OUT1[c];
-            if (out2)
-                for (int c = 0; c < OUT2_SIZE; ++c) out2[r + M * c] = out.OUT2[c];
-        }
+        // Workers write into the output arrays' data; only this thread calls
+        // the host's API.
+        run_matrix_cases(b, mxGetPr(plhs[0]), out2, requested_thread_count());
         return;
     }
 
+    ModelState state;
+    CaseOutputs out;
     DescriptionText text;
     run_case(state, b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr);
 
