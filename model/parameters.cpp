@@ -1,6 +1,7 @@
 #include "model/parameters.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 const char* const COHESIVE_PARAMETER_NAMES[COHESIVE_PARAMETER_COUNT] = {
@@ -28,6 +29,32 @@ double* double_parameter(CohesiveParameters& p, int k) {
                               &p.DPROFE, &p.CONSOA, &p.TEROA,  &p.TEROB,   &p.TEROC,  &p.TEROD,
                               &p.CDRAGRED, &p.Z0COH, &p.FCWCOH};
     return fields[k];
+}
+
+struct DerivedTables {
+    double class_settling_velocity[CLASS_COUNT];
+    double resuspension_weights[RESUSPENSION_WEIGHT_MAX];
+};
+
+DerivedTables build_derived_tables() {
+    DerivedTables t;
+    // Settling classes five to a decade from 1e-5 m/s: the power first, then
+    // the product with 1e-5.
+    for (int i = 1; i <= CLASS_COUNT; ++i)
+        t.class_settling_velocity[i - 1] = std::pow(10.0, 0.2 * (i - 1)) * 1e-5;
+
+    // Normal density of standard deviation 0.3 decades sampled at the class
+    // spacing of 0.2 decades from -0.6 to 0.6, normalised to sum 1.
+    const double a = 1.0 / (std::sqrt(4.0 * std::acos(0.0)) * 0.3);
+    double raw[RESUSPENSION_WEIGHT_MAX];
+    double s = 0.0;
+    for (int j = 1; j <= RESUSPENSION_WEIGHT_MAX; ++j) {
+        const double x = (0.2 * j - 0.8) / 0.3;
+        raw[j - 1] = std::exp(-(x * x * 0.5)) * a * 0.2;
+        s += raw[j - 1];
+    }
+    for (int j = 1; j <= RESUSPENSION_WEIGHT_MAX; ++j) t.resuspension_weights[j - 1] = raw[j - 1] / s;
+    return t;
 }
 
 }  // namespace
@@ -65,23 +92,13 @@ void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& p) {
     p.resuspension_weight_count = 7;
     p.resuspension_weight_centre = 4;
 
-    // Settling classes five to a decade from 1e-5 m/s: the power first, then
-    // the product with 1e-5.
-    for (int i = 1; i <= CLASS_COUNT; ++i)
-        p.class_settling_velocity[i - 1] = std::pow(10.0, 0.2 * (i - 1)) * 1e-5;
-
-    // Normal density of standard deviation 0.3 decades sampled at the class
-    // spacing of 0.2 decades from -0.6 to 0.6, normalised to sum 1.
-    const double a = 1.0 / (std::sqrt(4.0 * std::acos(0.0)) * 0.3);
-    double raw[RESUSPENSION_WEIGHT_MAX];
-    double s = 0.0;
-    for (int j = 1; j <= 7; ++j) {
-        const double x = (0.2 * j - 0.8) / 0.3;
-        raw[j - 1] = std::exp(-(x * x * 0.5)) * a * 0.2;
-        s += raw[j - 1];
-    }
-    for (int j = 1; j <= p.resuspension_weight_count; ++j)
-        p.resuspension_weights[j - 1] = raw[j - 1] / s;
+    // The derived tables depend on no overridable parameter: they are built
+    // once per process and copied at every reset.
+    static const DerivedTables tables = build_derived_tables();
+    std::memcpy(p.class_settling_velocity, tables.class_settling_velocity,
+                sizeof p.class_settling_velocity);
+    std::memcpy(p.resuspension_weights, tables.resuspension_weights,
+                sizeof p.resuspension_weights);
 
     constants.gravity = 9.81f;
     constants.pi = 2.0 * std::asin(1.0);

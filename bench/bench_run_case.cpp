@@ -1,0 +1,101 @@
+// Cost of one case by option and flow regime, and of the matrix path
+// without the host (core-only loop over the rows of a matrix IN1).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gateway/call_arguments.hpp"
+#include "gateway/matrix_runner.hpp"
+#include "model/case_driver.hpp"
+
+namespace {
+
+enum Regime { CURRENT_SAND, WAVES_SAND, COMBINED_SAND, CURRENT_MUD, COMBINED_MUD };
+
+void fill_case(double IN1[IN1_SIZE], int option, Regime regime) {
+    //                    IOPT1   h   U    z  dirC  H  T   dirW  D       eta lam slope rho_s S  temp dt  ulva
+    const double base[17] = {1, 20, 0.3, 1, 0, 2, 10, 30, 0.0002, 0, 0, 0, 2650, 35, 10, 600, 0};
+    std::memcpy(IN1, base, sizeof base);
+    IN1[0] = option;
+    if (regime == CURRENT_SAND || regime == CURRENT_MUD) IN1[5] = IN1[6] = 0;
+    if (regime == WAVES_SAND) IN1[2] = 0;
+    if (regime == CURRENT_MUD || regime == COMBINED_MUD) IN1[8] = 3e-5;
+    if (option == 10) IN1[2] = 0.3;  // imposed stress (Pa)
+}
+
+void BM_RunCase(benchmark::State& st, int option, Regime regime) {
+    double IN1[IN1_SIZE], CONC[CLASS_COUNT] = {}, BEDCHA[BED_SIZE] = {}, IN2[IN2_SIZE] = {};
+    fill_case(IN1, option, regime);
+    const double conc0[CLASS_COUNT] = {0, 0, 0, 0, 0, 0, 0.02, 0.03, 0.02};
+    // Two mud layers: the surface and a firmer layer 5 cm down.
+    double bed0[BED_SIZE] = {};
+    bed0[1] = 0.05;
+    bed0[BED_ROWS] = 0.2;
+    bed0[BED_ROWS + 1] = 0.6;
+    bed0[2 * BED_ROWS] = 150;
+    bed0[2 * BED_ROWS + 1] = 300;
+    ModelState state;
+    CaseOutputs out;
+    for (auto _ : st) {
+        std::memcpy(CONC, conc0, sizeof CONC);
+        std::memcpy(BEDCHA, bed0, sizeof BEDCHA);
+        run_case(state, IN1, CONC, BEDCHA, IN2, out, nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetItemsProcessed(st.iterations());
+}
+
+const char* const REGIME_NAMES[] = {"current_sand", "waves_sand", "combined_sand", "current_mud",
+                                    "combined_mud"};
+
+void register_run_case(int option, Regime regime) {
+    const std::string name =
+        "run_case/IOPT1:" + std::to_string(option) + "/" + REGIME_NAMES[regime];
+    benchmark::RegisterBenchmark(name.c_str(), BM_RunCase, option, regime);
+}
+
+const bool registered = [] {
+    for (int option : {1, 2, 3, 4, 5})
+        for (Regime regime : {CURRENT_SAND, WAVES_SAND, COMBINED_SAND, CURRENT_MUD, COMBINED_MUD})
+            register_run_case(option, regime);
+    register_run_case(7, COMBINED_MUD);
+    register_run_case(7, CURRENT_MUD);
+    register_run_case(10, CURRENT_MUD);
+    return true;
+}();
+
+// The matrix path on one thread without the host: the core-only figure that
+// the Octave benchmark compares the module call with.
+void BM_MatrixCoreLoop(benchmark::State& st) {
+    const std::size_t M = static_cast<std::size_t>(st.range(0));
+    double row[IN1_SIZE];
+    fill_case(row, 1, COMBINED_SAND);
+    row[7] = 0;  // the shelf case: waves along the current
+    std::vector<double> m(M * 15);
+    for (int c = 0; c < 15; ++c)
+        for (std::size_t r = 0; r < M; ++r) m[r + M * c] = row[c];
+    const ArgumentArray in[1] = {{true, M, 15, m.data()}};
+    CallBuffers b;
+    if (check_call_arguments(2, 1, in, b)) st.SkipWithError("bad matrix");
+    std::vector<double> out1(M * OUT1_SIZE), out2(M * OUT2_SIZE);
+    const int threads = static_cast<int>(st.range(1));
+    for (auto _ : st) {
+        run_matrix_cases(b, out1.data(), out2.data(), threads);
+        benchmark::DoNotOptimize(out1.data());
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<long>(M));
+}
+BENCHMARK(BM_MatrixCoreLoop)
+    ->ArgNames({"rows", "threads"})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
