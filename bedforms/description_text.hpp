@@ -10,3 +10,21 @@ struct DescriptionText {
 
 // Sets all seven lines to blanks and the line counter to 0.
 void clear_description(DescriptionText& text);
+
+// Writes the message at the start of the next line and blanks the rest of it.
+// Characters beyond column 80 are dropped; so is a message past line 7.
+void append_message(DescriptionText& text, const char* message);
+
+// Fortran Fw.3 edit descriptor: writes exactly `width` characters to `field`.
+// The value is rounded correctly from the double (a tie goes to the even
+// digit), carries a minus sign only when its rounded digits are not all zero,
+// loses its leading "0" when that makes it fit, and is otherwise shown as
+// `width` asterisks. An infinity or a NaN shows as asterisks too.
+void write_fixed_field(double x, int width, char* field);
+
+// The ripple dimension lines (m).
+void append_wave_ripple_length(DescriptionText& text, double ripple_length);
+void append_wave_ripple_height(DescriptionText& text, double ripple_height);
+void append_current_ripple_length(DescriptionText& text, double ripple_length);
+void append_current_ripple_height(DescriptionText& text, double ripple_height);
+void append_ripple_dimensions(DescriptionText& text, double ripple_height, double ripple_length);
