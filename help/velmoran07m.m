@@ -1,0 +1,213 @@
+% VELMORAN07M  Sediment transport on a shelf or coastal sea bed under waves and currents.
+%
+%   V = velmoran07m()
+%   [OUT1, OUT2, OUT3, OUT4, OUT5, OUT6, OUT7] = velmoran07m(IN1)
+%   [...] = velmoran07m(IN1, CONC, BEDCHA)
+%   [...] = velmoran07m(IN1, CONC, BEDCHA, IN2)
+%   [OUT1, OUT2] = velmoran07m(IN1MATRIX)
+%
+%   With no argument the module returns its version string, 'version 0.91'.
+%   With a vector IN1 it runs one case and returns up to seven outputs. With
+%   a matrix IN1 (15 to 17 columns, one case per row) it runs every row and
+%   returns at most OUT1 and OUT2, one row per case; only columns 1 to 15 are
+%   read and the mud options (IOPT1 = 7 and 10) are not allowed. The mud
+%   options need CONC and BEDCHA and an IN1 of 17 elements. Every case is
+%   independent: nothing is kept from one call, or one row, to the next; the
+%   state of a mud bed travels only in CONC and BEDCHA, which the caller
+%   passes back (OUT6 and OUT7 of one call are CONC and BEDCHA of the next).
+%   Values are not checked beyond the shapes of the arguments: a zero depth
+%   or wave period gives zeros, Inf or NaN in the outputs.
+%
+%   Units are SI (m, s, kg; stresses in Pa, concentrations in kg/m^3).
+%   Directions and the bed slope are in degrees; the angles inside the
+%   boundary layer (OUT2 7 and 8) are in radians. Element numbers count
+%   from 1.
+%
+%   IOPT1 -- the option, IN1(1) truncated toward zero (2.9 gives 2):
+%      1  sand, Engelund-Hansen total-load formula
+%      2  sand, Einstein-Brown bedload formula
+%      3  sand, stream-power total-load formula
+%      4  sand, Yalin bedload formula
+%      5  sand, van Rijn bedload formula
+%      7  mud: the wave and boundary-layer computations, then one step of
+%         the mud bed under the skin shear velocity
+%     10  mud: one step of the mud bed under an imposed bed shear stress
+%         (IN1(3), Pa), without hydrodynamics
+%         Any other value (0, 6, 8, 9, 11 and up, negative) runs as 1.
+%
+%   IN1 -- the case, 15 to 17 elements (elements not given are 0):
+%      1  IOPT1                          -        option (above)
+%      2  water_depth                    m        water depth
+%      3  current_speed                  m/s      current speed at current_height;
+%                                                 for IOPT1 = 10 the imposed bed
+%                                                 shear stress, in Pa
+%      4  current_height                 m        height above the bed of current_speed
+%      5  current_direction              deg      direction of the current
+%      6  wave_height                    m        wave height
+%      7  wave_period                    s        wave period
+%      8  wave_direction                 deg      direction of wave propagation
+%      9  grain_diameter                 m        grain diameter of the bed sediment
+%                                                 (6.3e-5 m or less: a mud bed)
+%     10  ripple_height                  m        a given ripple height, 0 for none
+%     11  ripple_length                  m        a given ripple length, 0 for none
+%     12  bed_slope                      deg      bed slope, for the slope correction
+%                                                 of the transport rate
+%     13  sediment_density               kg/m^3   density of the grains
+%     14  salinity                       ppt      salinity of the water
+%     15  water_temperature              deg C    temperature of the water
+%     16  time_step                      s        length of the mud step (IOPT1 7, 10)
+%     17  ulva_cover                     -        ULVA cover factor of the mud step,
+%                                                 0 or less for none (IOPT1 7, 10)
+%
+%   CONC -- suspended mud, 1 x 21 (or 21 x 1), kg/m^3: element i is the
+%     concentration of settling class i, whose settling velocity is
+%     1e-5 * 10^(0.2*(i-1)) m/s (five classes a decade, 1e-5 to 0.1 m/s).
+%     Read and updated by the mud options, passed through by the others.
+%
+%   BEDCHA -- the mud bed, up to 20 rows x 3 columns; row r is the top of
+%     layer r, and the properties vary linearly between the tops of two
+%     layers (the lowest layer is uniform). A shorter table is padded with
+%     zero rows; the layers end at the first later row whose depth is 0.
+%      1  layer_top_depth                m        depth below the bed surface; row 1
+%                                                 is 0, values do not decrease
+%      2  critical_erosion_stress        Pa       stress that erodes the bed there (> 0)
+%      3  dry_density                    kg/m^3   dry density there (0 to 4000)
+%
+%   IN2 -- overrides of the 29 mud parameters for this call, 1 x 30 (or
+%     30 x 1). IN2(1) = 0 switches the overrides off; any other value
+%     switches them on, and then IN2(k) replaces the parameter at element k
+%     unless it is -999, which keeps the default. WSCLAY and DOCOMPACT are
+%     truncated toward zero. Without IN2 every parameter has its default.
+%     element  name           default
+%      2  CSULVA         159.4      ULVA stress increment, slope per unit cover
+%      3  TMULVA         0.001054   ULVA increment, lower stress bound (Pa)
+%      4  TRULVA         0.0013     ULVA increment, upper stress bound (Pa)
+%      5  RKERO          5.88       erosion: rate = E0*exp(RKERO*sqrt(stress excess))
+%      6  E0             1.95e-5    erosion rate at the critical stress (kg/(m^2 s))
+%      7  CDISRUPT       0.001      floc disruption of resuspended mud
+%      8  CLIM1          0.1        concentration above which flocs settle faster
+%      9  CLIM2          2.0        concentration above which settling is hindered
+%     10  KFLOC          0.001      floc settling velocity KFLOC*C^MFLOC (m/s)
+%     11  MFLOC          1.0        floc settling exponent
+%     12  RHOCLAY        2600.0     density of the clay solids (kg/m^3)
+%     13  CTAUDEP        10.0       factor of the critical stress for deposition
+%     14  PRS            0.0        deposition rate is multiplied by (1 - PRS)
+%     15  RHOMUD         50.0       dry density of fresh deposits (kg/m^3)
+%     16  DPROFA         470.0      equilibrium density profile of consolidation
+%     17  DPROFB         150.0        rho = DPROFA - DPROFB*exp(-DPROFC*s)
+%     18  DPROFC         0.015              - DPROFD*exp(-DPROFE*s),
+%     19  DPROFD         0.0          s the dry mass above (kg/m^2)
+%     20  DPROFE         0.0
+%     21  CONSOA         1e-5       consolidation rate (1/s)
+%     22  TEROA          6e-10      critical erosion stress from dry density
+%     23  TEROB          3.0          and overburden (deposition and
+%     24  TEROC          3.47         consolidation)
+%     25  TEROD          -1.915
+%     26  CDRAGRED       -0.0893    drag reduction by suspended mud (m^3/kg)
+%     27  Z0COH          0.0002     roughness length of a mud bed (m)
+%     28  FCWCOH         0.0022     friction factor of a mud bed
+%     29  WSCLAY         5          lowest class on which resuspended mud is centred
+%     30  DOCOMPACT      0          nonzero: the bed consolidates after each mud step
+%
+%   OUT1 -- 1 x 16 (a row per case for a matrix IN1):
+%      1  orbital_velocity               m/s      near-bed wave orbital velocity
+%      2  friction_factor                -        friction factor of the boundary layer
+%      3  current_at_boundary_layer_top  m/s      current at the top of the wave
+%                                                 boundary layer
+%      4  current_at_1m                  m/s      current 1 m above the bed
+%      5  skin_shear_velocity            m/s      shear velocity with grain roughness;
+%                                                 for IOPT1 = 10, sqrt(stress/density)
+%      6  total_shear_velocity           m/s      shear velocity with the total roughness
+%      7  roughness_length               m        roughness length z0
+%      8  settling_velocity              m/s      settling velocity of the grains
+%      9  ripple_height                  m        ripple height (given or predicted)
+%     10  ripple_length                  m        ripple length (given or predicted)
+%     11  depth_mean_concentration       kg/m^3   depth-mean suspended-sand concentration
+%     12  suspended_transport_rate       kg/(m s) suspended-load transport rate
+%     13  suspended_transport_direction  deg      its direction
+%     14  mass_transport_rate            kg/(m s) transport rate of the chosen formula;
+%                                                 for IOPT1 = 7, 10: suspended mud load
+%     15  volume_transport_rate          m^2/s    the same as a volume of grains
+%     16  transport_direction            deg      direction of the transport
+%
+%   OUT2 -- 1 x 26 (a row per case for a matrix IN1):
+%      1  orbital_excursion              m        near-bed orbital excursion
+%      2  wave_length                    m        wave length
+%      3  critical_shear_velocity        m/s      threshold of grain motion
+%      4  suspension_shear_velocity      m/s      threshold of suspension
+%      5  upper_plane_bed_shear_velocity m/s      threshold of the upper plane bed
+%      6  apparent_roughness             m        roughness felt by the current above
+%                                                 the wave boundary layer
+%      7  effective_wave_current_angle   rad      angle of the last wave-current
+%                                                 interaction
+%      8  wave_current_angle             rad      acute angle between waves and current
+%      9  wave_boundary_layer_thickness  m        thickness of the wave boundary layer
+%     10  skin_current_shear_velocity    m/s      current shear velocity, grain roughness
+%     11  skin_wave_shear_velocity       m/s      wave shear velocity, grain roughness
+%     12  crest_shear_velocity           m/s      skin shear velocity at ripple crests
+%     13  transport_shear_velocity       m/s      shear velocity with grain and bedload
+%                                                 roughness
+%     14  total_current_shear_velocity   m/s      current shear velocity, total roughness
+%     15  total_wave_shear_velocity      m/s      wave shear velocity, total roughness
+%     16  crest_amplification            -        ripple-crest amplification, 1 when flat
+%     17  bedload_stop_time              s        instants of the wave cycle, after the
+%     18  bedload_restart_time           s        peak wave stress, at which the stress
+%     19  suspension_stop_time           s        crosses the thresholds of motion and
+%     20  suspension_restart_time        s        of suspension
+%     21  bedload_only_percentage        %        share of the wave period with bedload only
+%     22  suspension_percentage          %        share of the wave period with suspension
+%     23  reference_concentration        kg/m^3   reference concentration at the bed
+%     24  skin_bed_shear_stress          Pa       bed shear stress with grain roughness
+%     25  water_density                  kg/m^3   density of the sea water
+%     26  dynamic_viscosity              kg/(m s) dynamic viscosity of the sea water
+%
+%   OUT3 -- 1 x 5, results of the mud step (0 for the sand options):
+%      1  bed_shear_stress               Pa       stress after drag reduction and ULVA
+%      2  ulva_stress_increment          Pa       ULVA term added to the stress
+%      3  net_bed_lowering               m        erosion - deposit + settlement
+%                                                 (negative: the bed rises)
+%      4  net_erosion_rate               kg/(m^2 s) (eroded - deposited mass)/time_step
+%      5  final_total_concentration      kg/m^3   total suspended mud after the step
+%
+%   OUT4 -- 12 x 3, vertical profile at 12 heights from 0.01 to 2 m (0 for
+%     the mud options):
+%      1  profile_heights                m        height above the bed
+%      2  profile_concentrations         kg/m^3   suspended-sand concentration
+%      3  profile_velocities             m/s      current speed
+%
+%   OUT5 -- 7 x 80 characters, a description of the expected bedforms with
+%     their dimensions; unused lines are blank.
+%
+%   OUT6 -- 1 x 21, CONC after the case (unchanged for the sand options).
+%
+%   OUT7 -- 20 x 3, BEDCHA after the case, always 20 rows (unchanged for the
+%     sand options).
+%
+%   Outputs that an option does not compute are 0. IOPT1 = 7 returns OUT1
+%   elements 1 to 7, 9, 10, 14 and 16, OUT2 elements 1, 2, 6 to 16, 25 and
+%   26 and OUT3; IOPT1 = 10 returns OUT1 elements 5, 9, 10 and 14, OUT2
+%   elements 25 and 26 and OUT3.
+%
+%   Example: 20 m of water, a current of 0.3 m/s at 1 m, waves of 2 m and
+%   10 s, fine sand of 0.2 mm, Engelund-Hansen:
+%
+%     in1 = [1 20 0.3 1 0 2 10 0 0.0002 0 0 0 2650 35 10];
+%     [out1, out2, out3, out4, text] = velmoran07m(in1);
+%     out1(14)             % transport rate, kg/(m s)
+%     loglog(out4(:, 2), out4(:, 1))   % concentration profile
+%     disp(text)
+%
+%   One step of 10 minutes of a two-layer mud bed under 0.3 Pa, with
+%   consolidation switched on through IN2:
+%
+%     in1 = [10 5 0.3 1 0 0 0 0 0.00003 0 0 0 2650 35 10 600 0];
+%     conc = zeros(1, 21);  conc(8) = 0.05;
+%     bed = [0 0.2 100; 0.05 0.6 300];
+%     in2 = [1, -999 * ones(1, 28), 1];
+%     [o1, o2, o3, o4, o5, conc, bed] = velmoran07m(in1, conc, bed, in2);
+%
+%   The examples folder holds longer scripts with plots (a tidal cycle, the
+%   vertical profiles, a mud bed over a spring-neap cycle). The command
+%   velmoran07 runs the sand options outside Octave and MATLAB: one case per
+%   line of a CSV file, OUT1 and OUT2 per line on standard output
+%   ("velmoran07 --help").
