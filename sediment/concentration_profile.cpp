@@ -1,9 +1,162 @@
 #include "sediment/concentration_profile.hpp"
 
-void compute_concentration_profile(ModelState& state, const ConcentrationProfileInputs&,
-                                   double& suspended_transport_rate, double&,
+#include <cmath>
+
+namespace {
+
+constexpr double KAPPA = 0.4f;  // von Karman constant
+// Ratio of sediment to momentum diffusivity in the Rouse exponent.
+constexpr double DIFFUSIVITY_RATIO = 0.74f;
+constexpr double WAVE_PRESENCE_LIMIT = 0.01f;  // m/s; equal counts as waves
+constexpr double BED_CONCENTRATION = 1722.5;   // kg/m^3
+
+constexpr double RIPPLED_COEFFICIENT = 0.0355f;
+constexpr double RIPPLED_EXPONENT = 1.94f;
+constexpr double BREAKOFF_COEFFICIENT = 0.0206f;
+constexpr double BREAKOFF_EXPONENT = -1.931f;
+constexpr double PLANE_BED_COEFFICIENT = 0.00013f;
+
+constexpr double STANDARD_HEIGHTS[PROFILE_LEVELS] = {
+    0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1.0f, 2.0f};
+
+double rouse_exponent(double settling_velocity, double shear_velocity) {
+    return DIFFUSIVITY_RATIO * settling_velocity / (KAPPA * shear_velocity);
+}
+
+}  // namespace
+
+double compute_reference_concentration(double shear_velocity,
+                                       double upper_plane_bed_shear_velocity,
+                                       double excess_stress_ratio,
+                                       double breakoff_shear_velocity) {
+    const double S = excess_stress_ratio;
+    double gamma;
+    if (breakoff_shear_velocity > shear_velocity || S <= 1.0) {
+        gamma = RIPPLED_COEFFICIENT * std::pow(S, RIPPLED_EXPONENT);
+    } else if (upper_plane_bed_shear_velocity > shear_velocity) {
+        gamma = BREAKOFF_COEFFICIENT * std::pow(S, BREAKOFF_EXPONENT);
+    } else {
+        gamma = PLANE_BED_COEFFICIENT;
+    }
+    return gamma * BED_CONCENTRATION * S;
+}
+
+void compute_concentration_profile(ModelState& state, const ConcentrationProfileInputs& in,
+                                   double& suspended_transport_rate,
+                                   double& suspended_transport_direction,
                                    double& depth_mean_concentration) {
-    state.concentration_profile = ConcentrationProfile{};
+    ConcentrationProfile& p = state.concentration_profile;
+    const BoundaryLayerState& b = state.boundary_layer;
+    const double h = in.water_depth;
+
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        p.profile_heights[k] = STANDARD_HEIGHTS[k];
+        p.profile_concentrations[k] = 0.0;
+        p.profile_velocities[k] = 0.0;
+    }
+    // The first level at or above the surface is moved to it and is the last.
+    int n = PROFILE_LEVELS;
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        if (p.profile_heights[k] >= h) {
+            p.profile_heights[k] = h;
+            n = k + 1;
+            break;
+        }
+    }
+
+    p.reference_concentration = 0.0;
     suspended_transport_rate = 0.0;
     depth_mean_concentration = 0.0;
+
+    const double rho = in.water_density;
+    const double u_cw_skin = in.skin_shear_velocity;
+    const double u_c_skin = b.skin_current_shear_velocity;
+    const double u_w_skin = b.skin_wave_shear_velocity;
+    const double u_cr = in.critical_shear_velocity;
+    p.skin_bed_shear_stress = rho * (u_cw_skin * u_cw_skin);
+    const double tau_c = rho * (u_c_skin * u_c_skin);
+    const double tau_w = rho * (u_w_skin * u_w_skin);
+    const double tau_cr = rho * (u_cr * u_cr);
+
+    const bool waves = !(in.orbital_velocity < WAVE_PRESENCE_LIMIT);
+    const double z0 = in.roughness_length;
+    const double z0c = b.apparent_roughness;
+    const double delta = b.wave_boundary_layer_thickness;
+    const double u_c = b.total_current_shear_velocity;
+    const double u_w = b.total_wave_shear_velocity;
+    const double u_cw = in.total_shear_velocity;
+    const double* const z = p.profile_heights;
+
+    if (u_c_skin != 0.0) {
+        for (int k = 0; k < n; ++k) {
+            double U;
+            if (!waves) {
+                U = std::log(z[k] / z0) * (u_c / KAPPA);
+            } else if (z[k] <= delta) {
+                // Inside the wave boundary layer the eddy viscosity scales with
+                // the combined shear velocity (Grant and Madsen 1979).
+                U = std::log(z[k] / z0) * (u_c / KAPPA) * (u_c / u_cw);
+            } else {
+                U = std::log(z[k] / z0c) * (u_c / KAPPA);
+            }
+            if (U < 0.0) U = 0.0;
+            p.profile_velocities[k] = U;
+        }
+    }
+
+    // Suspension test and reference concentration; under combined flow the
+    // regime is judged on the transport shear velocity and the excess on the
+    // skin stress.
+    enum class Flow { current, waves, combined };
+    Flow flow;
+    double C0 = 0.0;
+    const double u_cs = in.suspension_shear_velocity;
+    const double u_up = in.upper_plane_bed_shear_velocity;
+    const double u_bf = b.breakoff_shear_velocity;
+    const double u_cwb = b.transport_shear_velocity;
+    if (!waves) {
+        flow = Flow::current;
+        if (u_cs > u_c_skin) return;
+        C0 = compute_reference_concentration(u_c_skin, u_up, (tau_c - tau_cr) / tau_cr, u_bf);
+    } else if (u_c_skin == 0.0) {
+        flow = Flow::waves;
+        if (u_cs > u_w_skin) return;
+        C0 = compute_reference_concentration(u_w_skin, u_up, (tau_w - tau_cr) / tau_cr, u_bf);
+    } else {
+        flow = Flow::combined;
+        if (u_cs > u_cwb) return;
+        C0 = compute_reference_concentration(u_cwb, u_up,
+                                             (p.skin_bed_shear_stress - tau_cr) / tau_cr, u_bf);
+    }
+    p.reference_concentration = C0;
+
+    // Power law of height (Rouse); under combined flow two layers meeting at
+    // the top of the wave boundary layer.
+    const double w_s = in.settling_velocity;
+    const double b_inner = rouse_exponent(w_s, flow == Flow::current ? u_c
+                                               : flow == Flow::waves ? u_w
+                                                                     : u_cw);
+    const double b_outer = rouse_exponent(w_s, u_c);
+    const double C_delta = C0 * std::pow(delta / z0, -b_inner);
+    for (int k = 0; k < n; ++k) {
+        double C;
+        if (flow != Flow::combined || z[k] <= delta) {
+            C = C0 * std::pow(z[k] / z0, -b_inner);
+        } else {
+            C = C_delta * std::pow(z[k] / delta, -b_outer);
+        }
+        if (C < 0.0) C = 0.0;
+        p.profile_concentrations[k] = C;
+    }
+
+    double flux = 0.0, mass = 0.0, below = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double dz = z[k] - below;
+        flux += p.profile_concentrations[k] * p.profile_velocities[k] * dz;
+        mass += p.profile_concentrations[k] * dz;
+        below = z[k];
+    }
+    suspended_transport_rate = flux;
+    depth_mean_concentration = mass / h;
+    suspended_transport_direction = in.current_direction;
 }

@@ -18,6 +18,14 @@ struct ConcentrationProfileInputs {
     double roughness_length;
 };
 
+// Reference concentration C0 (kg/m^3) at the bed: a resuspension coefficient
+// chosen by the bed regime of the shear velocity, times the bed concentration
+// 1722.5 kg/m^3, times the excess-stress ratio.
+double compute_reference_concentration(double shear_velocity,
+                                       double upper_plane_bed_shear_velocity,
+                                       double excess_stress_ratio,
+                                       double breakoff_shear_velocity);
+
 // Writes the three results and state.concentration_profile.
 void compute_concentration_profile(ModelState& state, const ConcentrationProfileInputs& in,
                                    double& suspended_transport_rate,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/model_state.hpp"
+#include "sediment/wave_cycle_integration.hpp"
 
 struct TransportRateInputs {
     double water_depth;
@@ -32,3 +33,7 @@ struct TransportRateInputs {
 void compute_transport_rate(const ModelState& state, const TransportRateInputs& in,
                             double& volume_transport_rate, double& mass_transport_rate,
                             double& transport_direction);
+
+// The integration window of a wave case: the part of the cycle above the
+// threshold of motion, from the crossing times of the wave-cycle timing.
+WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing, double wave_period);

@@ -1,5 +1,145 @@
 #include "sediment/wave_cycle_timing.hpp"
 
-void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs&) {
-    state.wave_cycle_timing = WaveCycleTiming{};
+#include <cmath>
+
+namespace {
+
+// Orbital velocity from which waves count (0.01 m/s in single precision;
+// an orbital velocity equal to it counts as waves).
+constexpr double WAVE_PRESENCE_LIMIT = 0.01f;
+
+// The steady current stress and the sinusoidal wave stress add as vectors:
+// along the wave axis tau_w*cos(theta) + tau_c*cos(phi), across it
+// tau_c*sin(phi). Its magnitude equals tau_t where cos(theta) is
+// x1 = sqrt(Q) - m or x2 = -m - sqrt(Q).
+struct Crossing {
+    double m;
+    double Q;
+};
+
+Crossing crossing_of(double tau_t, double tau_c, double tau_w, double phi) {
+    Crossing c;
+    c.m = std::cos(phi) * tau_c / tau_w;
+    c.Q = (std::pow(tau_t, 2) - std::pow(std::sin(phi) * tau_c, 2)) / std::pow(tau_w, 2);
+    return c;
+}
+
+}  // namespace
+
+void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& in) {
+    WaveCycleTiming& t = state.wave_cycle_timing;
+    BoundaryLayerState& b = state.boundary_layer;
+    t = WaveCycleTiming{};
+
+    const double rho = in.water_density;
+    const double T = in.wave_period;
+    const double pi = state.constants.pi;
+    const double u_cr = in.critical_shear_velocity;
+    const double u_cs = in.suspension_shear_velocity;
+    const double f_r = b.crest_amplification;
+    const double phi = b.effective_wave_current_angle;
+    const auto time_of = [&](double angle) { return angle * T / (2.0 * pi); };
+
+    if (in.orbital_velocity < WAVE_PRESENCE_LIMIT) {
+        // A steady stress, without the ripple-crest amplification.
+        const double u_c = b.skin_current_shear_velocity;
+        if (u_c >= u_cs) {
+            t.suspension_percentage = 100.0;
+        } else if (u_cr <= u_c && u_c < u_cs) {
+            t.bedload_only_percentage = 100.0;
+        }
+        return;
+    }
+
+    const double crest = f_r * in.skin_shear_velocity;
+    b.crest_shear_velocity = crest;
+
+    const double amplified_current = f_r * b.skin_current_shear_velocity;
+    const double amplified_wave = f_r * b.skin_wave_shear_velocity;
+    const double tau_c = rho * (amplified_current * amplified_current);
+    const double tau_w = rho * (amplified_wave * amplified_wave);
+    const double tau_cr = rho * (u_cr * u_cr);
+    const double tau_cs = rho * (u_cs * u_cs);
+
+    if (in.current_at_boundary_layer_top == 0.0) {
+        // Waves alone: the stress is tau_w*|cos(theta)|.
+        double t_s = 0.0;
+        if (amplified_wave > u_cs) {
+            t_s = time_of(std::acos(tau_cs / tau_w));
+            t.suspension_stop_time = t_s;
+            t.suspension_restart_time = 0.5 * T - t_s;
+            t.suspension_percentage = t_s * 400.0 / T;
+        }
+        if (u_cs > u_cr && amplified_wave > u_cr) {
+            const double t_b = time_of(std::acos(tau_cr / tau_w));
+            t.bedload_stop_time = t_b;
+            t.bedload_restart_time = 0.5 * T - t_b;
+            t.bedload_only_percentage = (t_b - t_s) * 400.0 / T;
+        }
+        return;
+    }
+
+    // Waves and a current: suspension first.
+    if (u_cs > crest) {
+        t.suspension_percentage = 0.0;
+    } else {
+        const Crossing c = crossing_of(tau_cs, tau_c, tau_w, phi);
+        if (c.Q <= 0.0) {
+            // The cross-wave part of the current stress alone exceeds the threshold.
+            t.suspension_percentage = 100.0;
+            t.bedload_only_percentage = 0.0;
+            t.suspension_stop_time = 0.5 * T;
+            return;
+        }
+        const double x1 = std::sqrt(c.Q) - c.m;
+        if (x1 >= 1.0) {
+            t.suspension_percentage = 0.0;  // never above the threshold
+        } else if (x1 <= -1.0) {
+            t.suspension_percentage = 100.0;  // always above
+            t.suspension_stop_time = 0.5 * T;
+            t.bedload_only_percentage = 0.0;
+            return;
+        } else {
+            const double t1 = time_of(std::acos(x1));
+            t.suspension_stop_time = t1;
+            const double x2 = -c.m - std::sqrt(c.Q);
+            if (x2 <= -1.0) {
+                // The reverse half stays below the threshold.
+                t.suspension_percentage = t1 * 200.0 / T;
+            } else {
+                const double t2 = time_of(std::acos(x2));
+                t.suspension_restart_time = t2;
+                t.suspension_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0;
+            }
+        }
+    }
+
+    // Bedload only.
+    if (u_cr >= u_cs || u_cr > crest) return;
+    const Crossing c = crossing_of(tau_cr, tau_c, tau_w, phi);
+    if (c.Q <= 0.0) {
+        t.bedload_stop_time = 0.5 * T;
+        t.bedload_only_percentage = 100.0 - t.suspension_percentage;
+        return;
+    }
+    const double x1 = std::sqrt(c.Q) - c.m;
+    if (x1 >= 1.0) {
+        t.bedload_only_percentage = 0.0;
+        return;
+    }
+    if (x1 <= -1.0) {
+        t.bedload_stop_time = 0.5 * T;
+        t.bedload_only_percentage = 100.0 - t.suspension_percentage;
+        return;
+    }
+    const double t1 = time_of(std::acos(x1));
+    t.bedload_stop_time = t1;
+    const double x2 = -c.m - std::sqrt(c.Q);
+    if (x2 <= -1.0) {
+        t.bedload_only_percentage = t1 * 200.0 / T - t.suspension_percentage;
+    } else {
+        const double t2 = time_of(std::acos(x2));
+        t.bedload_restart_time = t2;
+        t.bedload_only_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0 - t.suspension_percentage;
+    }
 }

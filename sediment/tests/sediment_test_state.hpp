@@ -1,0 +1,11 @@
+// A model state with the physical constants set, for the sediment tests.
+#pragma once
+
+#include "model/model_state.hpp"
+#include "model/parameters.hpp"
+
+inline ModelState sediment_test_state() {
+    ModelState s{};
+    reset_model_defaults(s.constants, s.cohesive);
+    return s;
+}

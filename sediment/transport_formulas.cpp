@@ -1,0 +1,154 @@
+#include "sediment/transport_formulas.hpp"
+
+#include <cmath>
+
+namespace {
+
+constexpr double ENGELUND_HANSEN_COEFFICIENT = 0.05f;
+constexpr double EINSTEIN_BROWN_COEFFICIENT = 40.0;
+// Stream power: the finer grains get the larger coefficient.
+constexpr double STREAM_POWER_FINE = 7.22;
+constexpr double STREAM_POWER_COARSE = 1.73;
+constexpr double STREAM_POWER_GRAIN_LIMIT = 0.00031f;  // m
+constexpr double STREAM_POWER_EFFICIENCY = 0.005f;
+constexpr double STREAM_POWER_EFFICIENCY_GROWTH = 0.7f;
+constexpr double YALIN_COEFFICIENT = 0.635f;
+constexpr double YALIN_PARAMETER = 2.45f;
+constexpr double YALIN_DENSITY_EXPONENT = 0.4f;
+constexpr double VAN_RIJN_COEFFICIENT = 0.053f;
+constexpr double VAN_RIJN_GRAIN_EXPONENT = -0.3f;
+constexpr double VAN_RIJN_LOW_STAGE_EXPONENT = 2.1f;
+
+}  // namespace
+
+void engelund_hansen_transport(const PhysicalConstants& constants,
+                               const EngelundHansenInputs& in, const WaveCycleShear& shear,
+                               const WaveCycleWindow& window, const WaveCycleGeometry& geometry,
+                               double& volume_transport_rate, double& transport_direction) {
+    const double rho = shear.water_density;
+    const double g_delta = in.submerged_specific_weight;
+    const double U100 = in.current_at_1m;
+    const double D = in.grain_diameter;
+    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+        // f'*phi = 0.1*theta^2.5 with the skin current stress.
+        const double tau = in.current_skin_stress;
+        volume_transport_rate = (U100 * U100 * ENGELUND_HANSEN_COEFFICIENT) *
+                                std::sqrt(tau * (tau * tau) * rho) / (g_delta * g_delta * D);
+        transport_direction = geometry.current_direction;
+        return;
+    }
+    // K*u^3 equals the current-alone rate with tau = rho*u^2.
+    const double r = U100 * rho / g_delta;
+    const double K = r * r * ENGELUND_HANSEN_COEFFICIENT / D;
+    integrate_over_wave_cycle(constants, in.IOPT1, K, 3.0, shear, window, geometry,
+                              volume_transport_rate, transport_direction);
+}
+
+void einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
+                              const WaveCycleShear& shear, const WaveCycleWindow& window,
+                              const WaveCycleGeometry& geometry, double& volume_transport_rate,
+                              double& transport_direction) {
+    const double rho = shear.water_density;
+    const double D = in.grain_diameter;
+    const double w_s = in.settling_velocity;
+    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+        const double theta = in.current_skin_stress / (D * in.submerged_specific_weight);
+        volume_transport_rate =
+            (EINSTEIN_BROWN_COEFFICIENT * w_s) * D * (theta * (theta * theta));
+        transport_direction = geometry.current_direction;
+        return;
+    }
+    const double r = rho / (D * in.submerged_specific_weight);
+    const double K = EINSTEIN_BROWN_COEFFICIENT * w_s * D * (r * (r * r));
+    integrate_over_wave_cycle(constants, in.IOPT1, K, 6.0, shear, window, geometry,
+                              volume_transport_rate, transport_direction);
+}
+
+void stream_power_transport(const StreamPowerInputs& in, double& volume_transport_rate,
+                            double& transport_direction) {
+    transport_direction = in.current_direction;
+    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+        const double m =
+            (in.grain_diameter <= STREAM_POWER_GRAIN_LIMIT) ? STREAM_POWER_FINE : STREAM_POWER_COARSE;
+        const double excess = in.current_at_1m - in.threshold_current_speed;
+        volume_transport_rate = (m / in.sediment_density) * (excess * (excess * excess));
+        return;
+    }
+    // The largest stress of the cycle, by the bed regimes of the wave-cycle
+    // integration.
+    const double rho = in.water_density;
+    const double u_cw = in.skin_shear_velocity;
+    const double u_cwb = in.transport_shear_velocity;
+    const double u_cr = in.critical_shear_velocity;
+    const double u_bf = in.breakoff_shear_velocity;
+    const double u_up = in.upper_plane_bed_shear_velocity;
+    const double crest = in.crest_amplification * u_cw;
+    const double tau_r = rho * (crest * crest);
+    const double tau_cr = rho * (u_cr * u_cr);
+    double v = rho * (u_cw * u_cw);
+    if (u_cr > u_cw) v = (tau_r + tau_cr) / 2.0;
+    if (u_cr <= u_cwb && u_cwb < u_bf) v = (tau_r + tau_cr) / 2.0;
+    if (u_bf <= u_cwb && u_cwb < u_up) {
+        const double w = (u_up - u_cwb) / (u_up - u_bf);
+        v = (tau_r + v + w * tau_cr) / (w + 2.0);
+    }
+    const double S = (v - tau_cr) / tau_cr;
+    if (S < 0.0) {
+        volume_transport_rate = 0.0;
+        return;
+    }
+    // Efficiency 0.005*exp(0.7*S) times the stream power v*U100.
+    volume_transport_rate = std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) *
+                            STREAM_POWER_EFFICIENCY * v * in.current_at_1m /
+                            in.submerged_specific_weight;
+}
+
+void yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
+                     const WaveCycleShear& shear, const WaveCycleWindow& window,
+                     const WaveCycleGeometry& geometry, double& volume_transport_rate,
+                     double& transport_direction) {
+    const double rho = shear.water_density;
+    const double D = in.grain_diameter;
+    // 2.45*(rho/rho_s)^0.4 times the square root of the critical Shields parameter.
+    const double a = YALIN_PARAMETER * std::pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
+                     std::sqrt(in.critical_stress / (in.density_excess * in.gravity * D));
+    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+        const double ratio = in.current_at_boundary_layer_top / in.threshold_current_speed;
+        const double s = ratio * ratio - 1.0;
+        const double u = std::sqrt(0.5 * in.friction_factor) * in.current_at_boundary_layer_top;
+        // At the threshold exactly the bracket is 0/0; its limit, and the rate, is 0.
+        volume_transport_rate =
+            (s == 0.0) ? 0.0
+                       : s * u * (YALIN_COEFFICIENT * D) * (1.0 - std::log(1.0 + a * s) / (a * s));
+        transport_direction = geometry.current_direction;
+        return;
+    }
+    integrate_over_wave_cycle(constants, in.IOPT1, YALIN_COEFFICIENT * D, a, shear, window,
+                              geometry, volume_transport_rate, transport_direction);
+}
+
+void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
+                        const WaveCycleShear& shear, const WaveCycleWindow& window,
+                        const WaveCycleGeometry& geometry, double& volume_transport_rate,
+                        double& transport_direction) {
+    const double rho = shear.water_density;
+    const double D = in.grain_diameter;
+    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+        const double stage = in.current_skin_stress / in.critical_stress - 1.0;
+        // One coefficient in both ranges of the transport stage, so the rate
+        // drops where the exponent changes at T = 3.
+        const double e = (stage < 3.0) ? VAN_RIJN_LOW_STAGE_EXPONENT : 1.5;
+        volume_transport_rate = VAN_RIJN_COEFFICIENT *
+                                std::sqrt((in.sediment_density / rho - 1.0) * constants.gravity) *
+                                std::pow(D, 1.5) *
+                                std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
+                                std::pow(stage, e);
+        transport_direction = geometry.current_direction;
+        return;
+    }
+    // Wave-related form with the reduction alpha = 1 - (H/h)^0.5.
+    const double K = std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
+                     ((1.0 - std::pow(in.wave_height / in.water_depth, 0.5)) * 0.25 * D);
+    integrate_over_wave_cycle(constants, in.IOPT1, K, 1.0, shear, window, geometry,
+                              volume_transport_rate, transport_direction);
+}

@@ -1,0 +1,96 @@
+// The five sand-transport formulas. Each has a closed form for a current
+// alone (orbital velocity at or below 0.01 m/s) and a wave branch; all give a
+// volume rate per unit width (m^2/s) before the bed-slope correction.
+#pragma once
+
+#include <cstdint>
+
+#include "model/parameters.hpp"
+#include "sediment/wave_cycle_integration.hpp"
+
+// Orbital velocity above which the transport formulas count waves (0.01 m/s
+// in single precision; strict).
+constexpr double TRANSPORT_WAVE_LIMIT = 0.01f;
+
+// Engelund and Hansen (1967) total load. water_density is shear.water_density.
+struct EngelundHansenInputs {
+    double submerged_specific_weight;  // g*(rho_s - rho)
+    double grain_diameter;
+    double current_at_1m;
+    double orbital_velocity;
+    double current_skin_stress;  // tau_c' (current alone; 0 under waves)
+    std::int32_t IOPT1;
+};
+void engelund_hansen_transport(const PhysicalConstants& constants,
+                               const EngelundHansenInputs& in, const WaveCycleShear& shear,
+                               const WaveCycleWindow& window, const WaveCycleGeometry& geometry,
+                               double& volume_transport_rate, double& transport_direction);
+
+// Einstein-Brown bedload, phi = 40*theta^3.
+struct EinsteinBrownInputs {
+    double submerged_specific_weight;
+    double grain_diameter;
+    double settling_velocity;
+    double orbital_velocity;
+    double current_skin_stress;
+    std::int32_t IOPT1;
+};
+void einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
+                              const WaveCycleShear& shear, const WaveCycleWindow& window,
+                              const WaveCycleGeometry& geometry, double& volume_transport_rate,
+                              double& transport_direction);
+
+// Stream-power total load; under waves from the peak stress of the cycle.
+struct StreamPowerInputs {
+    double water_density;
+    double submerged_specific_weight;
+    double current_at_1m;
+    double current_direction;
+    double skin_shear_velocity;             // u*cw'
+    double transport_shear_velocity;        // u*cwb
+    double critical_shear_velocity;         // u*cr
+    double breakoff_shear_velocity;         // u*bf
+    double upper_plane_bed_shear_velocity;  // u*up
+    double crest_amplification;             // f_r
+    double orbital_velocity;
+    double grain_diameter;
+    double sediment_density;
+    double threshold_current_speed;  // U_cr
+};
+void stream_power_transport(const StreamPowerInputs& in, double& volume_transport_rate,
+                            double& transport_direction);
+
+// Yalin (1963) bedload.
+struct YalinInputs {
+    double sediment_density;
+    double grain_diameter;
+    double orbital_velocity;
+    double friction_factor;
+    double current_at_boundary_layer_top;  // U_delta
+    double threshold_current_speed;        // U_cr
+    double critical_stress;                // tau_cr
+    double gravity;
+    double density_excess;  // rho_s - rho
+    std::int32_t IOPT1;
+};
+void yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
+                     const WaveCycleShear& shear, const WaveCycleWindow& window,
+                     const WaveCycleGeometry& geometry, double& volume_transport_rate,
+                     double& transport_direction);
+
+// van Rijn (1984) bedload; under waves his wave-related form.
+struct VanRijnInputs {
+    double sediment_density;
+    double wave_height;
+    double water_depth;
+    double dimensionless_grain_size;
+    double grain_diameter;
+    double critical_stress;
+    double orbital_velocity;
+    double current_skin_stress;
+    std::int32_t IOPT1;
+};
+void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
+                        const WaveCycleShear& shear, const WaveCycleWindow& window,
+                        const WaveCycleGeometry& geometry, double& volume_transport_rate,
+                        double& transport_direction);

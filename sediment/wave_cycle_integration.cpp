@@ -1,0 +1,171 @@
+#include "sediment/wave_cycle_integration.hpp"
+
+#include <cmath>
+
+namespace {
+
+// Running state of the step loop: the effective shear velocity keeps its value
+// from one step to the next when no bed regime applies.
+struct StepContext {
+    std::int32_t IOPT1;
+    double coefficient;
+    double exponent;
+    double rho;
+    double tau_cr;
+    double tau_c_along;    // cos(phi)*tau_c
+    double y;              // sin(phi)*tau_c, the cross-wave stress
+    double y_squared;
+    double half_tau_w;     // 0.5*tau_w
+    double crest_squared;  // f_r^2
+    double breakoff_weight;
+    const WaveCycleShear* shear;
+    double effective_shear_velocity;
+};
+
+// Step transport between the phases a0 and a1 (rad): its magnitude q and the
+// direction theta of the stress vector.
+void step_transport(StepContext& c, double a0, double a1, double dt, double& q,
+                    double& theta) {
+    const WaveCycleShear& s = *c.shear;
+    // Wave stress averaged between the ends of the step, plus the current.
+    const double x = c.half_tau_w * (std::cos(a0) + std::cos(a1)) + c.tau_c_along;
+    const double tau = std::sqrt(x * x + c.y_squared);
+    const double tau_r = c.crest_squared * tau;
+
+    double v = tau;
+    double& u_e = c.effective_shear_velocity;
+    if (s.critical_shear_velocity > s.skin_shear_velocity) {
+        v = (tau_r + c.tau_cr) / 2.0;
+        u_e = std::sqrt(v / c.rho);
+    }
+    if (s.critical_shear_velocity <= s.transport_shear_velocity &&
+        s.transport_shear_velocity < s.breakoff_shear_velocity) {
+        // Ripples: the crest stress and the threshold share the bed.
+        v = (tau_r + c.tau_cr) / 2.0;
+        u_e = std::sqrt(v / c.rho);
+    }
+    if (s.breakoff_shear_velocity <= s.transport_shear_velocity &&
+        s.transport_shear_velocity < s.upper_plane_bed_shear_velocity) {
+        // Break-off: weighted between the ripple and the flat-bed stress.
+        const double w = c.breakoff_weight;
+        v = (tau_r + v + w * c.tau_cr) / (w + 2.0);
+        u_e = std::sqrt(v / c.rho);
+    }
+    if (s.transport_shear_velocity >= s.upper_plane_bed_shear_velocity) {
+        u_e = std::sqrt(v / c.rho);
+    }
+
+    double excess = v / c.tau_cr - 1.0;
+    if (excess < 0.0) excess = 0.0;
+
+    double factor = 1.0;
+    double power = c.exponent;
+    if (c.IOPT1 == 4) {
+        const double a = c.exponent;
+        factor = std::fabs(excess - std::log(a * excess + 1.0) / a);
+        power = 1.0;
+    } else if (c.IOPT1 == 5) {
+        factor = std::pow(excess, 1.5);
+    }
+    q = factor * (c.coefficient * dt) * std::pow(u_e, power);
+    theta = std::atan2(c.y, x);
+}
+
+}  // namespace
+
+void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t IOPT1,
+                               double coefficient, double exponent,
+                               const WaveCycleShear& shear, const WaveCycleWindow& window,
+                               const WaveCycleGeometry& geometry,
+                               double& volume_transport_rate, double& transport_direction) {
+    const double pi = constants.pi;
+    const double rho = shear.water_density;
+    const double phi = shear.effective_wave_current_angle;
+    const double omega = shear.radian_frequency;
+
+    StepContext c{};
+    c.IOPT1 = IOPT1;
+    c.coefficient = coefficient;
+    c.exponent = exponent;
+    c.rho = rho;
+    c.tau_cr = rho * (shear.critical_shear_velocity * shear.critical_shear_velocity);
+    // Skin stresses without the crest amplification.
+    const double tau_c =
+        rho * (shear.skin_current_shear_velocity * shear.skin_current_shear_velocity);
+    const double tau_w = rho * (shear.skin_wave_shear_velocity * shear.skin_wave_shear_velocity);
+    c.y = std::sin(phi) * tau_c;
+    c.y_squared = c.y * c.y;
+    c.tau_c_along = std::cos(phi) * tau_c;
+    c.half_tau_w = 0.5 * tau_w;
+    c.crest_squared = shear.crest_amplification * shear.crest_amplification;
+    c.breakoff_weight =
+        (shear.upper_plane_bed_shear_velocity - shear.transport_shear_velocity) /
+        (shear.upper_plane_bed_shear_velocity - shear.breakoff_shear_velocity);
+    c.shear = &shear;
+    c.effective_shear_velocity = shear.skin_shear_velocity;
+
+    // Around time 0: the crossing of the forward crest.
+    double sx1 = 0.0, sy1 = 0.0;
+    const double dt1 = window.first_interval_step;
+    for (std::int32_t i = 0; i < window.first_interval_steps; ++i) {
+        double q = 0.0, theta = 0.0;
+        step_transport(c, omega * i * dt1, omega * (i + 1) * dt1, dt1, q, theta);
+        sx1 += std::cos(theta) * q;
+        sy1 += std::sin(theta) * q;
+    }
+    sx1 *= 2.0;  // the mirror half of the crossing
+    sy1 *= 2.0;
+
+    // Around the reverse crest at T/2.
+    double sx2 = 0.0, sy2 = 0.0;
+    if (window.second_interval_duration != 0.0) {
+        const double t2 = window.second_interval_start;
+        const double dt2 = window.second_interval_step;
+        for (std::int32_t j = 0; j < window.second_interval_steps; ++j) {
+            double q = 0.0, theta = 0.0;
+            step_transport(c, omega * (t2 + j * dt2), omega * (t2 + (j + 1) * dt2), dt2, q,
+                           theta);
+            if (theta >= 0.0) {
+                sx2 += std::cos(theta) * q;
+                sy2 += std::sin(theta) * q;
+            }
+            if (theta < 0.0) {
+                sx2 -= std::cos(theta) * q;
+                sy2 -= std::sin(theta) * q;
+            }
+        }
+        sx2 *= 2.0;
+        sy2 *= 2.0;
+    }
+
+    // x along the wave travel, y to the side of the current.
+    const double T = geometry.wave_period;
+    const double qx = (sx1 + sx2) / T;
+    const double qy = (sy1 + sy2) / T;
+    volume_transport_rate = std::sqrt(qy * qy + qx * qx);
+
+    const double cd = geometry.current_direction;
+    const double wd = geometry.wave_direction;
+    double direction = 0.0;
+    if (!(qx == 0.0 && qy == 0.0)) {
+        const double alpha = std::atan2(qy, qx);
+        // Angle between the current and the net transport, in degrees.
+        double L = std::fabs((geometry.wave_current_angle - alpha) * 180.0 / pi);
+        if (cd - wd < 0.0) L = -L;
+        const double P = std::fabs(cd - wd);
+        if (P <= 90.0) {
+            direction = cd - L;
+        } else if (P <= 180.0) {
+            direction = cd + L;
+        } else if (P <= 270.0) {
+            direction = cd - L;
+        } else if (P <= 360.0) {
+            direction = cd + L;
+        }
+        if (direction < 0.0) direction += 360.0;
+        if (direction >= 360.0) direction -= 360.0;
+    }
+    // Waves without a current: the net transport lies along the waves.
+    if (shear.skin_current_shear_velocity == 0.0) direction = wd;
+    transport_direction = direction;
+}
