@@ -1,0 +1,39 @@
+# Installs the build into PREFIX (emptied first) and checks that a user finds
+# everything there: the command, the module with its help, the examples.
+# cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DMODULE_DIR=share/velmoran07m
+#       [-DOCTAVE=octave-cli] -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+
+set(expected ${BINDIR}/velmoran07 ${MODULE_DIR}/velmoran07m.m ${MODULE_DIR}/examples/tidal_cycle.m)
+if(OCTAVE)
+  list(APPEND expected ${MODULE_DIR}/velmoran07m.mex)
+endif()
+foreach(f IN LISTS expected)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${PREFIX}/${BINDIR}/velmoran07 --version
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "velmoran07 version 0.91\n")
+  message(FATAL_ERROR "installed velmoran07 --version: ${rc} '${out}'")
+endif()
+
+if(OCTAVE)
+  # What the README tells a user to do: add the one folder to the path.
+  set(dir ${PREFIX}/${MODULE_DIR})
+  execute_process(
+    COMMAND ${OCTAVE} --no-gui --no-window-system --quiet --norc --eval
+            "addpath('${dir}'); printf('%s\\n', velmoran07m()); printf('%s\\n', which('velmoran07m')); help velmoran07m"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^version 0\\.91\n${dir}/velmoran07m\\.mex\n.*VELMORAN07M  Sediment transport")
+    message(FATAL_ERROR "the installed module from Octave: ${rc}\n${out}\n${err}")
+  endif()
+endif()
+message(STATUS "installed tree in ${PREFIX} is complete")
