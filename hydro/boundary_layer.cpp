@@ -1,10 +1,280 @@
 #include "hydro/boundary_layer.hpp"
 
-void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs&,
+#include <cmath>
+
+#include "hydro/combined_flow_ripples.hpp"
+#include "hydro/wave_current_interaction.hpp"
+
+namespace {
+
+constexpr double MUD_LIMIT = 6.3e-5f;     // m: mud at and below (6.299999949987978e-05)
+constexpr double COARSE_LIMIT = 0.0005f;  // m: no ripple prediction at and above
+constexpr double WAVE_PRESENCE = 0.01f;   // m/s: smaller orbital velocities are ignored
+// Drag coefficients of u* = sqrt(f/2)*U100 over a flat and a rippled sand bed.
+constexpr double FLAT_DRAG = 0.0026f;
+constexpr double RIPPLE_DRAG = 0.006f;
+constexpr double KAPPA = 0.4f;
+constexpr double LAYER_FACTOR = 0.8f;       // delta = 0.8*u*w/omega
+constexpr double RIPPLE_ROUGHNESS = 27.7f;  // kb = 27.7*eta^2/lambda (Grant and Madsen 1982)
+// Ripple height from its length, Allen (1970): eta = 0.074*lambda^1.19 in cm.
+constexpr double ALLEN_COEFF = 0.00074f;
+constexpr double ALLEN_EXP = 1.19f;
+constexpr double YALIN_LENGTH = 1000.0;  // current ripples, lambda = 1000*D (Yalin 1964)
+// Wave ripples, Boyd et al (1988): lambda = 557*A_b*(u_b*A_b/nu)^-0.68.
+constexpr double BOYD_COEFF = 557.0;
+constexpr double BOYD_EXP = -0.68f;
+constexpr double RIPPLE_TOLERANCE = 1e-4f;
+constexpr double FORCED_CONVERGENCE = 1e-5f;
+// Swart (1974): fw = exp(5.213*(kb/A_b)^0.194 - 5.977), capped at 0.28.
+constexpr double SWART_A = 5.213f, SWART_B = 0.194f, SWART_C = 5.977f;
+constexpr double SWART_MAX = 0.28;
+// A right angle as asin(1) rounded to single precision.
+constexpr double RIGHT_ANGLE = static_cast<float>(1.5707963267948966);
+
+// Current ripples and the roughness they give, Allen (1970) on Yalin (1964).
+double allen_height(double length) { return ALLEN_COEFF * std::pow(100.0 * length, ALLEN_EXP); }
+
+double ripple_roughness(double height, double length) {
+    return RIPPLE_ROUGHNESS * (height * height) / length;
+}
+
+double shear_velocity(double friction, double speed) {
+    return std::sqrt(0.5 * friction * (speed * speed));
+}
+
+struct Bed {
+    bool mud;
+    bool coarse;
+    double given_height;
+    double given_length;
+};
+
+void restore_given_ripple(const Bed& bed, BoundaryLayerResults& out) {
+    out.ripple_height = bed.given_height;
+    out.ripple_length = bed.given_length;
+}
+
+void current_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
+                  BoundaryLayerResults& out) {
+    BoundaryLayerState& b = state.boundary_layer;
+    const double d = in.grain_diameter;
+    const double uz = in.current_speed;
+    const double z = in.current_height;
+    const double ucr = in.critical_shear_velocity;
+    const double uup = in.upper_plane_bed_shear_velocity;
+
+    double kb, f;
+    if (bed.mud) {
+        kb = 30.0 * state.cohesive.Z0COH;
+        f = state.cohesive.FCWCOH;
+    } else if (!is_given_ripple(bed.given_height, bed.given_length)) {
+        kb = 2.5 * d;
+        f = FLAT_DRAG;
+    } else {
+        kb = ripple_roughness(bed.given_height, bed.given_length);
+        f = RIPPLE_DRAG;
+    }
+    compute_current_log_profile(uz, z, d, kb, out.current_at_boundary_layer_top, out.current_at_1m,
+                                b.total_current_shear_velocity);
+    double ustar = shear_velocity(f, out.current_at_1m);
+    b.skin_current_shear_velocity = ustar;
+
+    // The ripple depends on the shear velocity and the roughness on the
+    // ripple; iterate to a consistent pair. A NaN measure ends the loop.
+    double measure = 1.0;
+    for (int pass = 0; measure >= RIPPLE_TOLERANCE && pass < MAX_ITERATION_PASSES; ++pass) {
+        ++state.iteration_passes;
+        if (ustar < ucr || bed.coarse || bed.mud) {
+            restore_given_ripple(bed, out);
+            break;
+        }
+        double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
+        if (!(ustar >= uup)) {
+            lambda = YALIN_LENGTH * d;
+            eta = allen_height(lambda);
+        }
+        out.ripple_height = eta;
+        out.ripple_length = lambda;
+        if (eta == 0.0) {
+            // The roughness that puts the log law through u* at U_z, height z.
+            kb = 30.0 * z * std::exp(-KAPPA * uz / ustar);
+            f = FLAT_DRAG;
+        } else {
+            kb = ripple_roughness(eta, lambda);
+            f = RIPPLE_DRAG;
+        }
+        compute_current_log_profile(uz, z, d, kb, out.current_at_boundary_layer_top,
+                                    out.current_at_1m, b.total_current_shear_velocity);
+        const double ustar_new = shear_velocity(f, out.current_at_1m);
+        measure = std::fabs(ustar / ustar_new - 1.0);
+        if (ustar_new >= uup) measure = FORCED_CONVERGENCE;
+        if (ustar == 0.0 && ustar_new == 0.0) measure = FORCED_CONVERGENCE;
+        ustar = ustar_new;
+        b.skin_current_shear_velocity = ustar;
+    }
+
+    out.friction_factor = f;
+    out.roughness_length = kb / 30.0;
+    b.bed_roughness = kb;
+}
+
+void waves_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
+                BoundaryLayerResults& out) {
+    BoundaryLayerState& b = state.boundary_layer;
+    const double d = in.grain_diameter;
+    const double ub = in.orbital_velocity;
+    const double ab = state.wave_kinematics.orbital_excursion;
+
+    double kb = bed.mud ? 30.0 * state.cohesive.Z0COH : d;  // one grain diameter on sand
+    compute_wave_friction_factor(ab, kb, out.friction_factor);
+    out.current_at_boundary_layer_top = 0.0;
+    const double omega = 2.0 * state.constants.pi / in.wave_period;
+    b.skin_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
+
+    if (b.skin_wave_shear_velocity < in.critical_shear_velocity || bed.coarse || bed.mud) {
+        restore_given_ripple(bed, out);
+    } else {
+        double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
+        if (!(b.skin_wave_shear_velocity >= in.upper_plane_bed_shear_velocity)) {
+            lambda = BOYD_COEFF * ab * std::pow(ub * ab / in.kinematic_viscosity, BOYD_EXP);
+            eta = allen_height(lambda);
+        }
+        out.ripple_height = eta;
+        out.ripple_length = lambda;
+        kb = (lambda == 0.0) ? 2.5 * d : ripple_roughness(eta, lambda);
+        compute_wave_friction_factor(ab, kb, out.friction_factor);
+        b.total_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
+    }
+
+    b.wave_boundary_layer_thickness = LAYER_FACTOR * b.total_wave_shear_velocity / omega;
+    out.roughness_length = kb / 30.0;
+    b.bed_roughness = kb;
+}
+
+void combined(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
+              BoundaryLayerResults& out) {
+    BoundaryLayerState& b = state.boundary_layer;
+    const double d = in.grain_diameter;
+
+    const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
+    b.wave_current_angle = phi;
+    b.effective_wave_current_angle = phi;
+    const WaveCurrentInputs wc{in.current_speed, in.current_height, phi, in.orbital_velocity,
+                               in.wave_period};
+
+    // Interaction 1, grain roughness: the skin values.
+    double kb0 = bed.mud ? 30.0 * state.cohesive.Z0COH : 2.5 * d;
+    WaveCurrentResults r{};
+    solve_wave_current_interaction(state, wc, kb0, r);
+    out.friction_factor = r.friction_factor;
+    out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
+    out.current_at_1m = r.current_at_1m;
+    out.skin_shear_velocity = r.combined_shear_velocity;
+    b.effective_wave_current_angle = r.effective_wave_current_angle;
+    b.skin_current_shear_velocity = r.current_shear_velocity;
+    b.skin_wave_shear_velocity = r.wave_shear_velocity;
+    b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
+
+    if (bed.mud) {
+        restore_given_ripple(bed, out);
+        b.crest_shear_velocity = out.skin_shear_velocity;
+        b.bed_roughness = kb0;
+        out.roughness_length = kb0 / 30.0;
+        b.apparent_roughness = r.apparent_roughness;
+        return;
+    }
+
+    // Both ripple predictions start from the given ripple.
+    CombinedFlowRippleInputs rin{in.kinematic_viscosity,
+                                 bed.given_height,
+                                 bed.given_length,
+                                 b.skin_current_shear_velocity,
+                                 b.skin_wave_shear_velocity,
+                                 out.skin_shear_velocity,
+                                 in.critical_shear_velocity,
+                                 in.upper_plane_bed_shear_velocity,
+                                 d,
+                                 in.water_density,
+                                 in.sediment_density,
+                                 0.0};
+    CombinedFlowRippleResults rip{};
+    auto keep_ripple = [&]() {
+        out.ripple_height = rip.ripple_height;
+        out.ripple_length = rip.ripple_length;
+        b.crest_shear_velocity = rip.crest_shear_velocity;
+        b.crest_amplification = rip.crest_amplification;
+        b.breakoff_shear_velocity = rip.breakoff_shear_velocity;
+    };
+    auto keep_flow = [&]() {
+        out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
+        out.current_at_1m = r.current_at_1m;
+        b.effective_wave_current_angle = r.effective_wave_current_angle;
+        b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
+    };
+    predict_combined_flow_ripples(state.constants, rin, rip);
+    keep_ripple();
+
+    // Interaction 2, grain plus bedload roughness: the transport values.
+    double kb_transport = 2.5 * d + 180.0 * rip.bedload_layer_height;
+    solve_wave_current_interaction(state, wc, kb_transport, r);
+    keep_flow();
+    b.transport_shear_velocity = r.combined_shear_velocity;
+
+    rin.current_shear_velocity = r.current_shear_velocity;
+    rin.wave_shear_velocity = r.wave_shear_velocity;
+    rin.combined_shear_velocity = r.combined_shear_velocity;
+    rin.base_roughness = kb_transport;
+    predict_combined_flow_ripples(state.constants, rin, rip);
+    keep_ripple();
+
+    // Interaction 3, total roughness (ripples plus bedload).
+    double kb_total = rip.total_roughness;
+    solve_wave_current_interaction(state, wc, kb_total, r);
+    keep_flow();
+    b.total_current_shear_velocity = r.current_shear_velocity;
+    b.total_wave_shear_velocity = r.wave_shear_velocity;
+    out.total_shear_velocity = r.combined_shear_velocity;
+
+    b.bed_roughness = kb_total;
+    out.roughness_length = kb_total / 30.0;
+    b.apparent_roughness = r.apparent_roughness;
+}
+
+}  // namespace
+
+double acute_wave_current_angle(double current_direction, double wave_direction) {
+    // Directions may be given outside 0..360 degrees: reduce the difference
+    // to one turn first, so that opposing flows still come out aligned.
+    const double a = std::fmod(std::fabs(current_direction - wave_direction), 360.0);
+    double m = a;
+    if (std::fabs(180.0 - a) < m) m = std::fabs(180.0 - a);
+    if (360.0 - a < m) m = 360.0 - a;
+    return m * RIGHT_ANGLE / 90.0;
+}
+
+void compute_current_log_profile(double current_speed, double current_height,
+                                 double grain_diameter, double& bed_roughness,
+                                 double& current_at_boundary_layer_top, double& current_at_1m,
+                                 double& current_shear_velocity) {
+    if (bed_roughness == 0.0) bed_roughness = 2.5 * grain_diameter;
+    current_shear_velocity =
+        KAPPA * current_speed / std::log(30.0 * current_height / bed_roughness);
+    const double u100 = (current_shear_velocity / KAPPA) * std::log(30.0 / bed_roughness);
+    current_at_boundary_layer_top = u100;
+    current_at_1m = u100;
+}
+
+void compute_wave_friction_factor(double orbital_excursion, double bed_roughness,
+                                  double& friction_factor) {
+    friction_factor =
+        std::exp(SWART_A * std::pow(bed_roughness / orbital_excursion, SWART_B) - SWART_C);
+    if (friction_factor > SWART_MAX) friction_factor = SWART_MAX;
+}
+
+void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs& in,
                             BoundaryLayerResults& out) {
     out.roughness_length = 0.0;
     out.friction_factor = 0.0;
-    out.current_at_boundary_layer_top = 0.0;
     out.current_at_1m = 0.0;
     out.skin_shear_velocity = 0.0;
     out.total_shear_velocity = 0.0;
@@ -12,4 +282,15 @@ void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs&,
     state.boundary_layer = BoundaryLayerState{};
     state.boundary_layer.crest_amplification = 1.0;
     state.boundary_layer.bed_roughness = kb;
+
+    const double d = in.grain_diameter;
+    const Bed bed{d <= MUD_LIMIT, d >= COARSE_LIMIT, out.ripple_height, out.ripple_length};
+
+    if (in.orbital_velocity < WAVE_PRESENCE) {
+        current_only(state, in, bed, out);
+    } else if (in.current_speed == 0.0) {
+        waves_only(state, in, bed, out);
+    } else {
+        combined(state, in, bed, out);
+    }
 }

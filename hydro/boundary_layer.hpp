@@ -32,3 +32,19 @@ struct BoundaryLayerResults {
 // Writes the results and state.boundary_layer.
 void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs& in,
                             BoundaryLayerResults& out);
+
+// Log law U(z) = (u*c/kappa)*ln(30*z/kb) through the current speed at its
+// height: gives the speed at 1 m (written to both speed results) and u*c.
+// A roughness of 0 is replaced by 2.5*D and written back.
+void compute_current_log_profile(double current_speed, double current_height,
+                                 double grain_diameter, double& bed_roughness,
+                                 double& current_at_boundary_layer_top, double& current_at_1m,
+                                 double& current_shear_velocity);
+
+// Wave friction factor of Swart (1974), capped at 0.28.
+void compute_wave_friction_factor(double orbital_excursion, double bed_roughness,
+                                  double& friction_factor);
+
+// Acute angle between the wave and current directions (degrees in, radians
+// out); opposing flows count as aligned.
+double acute_wave_current_angle(double current_direction, double wave_direction);

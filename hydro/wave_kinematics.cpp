@@ -1,7 +1,55 @@
 #include "hydro/wave_kinematics.hpp"
 
-void compute_wave_kinematics(ModelState& state, double, double, double,
-                             double& orbital_velocity) {
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NEWTON_TOLERANCE = 1e-4f;  // 9.999999747378752e-05
+// A depth greater than twice the deep-water wave length carries no wave
+// motion to the bed. The bound is 2.0, not the usual deep-water limit 0.5.
+constexpr double DEEP_WATER_RATIO = 2.0;
+
+}  // namespace
+
+double solve_dispersion_relation(ModelState& state, double x0) {
+    double x = x0;
+    double step = 1.0;
+    for (int pass = 0; std::fabs(step) >= NEWTON_TOLERANCE && pass < MAX_ITERATION_PASSES;
+         ++pass) {
+        ++state.iteration_passes;
+        const double sh = std::sinh(x);
+        const double d = 1.0 / (sh * sh) + 1.0 / x0;  // -F'(x)
+        step = (1.0 / std::tanh(x) - x / x0) / d;
+        x = x + step;
+    }
+    return x;
+}
+
+void compute_wave_kinematics(ModelState& state, double wave_height, double wave_period,
+                             double water_depth, double& orbital_velocity) {
+    WaveKinematics& w = state.wave_kinematics;
     orbital_velocity = 0.0;
-    state.wave_kinematics = WaveKinematics{};
+    w.orbital_excursion = 0.0;
+    w.wave_length = 0.0;
+    if (wave_period == 0.0) return;
+
+    const double g = state.constants.gravity;
+    const double pi = state.constants.pi;
+    const double deep_length = g * (wave_period * wave_period) / (2.0 * pi);
+    if (water_depth / deep_length > DEEP_WATER_RATIO) return;
+
+    const double omega = 2.0 * pi / wave_period;
+    double x;
+    if (water_depth < 0.0) {
+        // coth(x) = x/x0 has no real root for x0 < 0 (Newton cycles forever,
+        // e.g. h = -1 m, T = 10 s): no wave exists.
+        x = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        x = solve_dispersion_relation(state, (omega * omega) * water_depth / g);
+    }
+
+    w.wave_length = deep_length * std::tanh(x);
+    orbital_velocity = pi * wave_height / (wave_period * std::sinh(x));
+    w.orbital_excursion = orbital_velocity / omega;
 }

@@ -1,6 +1,65 @@
 #include "sediment/sediment_properties.hpp"
 
-void compute_sediment_properties(const PhysicalConstants&, double, double, double, double,
-                                 SedimentProperties& out) {
-    out = SedimentProperties{};
+#include <cmath>
+
+namespace {
+
+constexpr double ONE_THIRD = static_cast<float>(1.0 / 3.0);  // 0.3333333432674408
+// Soulsby (1997) settling velocity, w_s = nu/D*(sqrt(c^2 + 1.049*D*^3) - c):
+// c = 10.36 and c^2 are both single-precision values; c^2 is the square
+// rounded to single precision (107.32958984375), not the double square.
+constexpr double SETTLING_C = 10.36f;
+constexpr double SETTLING_C2 = static_cast<float>(SETTLING_C * SETTLING_C);
+static_assert(SETTLING_C2 == 107.32958984375, "c^2 rounded to single precision");
+constexpr double SETTLING_COEFF = 1.049f;
+// Three-piece fit of the Shields threshold curve in the particle parameter Xi.
+constexpr double XI_UPPER = 3000.0;
+constexpr double XI_LOWER = 100.0;
+constexpr double SHIELDS_COARSE = 0.045f;
+constexpr double MID_SLOPE = 0.132f, MID_OFFSET = 1.804f;
+constexpr double LOW_A = 0.041f, LOW_B = 0.356f, LOW_C = 0.977f;
+// van Rijn (1984) suspension criterion u*cs/w_s = 4/D* for 1 < D* <= 10,
+// 0.4 beyond.
+constexpr double SUSPENSION_RATIO = 0.4f;
+// Upper-plane-bed Shields parameter 0.413*D_mm^-0.4.
+constexpr double UPPER_PLANE_COEFF = 0.413f;
+constexpr double UPPER_PLANE_EXP = -0.4f;
+
+}  // namespace
+
+void compute_sediment_properties(const PhysicalConstants& constants, double kinematic_viscosity,
+                                 double grain_diameter, double sediment_density,
+                                 double water_density, SedimentProperties& out) {
+    const double g = constants.gravity;
+    const double nu = kinematic_viscosity;
+    const double d = grain_diameter;
+    const double excess = sediment_density - water_density;
+    const double relative = excess / water_density;
+    const double submerged = g * excess * d / water_density;  // R*g*D (m^2/s^2)
+
+    const double dstar = d * std::pow(relative * g / (nu * nu), ONE_THIRD);
+    out.dimensionless_grain_size = dstar;
+
+    out.settling_velocity =
+        (std::sqrt(SETTLING_COEFF * std::pow(dstar, 3.0) + SETTLING_C2) - SETTLING_C) * nu / d;
+
+    const double xi = std::sqrt(excess * g * std::pow(d, 3.0) / (water_density * (nu * nu)));
+    const double lambda = std::log10(xi);
+    double shields;
+    if (xi >= XI_UPPER) {
+        shields = SHIELDS_COARSE;
+    } else if (xi > XI_LOWER) {
+        shields = std::pow(10.0, MID_SLOPE * lambda - MID_OFFSET);
+    } else {
+        shields = std::pow(10.0, LOW_A * (lambda * lambda) - LOW_B * lambda - LOW_C);
+    }
+    out.critical_shear_velocity = std::sqrt(shields * submerged);
+
+    const double ratio = (dstar > 1.0 && dstar <= 10.0) ? 4.0 / dstar : SUSPENSION_RATIO;
+    const double candidate = ratio * out.settling_velocity;
+    out.suspension_shear_velocity =
+        (candidate >= out.critical_shear_velocity) ? candidate : out.critical_shear_velocity;
+
+    out.upper_plane_bed_shear_velocity =
+        std::sqrt(UPPER_PLANE_COEFF * std::pow(1000.0 * d, UPPER_PLANE_EXP) * submerged);
 }

@@ -1,0 +1,40 @@
+// Ripple regime, ripple geometry and roughness of a sand bed under waves and
+// a current (after Qo and Orvo 1998; roughness of Grant and Madsen 1982).
+#pragma once
+
+#include "model/parameters.hpp"
+
+struct CombinedFlowRippleInputs {
+    double kinematic_viscosity;             // nu (m^2/s)
+    double given_ripple_height;             // eta0 (m), 0 for none
+    double given_ripple_length;             // lambda0 (m)
+    double current_shear_velocity;          // u*c (m/s)
+    double wave_shear_velocity;             // u*w (m/s)
+    double combined_shear_velocity;         // u*cw (m/s)
+    double critical_shear_velocity;         // u*cr (m/s)
+    double upper_plane_bed_shear_velocity;  // u*up (m/s)
+    double grain_diameter;                  // D (m)
+    double water_density;                   // rho (kg/m^3)
+    double sediment_density;                // rho_s (kg/m^3)
+    double base_roughness;                  // kb_base (m), added to the ripple roughness
+};
+
+struct CombinedFlowRippleResults {
+    double ripple_height;            // eta (m)
+    double ripple_length;            // lambda (m)
+    double bedload_layer_height;     // h_b (m)
+    double total_roughness;          // kb_total (m)
+    double crest_shear_velocity;     // u*cw*F (m/s)
+    double crest_amplification;      // F (-)
+    double breakoff_shear_velocity;  // u*bf (m/s)
+};
+
+void predict_combined_flow_ripples(const PhysicalConstants& constants,
+                                   const CombinedFlowRippleInputs& in,
+                                   CombinedFlowRippleResults& out);
+
+// A given ripple counts only with a nonzero height and a positive length;
+// anything else is a flat bed for the roughness and the crest factor.
+inline bool is_given_ripple(double height, double length) {
+    return height != 0.0 && !(length <= 0.0);
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hydro/wave_kinematics.hpp"
+
+namespace {
+
+struct Waves {
+    ModelState state{};
+    double orbital_velocity = -1.0;
+    Waves() { reset_model_defaults(state.constants, state.cohesive); }
+    Waves& run(double height, double period, double depth) {
+        state.iteration_passes = 0;
+        compute_wave_kinematics(state, height, period, depth, orbital_velocity);
+        return *this;
+    }
+    double length() const { return state.wave_kinematics.wave_length; }
+    double excursion() const { return state.wave_kinematics.orbital_excursion; }
+    double deep_length(double period) const {
+        return state.constants.gravity * (period * period) / (2.0 * state.constants.pi);
+    }
+};
+
+}  // namespace
+
+TEST(WaveKinematics, ShelfWaveAfterFourNewtonSteps) {
+    Waves w;
+    w.run(2.0, 10.0, 20.0);
+    EXPECT_NEAR(w.length(), 121.24, 0.01);
+    EXPECT_NEAR(w.orbital_velocity, 0.5099, 1e-4);
+    EXPECT_NEAR(w.excursion(), 0.8115, 1e-4);
+    EXPECT_EQ(w.state.iteration_passes, 4);
+    // The wave number satisfies omega^2 = g*k*tanh(k*h).
+    const double g = w.state.constants.gravity;
+    const double omega = 2.0 * w.state.constants.pi / 10.0;
+    const double k = 2.0 * w.state.constants.pi / w.length();
+    EXPECT_NEAR(omega * omega, g * k * std::tanh(k * 20.0), 1e-6);
+    EXPECT_DOUBLE_EQ(w.excursion(), w.orbital_velocity / omega);
+}
+
+TEST(WaveKinematics, LimitingDepthsAndPeriods) {
+    Waves w;
+    // Shallow water: L tends to T*sqrt(g*h).
+    w.run(0.5, 20.0, 0.5);
+    EXPECT_NEAR(w.length() / (20.0 * std::sqrt(w.state.constants.gravity * 0.5)), 1.0, 1e-3);
+    // Deep water but within h/L0 <= 2: L tends to L0, u_b is tiny but not 0.
+    w.run(1.0, 5.0, 1.5 * w.deep_length(5.0));
+    EXPECT_NEAR(w.length() / w.deep_length(5.0), 1.0, 1e-7);
+    EXPECT_GT(w.orbital_velocity, 0.0);
+    EXPECT_LT(w.orbital_velocity, 2e-4);
+    // No wave height: a wave length but no motion.
+    w.run(0.0, 8.0, 10.0);
+    EXPECT_GT(w.length(), 0.0);
+    EXPECT_EQ(w.orbital_velocity, 0.0);
+    EXPECT_EQ(w.excursion(), 0.0);
+}
+
+TEST(WaveKinematics, DepthOverTwiceTheDeepWaterLengthCarriesNoWave) {
+    Waves w;
+    const double l0 = w.deep_length(7.0);
+    const double at_limit = 2.0 * l0;
+    ASSERT_EQ(at_limit / l0, 2.0);
+    double above = std::nextafter(at_limit, 1e9);
+    while (!(above / l0 > 2.0)) above = std::nextafter(above, 1e9);
+
+    w.run(1.0, 7.0, at_limit);
+    EXPECT_GT(w.length(), 0.0);
+    EXPECT_GT(w.orbital_velocity, 0.0);
+    w.run(1.0, 7.0, above);
+    EXPECT_EQ(w.length(), 0.0);
+    EXPECT_EQ(w.orbital_velocity, 0.0);
+    EXPECT_EQ(w.excursion(), 0.0);
+    // H = 1 m, T = 5 s in 100 m: h/L0 is about 2.56.
+    w.run(1.0, 5.0, 100.0);
+    EXPECT_EQ(w.length(), 0.0);
+    EXPECT_EQ(w.orbital_velocity, 0.0);
+}
+
+TEST(WaveKinematics, DegenerateInputsEndAtOnce) {
+    struct Row {
+        double height, period, depth;
+        bool nan;  // NaN results, else all three 0
+    };
+    const Row rows[] = {
+        {2.0, 0.0, 20.0, false},   // no period: no wave
+        {2.0, 0.0, -1.0, false},
+        {2.0, 10.0, 0.0, true},    // first Newton step is not a number
+        {2.0, 10.0, -1.0, true},   // no real wave number (Newton would cycle)
+        {2.0, 10.0, -1e-9, true},
+        {2.0, 10.0, NAN, true},
+        {2.0, NAN, 20.0, true},
+        {NAN, 10.0, 20.0, true},   // only the motion is NaN, see below
+    };
+    for (const Row& r : rows) {
+        Waves w;
+        w.run(r.height, r.period, r.depth);
+        EXPECT_LE(w.state.iteration_passes, 4) << r.depth;
+        EXPECT_EQ(std::isnan(w.orbital_velocity), r.nan) << r.depth;
+        EXPECT_EQ(std::isnan(w.excursion()), r.nan) << r.depth;
+        if (!r.nan) {
+            EXPECT_EQ(w.orbital_velocity, 0.0);
+            EXPECT_EQ(w.length(), 0.0);
+        }
+    }
+}
+
+TEST(WaveKinematics, NewtonIterationHasAPassLimit) {
+    // For x0 < 0 the relation has no root and Newton cycles through the same
+    // values without end.
+    ModelState state{};
+    const double x = solve_dispersion_relation(state, -0.04);
+    EXPECT_EQ(state.iteration_passes, MAX_ITERATION_PASSES);
+    EXPECT_TRUE(std::isfinite(x));
+}

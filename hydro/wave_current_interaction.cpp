@@ -1,0 +1,110 @@
+#include "hydro/wave_current_interaction.hpp"
+
+#include <cmath>
+
+namespace {
+
+constexpr double KAPPA = 0.4f;
+// Grant and Madsen (1979) friction-factor equation in s = 4*sqrt(fcw), with
+// z0 = kb/30: log10(X*s) + 0.24*s - 1.65 - 1/s = 0 (log10 30 - 1.65 = -0.17).
+constexpr double GM_SLOPE = 0.24f;
+constexpr double GM_OFFSET = 1.65f;
+constexpr double LAYER_FACTOR = 0.8f;  // delta = 0.8*u*cw/omega
+constexpr double FCW_START = 0.01f;
+constexpr double TOLERANCE = 1e-5f;
+// Current-only fallback: fixed friction factor and drag coefficient.
+constexpr double FALLBACK_FRICTION = 0.006f;
+constexpr double FALLBACK_DRAG = 0.003f;
+
+}  // namespace
+
+void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& in,
+                                    double& bed_roughness, WaveCurrentResults& out) {
+    const double uz = in.current_speed;
+    const double z = in.current_height;
+    const double ub = in.orbital_velocity;
+    const double omega = 2.0 * state.constants.pi / in.wave_period;
+    const double ln10 = std::log(10.0);
+
+    out.effective_wave_current_angle = in.wave_current_angle;
+    double c_mu = 1.0;
+    double fcw = FCW_START;
+    out.friction_factor = fcw;
+
+    double z0 = 0.0, uw = 0.0, ucw = 0.0, delta = 0.0, uc = 0.0, z0c = 0.0;
+    bool fallback = false;
+    double outer = 1.0;
+    out.outer_passes = 0;
+    while (outer >= TOLERANCE && out.outer_passes < MAX_ITERATION_PASSES) {
+        ++out.outer_passes;
+        ++state.iteration_passes;
+        z0 = bed_roughness / 30.0;
+        const double x = c_mu * ub / (z0 * omega);
+
+        double inner = 1.0;
+        for (int step = 0; inner >= TOLERANCE && step < MAX_ITERATION_PASSES; ++step) {
+            ++state.iteration_passes;
+            double s = 4.0 * std::sqrt(fcw);
+            const double f = std::log10(x * s) + GM_SLOPE * s - GM_OFFSET - 1.0 / s;
+            const double g = 1.0 / (s * s) + GM_SLOPE + 1.0 / (s * ln10);
+            s = s - f / g;
+            const double fcw_new = (s / 4.0) * (s / 4.0);
+            inner = std::fabs(fcw_new / fcw - 1.0);
+            fcw = fcw_new;
+        }
+        out.friction_factor = fcw;
+
+        uw = std::sqrt(0.5 * c_mu * fcw * (ub * ub));
+        ucw = std::sqrt(c_mu) * uw;
+        delta = LAYER_FACTOR * ucw / omega;
+        if (z0 >= delta) {
+            fallback = true;
+            break;
+        }
+
+        // Log profile above the layer, U_z = (u*c/kappa)*(b + a*u*c), solved
+        // for its positive root.
+        const double a = std::log(delta / z0) / ucw;
+        const double b = std::log(z / delta);
+        uc = (std::sqrt(b * b + 4.0 * a * KAPPA * uz) - b) / (2.0 * a);
+        z0c = delta * std::exp(-a * uc);
+
+        const double mu = (uc / uw) * (uc / uw);
+        const double c_mu_new =
+            std::sqrt(1.0 + 2.0 * mu * std::cos(out.effective_wave_current_angle) + mu * mu);
+        outer = std::fabs(c_mu_new / c_mu - 1.0);
+        c_mu = c_mu_new;
+    }
+
+    out.wave_boundary_layer_thickness = delta;
+    if (fallback) {
+        // The wave boundary layer is thinner than the roughness length: a
+        // current alone on the log law through U_z at height z.
+        out.friction_factor = FALLBACK_FRICTION;
+        const double u100 = uz * std::log(30.0 / bed_roughness) / std::log(30.0 * z / bed_roughness);
+        out.current_at_boundary_layer_top = u100;
+        out.current_at_1m = u100;
+        out.wave_shear_velocity = 0.0;
+        out.effective_wave_current_angle = 0.0;
+        const double ustar = std::sqrt(FALLBACK_DRAG * (u100 * u100));
+        out.current_shear_velocity = ustar;
+        out.combined_shear_velocity = ustar;
+        bed_roughness = 30.0 * z * std::exp(-KAPPA * uz / ustar);
+        // As a roughness length: the profile (u*c/kappa)*ln(z/z0c) above the
+        // layer then passes through U_z at height z.
+        out.apparent_roughness = bed_roughness / 30.0;
+        return;
+    }
+
+    out.current_shear_velocity = uc;
+    out.wave_shear_velocity = uw;
+    out.combined_shear_velocity = ucw;
+    out.apparent_roughness = z0c;
+    out.current_at_boundary_layer_top = (uc / KAPPA) * std::log(delta / z0c);
+    if (delta > 1.0) {
+        // 1 m lies inside the wave boundary layer.
+        out.current_at_1m = (uc / ucw) * (uc / KAPPA) * std::log(1.0 / z0);
+    } else {
+        out.current_at_1m = (uc / KAPPA) * std::log(1.0 / z0c);
+    }
+}

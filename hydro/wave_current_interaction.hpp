@@ -1,0 +1,30 @@
+// Wave-current interaction over a rough bed after Grant and Madsen (1979).
+#pragma once
+
+#include "model/model_state.hpp"
+
+struct WaveCurrentInputs {
+    double current_speed;       // U_z at current_height (m/s)
+    double current_height;      // z (m)
+    double wave_current_angle;  // phi (rad)
+    double orbital_velocity;    // u_b (m/s)
+    double wave_period;         // T (s)
+};
+
+struct WaveCurrentResults {
+    double apparent_roughness;             // z0c felt above the wave boundary layer (m)
+    double friction_factor;                // fcw
+    double current_at_boundary_layer_top;  // m/s
+    double effective_wave_current_angle;   // phi, or 0 after the current-only fallback (rad)
+    double current_at_1m;                  // U100 (m/s)
+    double current_shear_velocity;         // u*c (m/s)
+    double wave_shear_velocity;            // u*w (m/s)
+    double combined_shear_velocity;        // u*cw (m/s)
+    double wave_boundary_layer_thickness;  // delta (m)
+    int outer_passes;                      // passes of the C_mu iteration (diagnostic)
+};
+
+// bed_roughness (kb, m) is read, and replaced when the wave boundary layer is
+// thinner than the roughness length and the current-only fallback applies.
+void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& in,
+                                    double& bed_roughness, WaveCurrentResults& out);
