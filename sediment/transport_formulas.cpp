@@ -29,7 +29,7 @@ void engelund_hansen_transport(const PhysicalConstants& constants,
     const double g_delta = in.submerged_specific_weight;
     const double U100 = in.current_at_1m;
     const double D = in.grain_diameter;
-    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+    if (!transport_waves_present(in.orbital_velocity)) {
         // f'*phi = 0.1*theta^2.5 with the skin current stress.
         const double tau = in.current_skin_stress;
         volume_transport_rate = (U100 * U100 * ENGELUND_HANSEN_COEFFICIENT) *
@@ -51,7 +51,7 @@ void einstein_brown_transport(const PhysicalConstants& constants, const Einstein
     const double rho = shear.water_density;
     const double D = in.grain_diameter;
     const double w_s = in.settling_velocity;
-    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+    if (!transport_waves_present(in.orbital_velocity)) {
         const double theta = in.current_skin_stress / (D * in.submerged_specific_weight);
         volume_transport_rate =
             (EINSTEIN_BROWN_COEFFICIENT * w_s) * D * (theta * (theta * theta));
@@ -67,7 +67,7 @@ void einstein_brown_transport(const PhysicalConstants& constants, const Einstein
 void stream_power_transport(const StreamPowerInputs& in, double& volume_transport_rate,
                             double& transport_direction) {
     transport_direction = in.current_direction;
-    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+    if (!transport_waves_present(in.orbital_velocity)) {
         const double m =
             (in.grain_diameter <= STREAM_POWER_GRAIN_LIMIT) ? STREAM_POWER_FINE : STREAM_POWER_COARSE;
         const double excess = in.current_at_1m - in.threshold_current_speed;
@@ -112,7 +112,7 @@ void yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
     // 2.45*(rho/rho_s)^0.4 times the square root of the critical Shields parameter.
     const double a = YALIN_PARAMETER * std::pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
                      std::sqrt(in.critical_stress / (in.density_excess * in.gravity * D));
-    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+    if (!transport_waves_present(in.orbital_velocity)) {
         const double ratio = in.current_at_boundary_layer_top / in.threshold_current_speed;
         const double s = ratio * ratio - 1.0;
         const double u = std::sqrt(0.5 * in.friction_factor) * in.current_at_boundary_layer_top;
@@ -133,7 +133,7 @@ void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs&
                         double& transport_direction) {
     const double rho = shear.water_density;
     const double D = in.grain_diameter;
-    if (in.orbital_velocity <= TRANSPORT_WAVE_LIMIT) {
+    if (!transport_waves_present(in.orbital_velocity)) {
         const double stage = in.current_skin_stress / in.critical_stress - 1.0;
         // One coefficient in both ranges of the transport stage, so the rate
         // drops where the exponent changes at T = 3.

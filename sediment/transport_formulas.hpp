@@ -11,6 +11,9 @@
 // Orbital velocity above which the transport formulas count waves (0.01 m/s
 // in single precision; strict).
 constexpr double TRANSPORT_WAVE_LIMIT = 0.01f;
+inline bool transport_waves_present(double orbital_velocity) {
+    return orbital_velocity > TRANSPORT_WAVE_LIMIT;
+}
 
 // Engelund and Hansen (1967) total load. water_density is shear.water_density.
 struct EngelundHansenInputs {

@@ -64,7 +64,7 @@ void compute_transport_rate(const ModelState& state, const TransportRateInputs& 
 
     // Strict here: an orbital velocity of exactly 0.01 m/s counts as a current
     // alone, although the timing and the profile count it as waves.
-    const bool waves = in.orbital_velocity > TRANSPORT_WAVE_LIMIT;
+    const bool waves = transport_waves_present(in.orbital_velocity);
     WaveCycleWindow window{};
     if (!waves) {
         if (timing.bedload_only_percentage == 0.0 && timing.suspension_percentage == 0.0) return;
