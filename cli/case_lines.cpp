@@ -64,12 +64,13 @@ LineResult read_case_line(std::string_view line, bool header_allowed, double IN1
         rest.remove_prefix(comma + 1);
     }
 
-    if (header_allowed && numbers == 0) {
+    const bool count_ok = res.field_count >= MIN_CASE_FIELDS && res.field_count <= MAX_CASE_FIELDS;
+    if (header_allowed && numbers == 0 && count_ok) {
         res.kind = LineKind::header;
         return res;
     }
     res.kind = LineKind::error;
-    if (res.field_count < MIN_CASE_FIELDS || res.field_count > MAX_CASE_FIELDS) {
+    if (!count_ok) {
         res.error = LineError::field_count;
         return res;
     }

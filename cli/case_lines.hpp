@@ -16,7 +16,7 @@ constexpr std::size_t MAX_LINE_LENGTH = 4096;
 
 enum class LineKind {
     skipped,  // blank, or a comment starting with '#'
-    header,   // no field reads as a number (only allowed as the first line)
+    header,   // 15 to 17 fields, none a number (allowed as the first line only)
     values,   // a case: IN1 elements 1 to field_count are filled
     error,
 };
@@ -40,8 +40,8 @@ struct LineResult {
 // Reads one line (without its line end; a trailing '\r' is ignored). Fields
 // are separated by commas, with blanks and tabs around them ignored. A
 // number is a decimal or exponent form with an optional sign, or NaN, Inf or
-// Infinity in any case. When `header_allowed`, a line none of whose fields is
-// a number is a header. On `values`, IN1 holds the numbers in its first
+// Infinity in any case. When `header_allowed`, a line of 15 to 17 fields none
+// of which is a number is a header (the column names). On `values`, IN1 holds the numbers in its first
 // field_count elements and 0 in the rest.
 LineResult read_case_line(std::string_view line, bool header_allowed, double IN1[IN1_SIZE]);
 

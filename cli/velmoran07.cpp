@@ -46,9 +46,9 @@ void print_usage(std::FILE* f) {
     }
     std::fprintf(
         f,
-        "\n(the last two only matter to the mud options). A first line without any\n"
-        "number is a header and is skipped, as are blank lines and lines that start\n"
-        "with '#'. Numbers are decimal or exponent forms, NaN or Inf.\n"
+        "\n(the last two only matter to the mud options). A first line of 15 to 17\n"
+        "names and no number is a header and is skipped, as are blank lines and\n"
+        "lines that start with '#'. Numbers are decimal or exponent forms, NaN or Inf.\n"
         "\n"
         "Writes to standard output a header naming the %d outputs of a case (OUT1,\n"
         "then OUT2, of velmoran07m) and one line per case, in input order; every\n"

@@ -57,7 +57,7 @@
 %     15  water_temperature              deg C    temperature of the water
 %     16  time_step                      s        length of the mud step (IOPT1 7, 10)
 %     17  ulva_cover                     -        ULVA cover factor of the mud step,
-%                                                 0 or less for none (IOPT1 7, 10)
+%                                                 none when 0 or less (IOPT1 7, 10)
 %
 %   CONC -- suspended mud, 1 x 21 (or 21 x 1), kg/m^3: element i is the
 %     concentration of settling class i, whose settling velocity is
@@ -73,8 +73,8 @@
 %      2  critical_erosion_stress        Pa       stress that erodes the bed there (> 0)
 %      3  dry_density                    kg/m^3   dry density there (0 to 4000)
 %
-%   IN2 -- overrides of the 29 mud parameters for this call, 1 x 30 (or
-%     30 x 1). IN2(1) = 0 switches the overrides off; any other value
+%   IN2 -- overrides of the 29 mud parameters for this call, a 1 x 30 or
+%     a 30 x 1 vector. IN2(1) = 0 switches the overrides off; any other value
 %     switches them on, and then IN2(k) replaces the parameter at element k
 %     unless it is -999, which keeps the default. WSCLAY and DOCOMPACT are
 %     truncated toward zero. Without IN2 every parameter has its default.

@@ -56,12 +56,17 @@ TEST(ReadCaseLine, SkipsBlankAndCommentLinesAndTakesAHeaderOnlyWhereAllowed) {
     double in1[IN1_SIZE];
     for (const char* s : {"", "   ", "\t\r", "# depth 20 m", "  #,1,2"})
         EXPECT_EQ(read_case_line(s, true, in1).kind, LineKind::skipped) << s;
-    EXPECT_EQ(read_case_line("IOPT1,water_depth,current_speed", true, in1).kind, LineKind::header);
-    EXPECT_EQ(read_case_line("a,b,,c", true, in1).kind, LineKind::header);
+    const std::string names = "IOPT1,h,U,z,dir,H,T,dirw,D,eta,lambda,slope,rho_s,S,temp";
+    EXPECT_EQ(read_case_line(names, true, in1).kind, LineKind::header);
+    EXPECT_EQ(read_case_line(names + ",dt,", true, in1).kind, LineKind::header);
 
-    // Not in first place, or with a number in it, it is a bad case.
-    LineResult r = read_case_line("IOPT1,water_depth,current_speed", false, in1);
+    // Not in first place, with a number in it, or not of a case's length (a
+    // file separated by semicolons), it is a bad case.
+    LineResult r = read_case_line(names, false, in1);
     EXPECT_EQ(r.kind, LineKind::error);
+    r = read_case_line("1;20;0.3;1;0;2;10;0;0.0002;0;0;0;2650;35;10", true, in1);
+    EXPECT_EQ(r.kind, LineKind::error);
+    EXPECT_EQ(r.error, LineError::field_count);
     r = read_case_line("option,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10", true, in1);
     ASSERT_EQ(r.kind, LineKind::error);
     EXPECT_EQ(r.error, LineError::not_a_number);
@@ -87,7 +92,6 @@ TEST(ReadCaseLine, NamesTheFirstBadFieldOrTheCount) {
         {head + "0.0002,0,0,0,2650,1e999,x", LineError::out_of_range, 14, 15, "1e999"},
         {head + "0.0002,0,0,0,2650,35", LineError::field_count, 0, 14, ""},
         {SHELF + ",600,0,1", LineError::field_count, 0, 18, ""},
-        {"1;20;0.3", LineError::field_count, 0, 1, ""},
         {"7" + SHELF.substr(1), LineError::mud_option, 1, 15, "7"},
         {"7.9" + SHELF.substr(1) + ",600,0", LineError::mud_option, 1, 17, "7.9"},
         {"10" + SHELF.substr(1) + ",600,0", LineError::mud_option, 1, 17, "10"},
