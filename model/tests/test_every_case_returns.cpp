@@ -1,0 +1,98 @@
+// Every case ends within a small amount of work, whatever its inputs: the
+// iterations of the model are bounded and a NaN ends them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "gateway/call_arguments.hpp"
+#include "model/case_driver.hpp"
+
+namespace {
+
+// Work of one case, in iteration passes: a few tens of passes for a physical
+// case; a case whose every loop ran to its pass limit stays below this.
+constexpr std::int64_t CASE_WORK_BOUND = 16 * static_cast<std::int64_t>(MAX_ITERATION_PASSES);
+
+class CaseGenerator {
+public:
+    explicit CaseGenerator(unsigned seed) : gen_(seed) {}
+
+    // A realistic value, or now and then a degenerate one.
+    double value(double lo, double hi) {
+        static constexpr double hostile[] = {
+            0.0, -0.0, -1.0, 1e-300, -1e-300, 1e300, -1e300,
+            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity()};
+        if (u_(gen_) < 0.08) return hostile[gen_() % 10];
+        return lo + (hi - lo) * u_(gen_);
+    }
+
+    void fill(double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+              double IN2[IN2_SIZE]) {
+        const double options[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, -3};
+        IN1[0] = options[gen_() % 11];
+        IN1[1] = value(0.01, 60);
+        IN1[2] = (gen_() % 4 == 0) ? 0.0 : value(0, 2);
+        IN1[3] = value(0.05, 3);
+        IN1[4] = value(-360, 720);
+        IN1[5] = (gen_() % 4 == 0) ? 0.0 : value(0, 6);
+        IN1[6] = (gen_() % 5 == 0) ? 0.0 : value(1, 20);
+        IN1[7] = value(-360, 720);
+        IN1[8] = (gen_() % 3 == 0) ? value(1e-6, 6.3e-5) : value(6e-5, 0.004);
+        IN1[9] = (gen_() % 2) ? 0.0 : value(0, 0.1);
+        IN1[10] = value(0, 1);
+        IN1[11] = value(-40, 40);
+        IN1[12] = value(1000, 3000);
+        IN1[13] = value(0, 40);
+        IN1[14] = value(-2, 30);
+        IN1[15] = value(0, 7200);
+        IN1[16] = (gen_() % 2) ? 0.0 : value(0, 1);
+
+        for (int i = 0; i < CLASS_COUNT; ++i) CONC[i] = (gen_() % 3) ? 0.0 : value(0, 0.5);
+
+        // A bed that the gateway accepts: depths from 0, non-decreasing,
+        // positive stresses and densities below 4000 (a NaN depth passes).
+        std::memset(BEDCHA, 0, BED_SIZE * sizeof(double));
+        const int layers = 1 + static_cast<int>(gen_() % BED_ROWS);
+        double depth = 0.0;
+        for (int r = 0; r < layers; ++r) {
+            if (r > 0) depth += (gen_() % 6 == 0) ? 0.0 : 0.05 * u_(gen_) + 1e-4;
+            BEDCHA[r] = (r > 0 && gen_() % 50 == 0) ? std::nan("") : depth;
+            BEDCHA[r + BED_ROWS] = 0.05 + 2 * u_(gen_);
+            BEDCHA[r + 2 * BED_ROWS] = 20 + 1500 * u_(gen_);
+        }
+        if (!check_bed_layers(BEDCHA, BED_ROWS)) {
+            std::memset(BEDCHA, 0, BED_SIZE * sizeof(double));
+            BEDCHA[BED_ROWS] = 0.1;
+            BEDCHA[2 * BED_ROWS] = 100;
+        }
+
+        IN2[0] = (gen_() % 3 == 0) ? 1.0 : 0.0;
+        for (int k = 1; k < IN2_SIZE; ++k) IN2[k] = (gen_() % 3) ? -999.0 : value(-2, 40);
+    }
+
+private:
+    std::mt19937 gen_;
+    std::uniform_real_distribution<double> u_{0.0, 1.0};
+};
+
+}  // namespace
+
+TEST(EveryCaseReturns, RandomAndDegenerateCases) {
+    CaseGenerator cases(2024);
+    ModelState state;
+    CaseOutputs out;
+    DescriptionText text;
+    std::int64_t most = 0;
+    for (int n = 0; n < 40000; ++n) {
+        double IN1[IN1_SIZE], CONC[CLASS_COUNT], BEDCHA[BED_SIZE], IN2[IN2_SIZE];
+        cases.fill(IN1, CONC, BEDCHA, IN2);
+        run_case(state, IN1, CONC, BEDCHA, IN2, out, &text);
+        ASSERT_LE(state.iteration_passes, CASE_WORK_BOUND) << "case " << n;
+        most = std::max(most, state.iteration_passes);
+    }
+    RecordProperty("most_passes", static_cast<int>(most));
+}
