@@ -36,3 +36,18 @@
 %! assert(o5(3, :), pad(sprintf('current ripple length from Yalin (1964) =%6.3f m', o1(10))));
 %! assert(o5(4, :), pad(sprintf('ripple height from Allen (1970)         =%6.3f m', o1(9))));
 %! assert(o5(5:7, :), repmat(blank, 3, 1));
+%!test
+%! % Waves and current on fine sand: the Qo and Orvo classification ends with
+%! % the ripple returned in OUT1(9) and OUT1(10).
+%! [o1, o2, o3, o4, o5] = velmoran07m(velmoran_test_case('shelf'));
+%! assert(o5(2, :), pad('bedform types predicted based on SIB data of Qo and Orvo (1998)'));
+%! n = find(any(o5 ~= ' ', 2), 1, 'last');
+%! assert(n >= 4 && n <= 5);
+%! assert(o5(n, :), pad(sprintf('ripple height= %7.3f m   ripple length= %7.3f m', o1(9), o1(10))));
+
+%!test
+%! % Waves alone on fine sand: the wave-ripple dimensions close the text.
+%! [o1, o2, o3, o4, o5] = velmoran07m(velmoran_test_case('waves'));
+%! n = find(any(o5 ~= ' ', 2), 1, 'last');
+%! assert(o5(n - 1, :), pad(sprintf('wave ripple length from Boyd et al (1988) =%6.3f m', o1(10))));
+%! assert(o5(n, :), pad(sprintf('wave ripple height from Allen (1970)      =%6.3f m', o1(9))));
