@@ -148,8 +148,10 @@ TEST(ConcentrationProfile, WavesAloneSuspendWithoutCarrying) {
     c.s.boundary_layer.total_current_shear_velocity = 0.0;
     c.s.boundary_layer.skin_wave_shear_velocity = 0.02;
     c.s.boundary_layer.total_wave_shear_velocity = 0.03;
+    c.s.boundary_layer.apparent_roughness = 0.0;  // no current above the layer
     c.run();
     const ConcentrationProfile& p = c.p();
+    // Not ln(z/0)*0: without a current the speeds are not evaluated at all.
     for (int k = 0; k < PROFILE_LEVELS; ++k) EXPECT_EQ(p.profile_velocities[k], 0.0);
     EXPECT_EQ(c.rate, 0.0);
     EXPECT_GT(c.mean, 0.0);

@@ -118,14 +118,23 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
         EXPECT_NEAR(rate, expected, 1e-12 * expected) << r.name;
         EXPECT_EQ(direction, 40.0) << r.name;
     }
-    // Grain stress below the threshold: the averaged peak stays below tau_cr.
-    Fixture f;
-    double rate = -1.0, direction = 0.0;
-    stream_power_transport({RHO, f.g_delta, U100, 40.0, 0.01, 0.06, u_cr, 0.04, 0.05, f_r, 0.5,
-                            D, RHO_S, 0.3},
-                           rate, direction);
-    EXPECT_EQ(rate, 0.0);
-    EXPECT_EQ(direction, 40.0);
+    // Grain stress below the threshold: the crest stress and the threshold
+    // are averaged; with f_r = 1.2 that stays below tau_cr (rate exactly 0),
+    // with f_r = 2 it moves sand although rho*u*cw'^2 alone would not.
+    for (double crest : {1.2, 2.0}) {
+        Fixture f;
+        double rate = -1.0, direction = 0.0;
+        stream_power_transport({RHO, f.g_delta, U100, 40.0, 0.01, 0.06, u_cr, 0.04, 0.05, crest,
+                                0.5, D, RHO_S, 0.3},
+                               rate, direction);
+        const double v = (RHO * (crest * 0.01) * (crest * 0.01) + tau_cr) / 2.0;
+        const double S = (v - tau_cr) / tau_cr;
+        const double expected = S < 0.0 ? 0.0 : std::exp(0.7f * S) * 0.005f * v * U100 / f.g_delta;
+        EXPECT_NEAR(rate, expected, 1e-12 * expected) << crest;
+        if (crest == 1.2) EXPECT_EQ(rate, 0.0);
+        if (crest == 2.0) EXPECT_GT(rate, 0.0);
+        EXPECT_EQ(direction, 40.0);
+    }
 }
 
 TEST(TransportFormulas, YalinCurrentAtTheThresholdIsZero) {
@@ -276,6 +285,12 @@ TEST(WaveCycleIntegration, DirectionRules) {
         f.integrate(1, 1.0, 3.0);
         EXPECT_NEAR(f.direction, r.expected, 1e-9) << r.cd << " " << r.wd;
     }
+    // Exactly 360 degrees wraps to 0 (stress along the waves: L = 0).
+    Fixture f;
+    f.geometry.current_direction = 360.0;
+    f.geometry.wave_direction = 0.0;
+    f.integrate(1, 1.0, 3.0);
+    EXPECT_EQ(f.direction, 0.0);
 }
 
 TEST(WaveCycleIntegration, NoNetTransportDirection) {

@@ -79,6 +79,9 @@ TEST(TransportRate, EarlyReturnsLeaveZeros) {
     for (const Row& r : rows) {
         Dispatch d;
         if (!r.waves) d.in.orbital_velocity = 0.0;
+        // Waves alone would otherwise take the wave direction.
+        if (r.waves) d.s.boundary_layer.skin_current_shear_velocity = 0.0;
+        d.in.wave_direction = 75.0;
         d.s.wave_cycle_timing = r.timing;
         const Results res = d.run();
         EXPECT_EQ(res.volume, 0.0) << r.name;
