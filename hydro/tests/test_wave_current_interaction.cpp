@@ -1,1 +1,140 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hydro/wave_current_interaction.hpp"
+
+namespace {
+
+constexpr double KAPPA = 0.4000000059604645;
+
+struct Interaction {
+    ModelState state{};
+    WaveCurrentResults r{};
+    double kb = 0.0;
+    Interaction() { reset_model_defaults(state.constants, state.cohesive); }
+    Interaction& run(const WaveCurrentInputs& in, double roughness) {
+        kb = roughness;
+        state.iteration_passes = 0;
+        solve_wave_current_interaction(state, in, kb, r);
+        return *this;
+    }
+};
+
+// Grant and Madsen (1979) friction factor of waves alone, by bisection on
+// log10(X*s) + 0.24*s - 1.65 - 1/s = 0 with s = 4*sqrt(fcw), X = u_b/(z0*omega).
+double pure_wave_friction_factor(double ub, double omega, double kb) {
+    const double x = ub / (kb / 30.0 * omega);
+    auto f = [&](double s) { return std::log10(x * s) + 0.23999999463558197 * s - 1.649999976158142 - 1.0 / s; };
+    double lo = 0.01, hi = 10.0;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (f(mid) > 0.0 ? hi : lo) = mid;
+    }
+    return (lo / 4.0) * (lo / 4.0);
+}
+
+}  // namespace
+
+TEST(WaveCurrentInteraction, WorkedCaseConvergesInThreeOuterPasses) {
+    Interaction i;
+    i.run({0.3, 1.0, 0.0, 0.5, 10.0}, 0.0005);
+    EXPECT_EQ(i.r.outer_passes, 3);
+    // Newton from fcw = 0.01 on the first pass, then from the previous value.
+    EXPECT_EQ(i.state.iteration_passes, 3 + 9);
+    EXPECT_NEAR(i.r.friction_factor, 0.00813, 5e-6);
+    EXPECT_NEAR(i.r.wave_shear_velocity, 0.0358, 5e-5);
+    EXPECT_NEAR(i.r.combined_shear_velocity, 0.0401, 5e-5);
+    EXPECT_NEAR(i.r.current_shear_velocity, 0.0182, 5e-5);
+    EXPECT_NEAR(i.r.wave_boundary_layer_thickness, 0.0511, 5e-5);
+    EXPECT_NEAR(i.r.apparent_roughness, 0.00135, 5e-6);
+    EXPECT_NEAR(i.r.current_at_boundary_layer_top, 0.165, 5e-4);
+    EXPECT_NEAR(i.r.current_at_1m, 0.3, 1e-12);  // the reference height is 1 m
+    EXPECT_EQ(i.r.effective_wave_current_angle, 0.0);
+    EXPECT_EQ(i.kb, 0.0005);
+    // The profile above the layer passes through U_z at z.
+    EXPECT_NEAR(i.r.current_shear_velocity / KAPPA * std::log(1.0 / i.r.apparent_roughness), 0.3, 1e-12);
+}
+
+TEST(WaveCurrentInteraction, CombinedFactorAtConvergence) {
+    // C_mu = (u*cw/u*w)^2 = sqrt(1 + 2*mu*cos(phi) + mu^2), mu = (u*c/u*w)^2:
+    // 1 + mu for aligned flows, sqrt(1 + mu^2) at right angles.
+    const double right = 1.5707963705062866;
+    for (double phi : {0.0, right, 0.7}) {
+        Interaction i;
+        i.run({0.5, 2.0, phi, 0.4, 8.0}, 0.001);
+        const double c_mu = std::pow(i.r.combined_shear_velocity / i.r.wave_shear_velocity, 2);
+        const double mu = std::pow(i.r.current_shear_velocity / i.r.wave_shear_velocity, 2);
+        EXPECT_NEAR(c_mu, std::sqrt(1.0 + 2.0 * mu * std::cos(phi) + mu * mu), 5e-5 * c_mu) << phi;
+        EXPECT_EQ(i.r.effective_wave_current_angle, phi);
+        if (phi == 0.0) {
+            EXPECT_NEAR(c_mu, 1.0 + mu, 5e-5);
+        } else if (phi == right) {
+            EXPECT_NEAR(c_mu, std::sqrt(1.0 + mu * mu), 5e-5);
+        }
+    }
+}
+
+TEST(WaveCurrentInteraction, WeakCurrentGivesThePureWaveFrictionFactor) {
+    Interaction i;
+    const double omega = 2.0 * i.state.constants.pi / 10.0;
+    i.run({1e-4, 1.0, 0.0, 0.5, 10.0}, 0.0005);
+    EXPECT_NEAR(i.r.friction_factor / pure_wave_friction_factor(0.5, omega, 0.0005), 1.0, 1e-5);
+    EXPECT_NEAR(i.r.combined_shear_velocity / i.r.wave_shear_velocity, 1.0, 1e-5);
+}
+
+TEST(WaveCurrentInteraction, LayerThinnerThanRoughnessFallsBackToCurrentOnly) {
+    // Short period over a very rough bed: delta <= z0 on the first pass.
+    Interaction i;
+    const double uz = 0.4, z = 2.0, kb = 0.5;
+    i.run({uz, z, 0.6, 0.05, 1.0}, kb);
+    const double u100 = uz * std::log(30.0 / kb) / std::log(30.0 * z / kb);
+    EXPECT_EQ(i.r.outer_passes, 1);
+    EXPECT_EQ(i.r.friction_factor, 0.006000000052154064);
+    EXPECT_EQ(i.r.wave_shear_velocity, 0.0);
+    EXPECT_EQ(i.r.effective_wave_current_angle, 0.0);
+    EXPECT_DOUBLE_EQ(i.r.current_at_1m, u100);
+    EXPECT_EQ(i.r.current_at_boundary_layer_top, i.r.current_at_1m);
+    EXPECT_DOUBLE_EQ(i.r.current_shear_velocity, std::sqrt(0.003000000026077032) * std::fabs(u100));
+    EXPECT_EQ(i.r.combined_shear_velocity, i.r.current_shear_velocity);
+    EXPECT_LE(i.r.wave_boundary_layer_thickness, kb / 30.0);
+    EXPECT_GT(i.r.wave_boundary_layer_thickness, 0.0);
+    EXPECT_DOUBLE_EQ(i.kb, 30.0 * z * std::exp(-KAPPA * uz / i.r.current_shear_velocity));
+    // Stored as a roughness length: the log law above the layer passes
+    // through U_z at z.
+    EXPECT_DOUBLE_EQ(i.r.apparent_roughness, i.kb / 30.0);
+    EXPECT_NEAR(i.r.current_shear_velocity / KAPPA * std::log(z / i.r.apparent_roughness), uz, 1e-12);
+}
+
+TEST(WaveCurrentInteraction, SpeedAtOneMetreInsideAThickLayer) {
+    Interaction i;
+    i.run({0.8, 5.0, 0.0, 3.0, 20.0}, 0.5);
+    const WaveCurrentResults& r = i.r;
+    ASSERT_GT(r.wave_boundary_layer_thickness, 1.0);
+    const double z0 = 0.5 / 30.0;
+    EXPECT_DOUBLE_EQ(r.current_at_1m, (r.current_shear_velocity / r.combined_shear_velocity) *
+                                          (r.current_shear_velocity / KAPPA) * std::log(1.0 / z0));
+    EXPECT_DOUBLE_EQ(r.current_at_boundary_layer_top,
+                     r.current_shear_velocity / KAPPA *
+                         std::log(r.wave_boundary_layer_thickness / r.apparent_roughness));
+}
+
+TEST(WaveCurrentInteraction, UndefinedInputsEndQuickly) {
+    struct Row {
+        double uz, z, ub, period, kb;
+    };
+    const Row rows[] = {
+        {NAN, 1.0, 0.5, 10.0, 0.0005},  {0.3, 0.0, 0.5, 10.0, 0.0005},
+        {0.3, -1.0, 0.5, 10.0, 0.0005}, {0.3, NAN, 0.5, 10.0, 0.0005},
+        {0.3, 1.0, 0.5, 0.0, 0.0005},   {0.3, 1.0, 0.5, 10.0, 0.0},
+        {0.3, 1.0, 0.5, 10.0, -0.001},  {0.3, 1.0, NAN, 10.0, 0.0005},
+        {-50.0, 1.0, 0.5, 10.0, 0.0005}, {0.3, 1.0, 0.5, -10.0, 0.0005},
+        {1e300, 1.0, 0.5, 10.0, 0.0005},
+    };
+    for (const Row& row : rows) {
+        Interaction i;
+        i.run({row.uz, row.z, 0.0, row.ub, row.period}, row.kb);
+        EXPECT_LT(i.state.iteration_passes, 200) << row.uz << " " << row.z << " " << row.period
+                                                 << " " << row.kb;
+    }
+}
