@@ -1,0 +1,117 @@
+% TIDAL_CYCLE  Sand transport over one tidal cycle under steady waves.
+%   A rectilinear tide of 12.42 t_hours (M2) floods towards 0 degrees and ebbs
+%   towards 180 degrees, with 0.8 m/s at 1 m above the bed at its strongest,
+%   over medium sand in 15 m of water whose level rises and falls by 1.2 m
+%   with the current (high water at the strongest flood). Waves of 1.5 m and
+%   8 s travel towards 45 degrees all the time. The 300 instants of the cycle
+%   are the rows of one matrix IN1, run once for each of the five transport
+%   formulas (IOPT1 = 1 to 5).
+%
+%   Writes tidal_cycle.png into the current folder and prints, for each
+%   formula, the peak rate and the net transport over the cycle.
+%   Run it with the folder of velmoran07m on the path, e.g.
+%     addpath('build'); addpath('examples'); tidal_cycle
+
+period = 12.42 * 3600;                 % s
+n = 300;
+t = linspace(0, period, n)';           % s
+omega = 2 * pi / period;
+u = 0.8 * cos(omega * t);              % signed current at 1 m, + is flood (m/s)
+depth = 15 + 1.2 * cos(omega * t);     % m
+
+%      IOPT1 depth  U  z  dirC  H    T  dirW  D        eta lam slope rho_s  S   temp
+base = [1    15     0  1  0     1.5  8  45    0.00025  0   0   0     2650   35  12];
+in1 = repmat(base, n, 1);
+in1(:, 2) = depth;
+in1(:, 3) = abs(u);
+in1(:, 5) = 180 * (u < 0);
+
+names = {'1 Engelund-Hansen', '2 Einstein-Brown', '3 stream power', '4 Yalin', '5 van Rijn'};
+rate = zeros(n, 5);        % kg/(m s)
+direction = zeros(n, 5);   % degrees
+for k = 1:5
+  in1(:, 1) = k;
+  [out1, out2] = velmoran07m(in1);
+  rate(:, k) = out1(:, 14);
+  direction(:, k) = out1(:, 16);
+end
+% The shear velocities do not depend on the formula.
+skin = out1(:, 5);
+total = out1(:, 6);
+skin_current = out2(:, 10);
+skin_wave = out2(:, 11);
+critical = out2(:, 3);
+suspension = out2(:, 4);
+
+% Net transport over the cycle along the flood direction (0 degrees) and
+% across it, and the gross amount moved either way.
+along = rate .* cosd(direction);
+across = rate .* sind(direction);
+net_along = trapz(t, along);           % kg/m per cycle
+net_across = trapz(t, across);
+gross = trapz(t, rate);
+
+fprintf('Tidal cycle of %.2f h: %d cases, current up to %.2f m/s at 1 m, waves %.1f m, %.0f s\n', ...
+        period / 3600, n, max(abs(u)), base(6), base(7));
+fprintf('over sand of %.2f mm in %.1f to %.1f m of water\n', base(9) * 1000, min(depth), max(depth));
+fprintf('skin shear velocity %.4f to %.4f m/s, threshold of motion %.4f m/s\n\n', ...
+        min(skin), max(skin), critical(1));
+fprintf('%-20s %14s %16s %16s %10s\n', 'formula (IOPT1)', 'peak kg/(m s)', 'gross kg/m', ...
+        'net flood kg/m', 'net/gross');
+for k = 1:5
+  fprintf('%-20s %14.4g %16.4g %16.4g %9.1f%%\n', names{k}, max(rate(:, k)), gross(k), ...
+          net_along(k), 100 * net_along(k) / gross(k));
+end
+[~, flood_peak] = max(u);
+[~, ebb_peak] = min(u);
+fprintf(['\nNet transport is towards the ebb for %d of the 5 formulas. The waves reach\n' ...
+         'the bed more strongly at low water: orbital velocity %.3f m/s at the strongest\n' ...
+         'ebb (%.1f m deep) and %.3f m/s at the strongest flood (%.1f m deep).\n'], ...
+        sum(net_along < 0), out1(ebb_peak, 1), depth(ebb_peak), out1(flood_peak, 1), ...
+        depth(flood_peak));
+
+h = velmoran_example_figure(1100, 950);
+t_hours = t / 3600;
+colours = lines(5);
+panels = zeros(1, 3);
+
+panels(1) = subplot(3, 1, 1);
+plot(t_hours, u, 'k-', t_hours, out1(:, 1), 'b--', 'linewidth', 2);
+grid on;
+xlim([0, period / 3600]);
+ylabel('velocity (m/s)');
+legend({'current at 1 m (+ flood)', 'wave orbital velocity'}, 'location', 'eastoutside');
+title(sprintf('Tidal cycle under steady waves (H = %.1f m, T = %.0f s), sand D = %.2f mm', ...
+              base(6), base(7), base(9) * 1000));
+
+panels(2) = subplot(3, 1, 2);
+for k = 1:5
+  semilogy(t_hours, max(rate(:, k), 1e-12), '-', 'color', colours(k, :), 'linewidth', 2);
+  hold on;
+end
+hold off;
+grid on;
+xlim([0, period / 3600]);
+ylim([1e-7, 10 ^ ceil(log10(max(rate(:))))]);
+ylabel('transport rate (kg/(m s))');
+legend(names, 'location', 'eastoutside');
+
+panels(3) = subplot(3, 1, 3);
+plot(t_hours, skin, 'r-', t_hours, skin_current, 'm-', t_hours, skin_wave, 'c-', t_hours, total, 'b-', ...
+     t_hours, critical, 'k--', t_hours, suspension, 'k:', 'linewidth', 2);
+grid on;
+xlim([0, period / 3600]);
+xlabel('time (h)');
+ylabel('shear velocity (m/s)');
+legend({'skin, waves and current', 'skin, current', 'skin, waves', 'total', ...
+        'threshold of motion', 'threshold of suspension'}, 'location', 'eastoutside');
+
+% The same width for the three panels, whatever their legends take.
+for k = 1:3
+  p = get(panels(k), 'position');
+  set(panels(k), 'position', [0.08, p(2), 0.66, p(4)]);
+end
+
+print(h, 'tidal_cycle.png', '-dpng', '-r100');
+close(h);
+fprintf('\nwrote %s\n', fullfile(pwd, 'tidal_cycle.png'));

@@ -1,0 +1,91 @@
+% VERTICAL_PROFILES  Current speed and suspended sand against height, with and without waves.
+%   Two cases over fine sand (0.2 mm) in 20 m of water with a current of
+%   0.6 m/s at 1 m above the bed: the current alone, and the same current
+%   under waves of 2 m and 10 s travelling at 30 degrees to it. OUT4 of
+%   each case holds the current speed and the suspended-sand concentration
+%   at 12 heights from 0.01 to 2 m; OUT2(9) is the thickness of the wave
+%   boundary layer, inside which the waves slow the current and stir the
+%   sand.
+%
+%   Writes vertical_profiles.png into the current folder and prints both
+%   profiles, the suspended load and the bedform description of each case.
+%   Run it with the folder of velmoran07m on the path, e.g.
+%     addpath('build'); addpath('examples'); vertical_profiles
+
+%            IOPT1 depth  U    z  dirC  H  T   dirW  D       eta lam slope rho_s  S   temp
+current  = [1      20     0.6  1  0     0  0   0     0.0002  0   0   0     2650   35  12];
+combined = [1      20     0.6  1  0     2  10  30    0.0002  0   0   0     2650   35  12];
+labels = {'current alone', 'waves and current'};
+cases = {current, combined};
+
+profiles = cell(1, 2);
+susp_load = zeros(1, 2);
+reference = zeros(1, 2);
+layer = zeros(1, 2);
+descriptions = cell(1, 2);
+for k = 1:2
+  [out1, out2, out3, out4, out5] = velmoran07m(cases{k});
+  profiles{k} = out4;          % columns: height (m), concentration (kg/m^3), speed (m/s)
+  susp_load(k) = out1(12);     % suspended load, kg/(m s)
+  reference(k) = out2(23);     % reference concentration, kg/m^3
+  layer(k) = out2(9);          % wave boundary layer thickness, m
+  descriptions{k} = out5;
+end
+
+fprintf('Vertical profiles over sand of %.2f mm, current %.2f m/s at 1 m in %g m of water\n\n', ...
+        current(9) * 1000, current(3), current(2));
+fprintf('%10s   %-28s %-28s\n', '', labels{1}, labels{2});
+fprintf('%10s   %12s %15s %12s %15s\n', 'height m', 'speed m/s', 'conc. kg/m^3', 'speed m/s', ...
+        'conc. kg/m^3');
+for i = 1:size(profiles{1}, 1)
+  fprintf('%10.2f   %12.4f %15.4g %12.4f %15.4g\n', profiles{1}(i, 1), profiles{1}(i, 3), ...
+          profiles{1}(i, 2), profiles{2}(i, 3), profiles{2}(i, 2));
+end
+fprintf('\n%-40s %12.4g %15.4g\n', 'suspended load, kg/(m s)', susp_load(1), susp_load(2));
+fprintf('%-40s %12.4g %15.4g\n', 'reference concentration, kg/m^3', reference(1), reference(2));
+fprintf('%-40s %12.4g %15.4g\n', 'wave boundary layer thickness, m', layer(1), layer(2));
+for k = 1:2
+  fprintf('\nbedforms, %s:\n', labels{k});
+  for i = 1:size(descriptions{k}, 1)
+    if any(descriptions{k}(i, :) ~= ' ')
+      fprintf('  %s\n', deblank(descriptions{k}(i, :)));
+    end
+  end
+end
+
+h = velmoran_example_figure(1000, 600);
+styles = {'b-o', 'r-s'};
+
+subplot(1, 2, 1);
+for k = 1:2
+  semilogy(profiles{k}(:, 3), profiles{k}(:, 1), styles{k}, 'linewidth', 2);
+  hold on;
+end
+semilogy(xlim(), [layer(2) layer(2)], 'r:', 'linewidth', 1.5);
+hold off;
+grid on;
+ylim([0.005, 3]);
+xlabel('current speed (m/s)');
+ylabel('height above the bed (m)');
+legend({labels{1}, labels{2}, 'top of the wave boundary layer'}, 'location', 'southeast');
+title('Current speed');
+
+subplot(1, 2, 2);
+for k = 1:2
+  c = profiles{k}(:, 2);
+  shown = c > 0;               % a log axis has no room for zeros
+  loglog(c(shown), profiles{k}(shown, 1), styles{k}, 'linewidth', 2);
+  hold on;
+end
+loglog(xlim(), [layer(2) layer(2)], 'r:', 'linewidth', 1.5);
+hold off;
+grid on;
+ylim([0.005, 3]);
+xlabel('suspended-sand concentration (kg/m^3)');
+ylabel('height above the bed (m)');
+legend({labels{1}, labels{2}, 'top of the wave boundary layer'}, 'location', 'southwest');
+title('Suspended sand');
+
+print(h, 'vertical_profiles.png', '-dpng', '-r100');
+close(h);
+fprintf('\nwrote %s\n', fullfile(pwd, 'vertical_profiles.png'));
