@@ -1,0 +1,103 @@
+% MUD_SPRING_NEAP  A layered mud bed over a spring-neap cycle of imposed bed shear stress.
+%   IOPT1 = 10 advances a muddy water column and its bed by one time step
+%   under a given bed shear stress; feeding OUT6 (CONC) and OUT7 (BEDCHA) of
+%   one call back as the inputs of the next walks the bed through time. The
+%   stress follows a semidiurnal tide (two peaks every 12.42 h) whose peaks
+%   grow from 0.15 Pa at neaps to 0.55 Pa at springs over 14.77 days, in
+%   10 m of water, over 16 days in steps of 15 minutes. IN2 switches the
+%   consolidation on (DOCOMPACT = 1), so the bed also gets denser and
+%   stronger between the erosion events.
+%
+%   Writes mud_spring_neap.png into the current folder and prints the state
+%   of the bed and the water at the start, at the end and at the strongest
+%   spring tide. Run it with the folder of velmoran07m on the path, e.g.
+%     addpath('build'); addpath('examples'); mud_spring_neap
+
+dt = 900;                               % s
+n_days = 16;
+steps = n_days * 86400 / dt;
+t = (1:steps)' * dt;                    % s, end of each step
+tide = 12.42 * 3600;                    % s
+spring_neap = 14.77 * 86400;            % s
+peak = 0.35 - 0.2 * cos(2 * pi * t / spring_neap);   % Pa, neaps at t = 0
+stress = peak .* cos(2 * pi * t / tide) .^ 2;        % Pa
+
+%     IOPT1 depth stress z  dirC  H  T  dirW  D        eta lam slope rho_s  S   temp dt  ULVA
+in1 = [10   10    0      1  0     0  0  0     0.00003  0   0   0     2650   35  12   dt  0];
+in2 = [1, -999 * ones(1, 28), 1];       % defaults, but DOCOMPACT = 1
+
+% Soft mud over firmer mud: depth of each layer top (m), its critical
+% erosion stress (Pa) and dry density (kg/m^3).
+bed = [0      0.15  80;
+       0.005  0.25  150;
+       0.02   0.40  250;
+       0.05   0.80  350;
+       0.20   2.00  450];
+conc = zeros(1, 21);
+conc(8:12) = 0.01;                      % 0.05 kg/m^3 of suspended mud to start
+
+bed_level = zeros(steps, 1);            % m above the initial surface
+surface_critical = zeros(steps, 1);     % Pa
+suspended = zeros(steps, 1);            % kg/m^3
+layers = zeros(steps, 1);
+initial_bed = bed;
+initial_conc = conc;
+level = 0;
+for i = 1:steps
+  in1(3) = stress(i);
+  [out1, out2, out3, out4, out5, conc, bed] = velmoran07m(in1, conc, bed, in2);
+  level = level - out3(3);              % net_bed_lowering: erosion lowers the bed
+  bed_level(i) = level;
+  surface_critical(i) = bed(1, 2);
+  suspended(i) = out3(5);
+  layers(i) = 1 + sum(bed(2:end, 1) > 0);
+end
+
+[~, strongest] = max(stress);
+fprintf('Mud bed under a spring-neap cycle: %d steps of %g min over %g days, consolidation on\n', ...
+        steps, dt / 60, n_days);
+fprintf('imposed stress up to %.2f Pa at neaps and %.2f Pa at springs\n\n', ...
+        max(stress(t < 86400)), max(stress));
+fprintf('%-34s %12s %12s %12s\n', '', 'start', 'strongest', 'end');
+fprintf('%-34s %12s %12.2f %12.2f\n', 'time (days)', '0', t(strongest) / 86400, t(end) / 86400);
+fprintf('%-34s %12.3f %12.3f %12.3f\n', 'bed level (mm)', 0, 1000 * bed_level(strongest), ...
+        1000 * bed_level(end));
+fprintf('%-34s %12.3f %12.3f %12.3f\n', 'surface critical stress (Pa)', initial_bed(1, 2), ...
+        surface_critical(strongest), surface_critical(end));
+fprintf('%-34s %12.4f %12.4f %12.4f\n', 'suspended mud (kg/m^3)', sum(initial_conc), ...
+        suspended(strongest), suspended(end));
+fprintf('%-34s %12d %12d %12d\n', 'bed layers', size(initial_bed, 1), layers(strongest), layers(end));
+fprintf('\nlowest bed %.3f mm, highest %.3f mm; suspended mud %.4f to %.4f kg/m^3\n', ...
+        1000 * min(bed_level), 1000 * max(bed_level), min(suspended), max(suspended));
+
+h = velmoran_example_figure(1000, 900);
+t_days = t / 86400;
+panels = zeros(1, 3);
+
+panels(1) = subplot(3, 1, 1);
+plot(t_days, stress, 'color', [0.6 0.6 0.6]);
+hold on;
+plot(t_days, surface_critical, 'r-', 'linewidth', 2);
+hold off;
+grid on;
+xlim([0, n_days]);
+ylabel('stress (Pa)');
+legend({'imposed bed shear stress', 'critical stress at the bed surface'}, 'location', 'northwest');
+title('Mud bed under a spring-neap cycle of imposed stress, with consolidation');
+
+panels(2) = subplot(3, 1, 2);
+plot(t_days, suspended, 'b-', 'linewidth', 1.5);
+grid on;
+xlim([0, n_days]);
+ylabel('suspended mud (kg/m^3)');
+
+panels(3) = subplot(3, 1, 3);
+plot(t_days, 1000 * bed_level, 'k-', 'linewidth', 2);
+grid on;
+xlim([0, n_days]);
+xlabel('time (days)');
+ylabel('bed level (mm)');
+
+print(h, 'mud_spring_neap.png', '-dpng', '-r100');
+close(h);
+fprintf('\nwrote %s\n', fullfile(pwd, 'mud_spring_neap.png'));
