@@ -1,0 +1,13 @@
+#include "cohesive/bed_layers.hpp"
+
+BedLayerTable make_bed_layer_table(double BEDCHA[BED_SIZE], int rows) {
+    if (rows < 3) rows = 3;
+    if (rows > BED_ROWS) rows = BED_ROWS;
+    return BedLayerTable{BEDCHA, rows};
+}
+
+int count_bed_layers(const BedLayerTable& bed) {
+    for (int r = 2; r <= bed.rows; ++r)
+        if (bed.layer_top_depth(r) == 0.0) return r - 1;
+    return bed.rows;
+}

@@ -1,0 +1,29 @@
+// The bed-layer table BEDCHA: rows x 3 doubles stored column by column
+// (element (r, c) at position r + rows (c - 1), 1-based). Row r holds the
+// state at the top of layer r; properties vary linearly down to the next
+// row, and the lowest layer is uniform.
+#pragma once
+
+#include "model/model_state.hpp"
+
+struct BedLayerTable {
+    double* BEDCHA;  // column by column
+    int rows;        // row capacity
+
+    double& layer_top_depth(int r) const { return BEDCHA[r - 1]; }                     // m
+    double& critical_erosion_stress(int r) const { return BEDCHA[r - 1 + rows]; }      // Pa
+    double& dry_density(int r) const { return BEDCHA[r - 1 + 2 * rows]; }              // kg/m^3
+};
+
+// Dry densities of a usable table lie strictly between 0 and this (kg/m^3),
+// the bound the gateway checks on every table it accepts.
+constexpr double max_dry_density = 4000.0;
+
+// A view of a bed buffer of BED_SIZE doubles. The row capacity is held to
+// 3..BED_ROWS: a table needs at least three rows to be valid at all, and no
+// stride may reach past the buffer.
+BedLayerTable make_bed_layer_table(double BEDCHA[BED_SIZE], int rows);
+
+// layer_count: the first row from 2 on whose depth is exactly 0 ends the
+// table; row 1 always counts, and a table without such a row is full.
+int count_bed_layers(const BedLayerTable& bed);

@@ -1,0 +1,16 @@
+// Adjustments of the bed shear stress of a cohesive step.
+#pragma once
+
+#include "model/model_state.hpp"
+
+// Drag reduction by suspended mud: the stress falls by exp(CDRAGRED C).
+// suspension_capacity is the mud mass per bed area that the column holds at
+// the concentration halving the drag (1e10 when there is no reduction).
+void apply_drag_reduction(const CohesiveParameters& p, double& bed_shear_stress,
+                          double total_concentration, double water_depth,
+                          double& suspension_capacity);
+
+// Stress increment of an ULVA (sea lettuce) cover between TMULVA and TRULVA.
+// Also stores the final stress in state.bed_shear_stress.
+void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_cover,
+                     double& ulva_stress_increment);
