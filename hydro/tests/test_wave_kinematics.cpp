@@ -90,7 +90,7 @@ TEST(WaveKinematics, DegenerateInputsEndAtOnce) {
         {2.0, 10.0, -1e-9, true},
         {2.0, 10.0, NAN, true},
         {2.0, NAN, 20.0, true},
-        {NAN, 10.0, 20.0, true},   // only the motion is NaN, see below
+        {NAN, 10.0, 20.0, true},   // a wave length, but no motion
     };
     for (const Row& r : rows) {
         Waves w;
