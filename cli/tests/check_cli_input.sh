@@ -117,5 +117,23 @@ if [ -w /dev/full ]; then
   fi
 fi
 
+# A long run with standard error on a terminal (script gives it one) and
+# the output in a file shows a progress bar there, erased at the end; the
+# output is that of a run without a terminal.
+if command -v script >/dev/null; then
+  yes "$good" | head -n 200000 > "$work/many.csv"
+  "$cli" "$work/many.csv" > "$work/plain.out" 2> "$work/err"
+  script -qec "'$cli' '$work/many.csv' > '$work/tty.out'" "$work/typescript" < /dev/null > /dev/null
+  if ! grep -q '\] *[0-9]*%  [0-9]* cases' "$work/typescript"; then
+    fail "progress bar" "none on the terminal: $(tail -c 300 "$work/typescript" | cat -v)"
+  elif [ -s "$work/err" ]; then
+    fail "progress bar" "shown without a terminal: $(head -c 200 "$work/err" | cat -v)"
+  elif ! cmp -s "$work/plain.out" "$work/tty.out"; then
+    fail "progress bar" "the output differs with a terminal on standard error"
+  else
+    passed=$((passed + 1))
+  fi
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
