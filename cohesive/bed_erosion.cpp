@@ -172,7 +172,8 @@ void resuspend_eroded_mass(const CohesiveParameters& p, const ResuspensionInputs
     // Weights beyond class 1 or 21 pile up in the end class.
     for (std::int64_t l = 1; l <= count; ++l) {
         const std::int64_t c = std::clamp<std::int64_t>(k0 + l - centre, 1, CLASS_COUNT);
-        CONC[c - 1] = (in.eroded_mass / in.water_depth) * p.resuspension_weights[l - 1] + CONC[c - 1];
+        CONC[c - 1] =
+            (in.eroded_mass / in.water_depth) * p.resuspension_weights[l - 1] + CONC[c - 1];
     }
     double sum = 0.0;
     for (int i = 0; i < CLASS_COUNT; ++i) sum += CONC[i];

@@ -10,9 +10,9 @@ struct BedLayerTable {
     double* BEDCHA;  // column by column
     int rows;        // row capacity
 
-    double& layer_top_depth(int r) const { return BEDCHA[r - 1]; }                     // m
-    double& critical_erosion_stress(int r) const { return BEDCHA[r - 1 + rows]; }      // Pa
-    double& dry_density(int r) const { return BEDCHA[r - 1 + 2 * rows]; }              // kg/m^3
+    double& layer_top_depth(int r) const { return BEDCHA[r - 1]; }                 // m
+    double& critical_erosion_stress(int r) const { return BEDCHA[r - 1 + rows]; }  // Pa
+    double& dry_density(int r) const { return BEDCHA[r - 1 + 2 * rows]; }          // kg/m^3
 };
 
 // Dry densities of a usable table lie strictly between 0 and this (kg/m^3),

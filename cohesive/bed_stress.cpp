@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double ln_half = -0.693147f;  // single precision: -0.6931470036506653
+constexpr double ln_half = -0.693147f;       // single precision: -0.6931470036506653
 constexpr double unlimited_capacity = 1e10;  // kg/m^2
 
 }  // namespace
@@ -35,7 +35,8 @@ void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_co
             increment = A * p.CSULVA * (tau - p.TMULVA);
         } else {
             // Falls linearly to 0 at TRULVA from its value at 0.8 TRULVA.
-            increment = (0.8 * p.TRULVA - p.TMULVA) * (A * p.CSULVA * (p.TRULVA - tau)) / (0.2 * p.TRULVA);
+            increment =
+                (0.8 * p.TRULVA - p.TMULVA) * (A * p.CSULVA * (p.TRULVA - tau)) / (0.2 * p.TRULVA);
         }
         tau = tau + increment;
     }

@@ -45,11 +45,11 @@ void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCH
     // eroded mud joins the column afterwards.
     if (total_concentration != 0.0) {
         DepositionResult deposition{};
-        deposit_flocs(p,
-                      DepositionInputs{in.water_depth, in.time_step, bed_shear_stress,
-                                       in.water_density, total_concentration,
-                                       in.kinematic_viscosity},
-                      CONC, deposition);
+        deposit_flocs(
+            p,
+            DepositionInputs{in.water_depth, in.time_step, bed_shear_stress, in.water_density,
+                             total_concentration, in.kinematic_viscosity},
+            CONC, deposition);
         out.final_total_concentration = deposition.final_total_concentration;
         deposited_mass = deposition.deposited_mass;
         add_deposit_to_bed(p, layer_count, bed, bed_shear_stress, deposited_mass,

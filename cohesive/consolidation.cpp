@@ -22,10 +22,12 @@ void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed, doub
         const double equilibrium_density =
             p.DPROFA - p.DPROFB * std::exp(-p.DPROFC * s) - p.DPROFD * std::exp(-p.DPROFE * s);
         double& rho = bed.dry_density(i);
-        if (equilibrium_density > rho) rho = equilibrium_density + (rho - equilibrium_density) * relaxation;
+        if (equilibrium_density > rho)
+            rho = equilibrium_density + (rho - equilibrium_density) * relaxation;
         // Critical stress of the consolidated mud from its density and
         // overburden; it never decreases.
-        const double tn = p.TEROA * std::pow(rho, p.TEROB) * (1.0 + p.TEROC * (1.0 - std::exp(p.TEROD * s)));
+        const double tn =
+            p.TEROA * std::pow(rho, p.TEROB) * (1.0 + p.TEROC * (1.0 - std::exp(p.TEROD * s)));
         if (tn > bed.critical_erosion_stress(i)) bed.critical_erosion_stress(i) = tn;
     }
 

@@ -19,7 +19,8 @@ double sum_classes(const double CONC[CLASS_COUNT]) {
 
 }  // namespace
 
-double compute_floc_settling_velocity(const CohesiveParameters& p, double C, double rho, double nu) {
+double compute_floc_settling_velocity(const CohesiveParameters& p, double C, double rho,
+                                      double nu) {
     if (C <= p.CLIM2) return std::pow(C, p.MFLOC) * p.KFLOC;
     if (C <= 50.0) {
         // Soulsby (1997) settling formula for flocs of 3 % solids by volume,
@@ -29,13 +30,14 @@ double compute_floc_settling_velocity(const CohesiveParameters& p, double C, dou
         const double rf = rho + (p.RHOCLAY - rho) * 0.03;
         const double d = rf - rho;
         const double phi = C / p.RHOCLAY;
-        const double Df = std::pow(phi, 0.5 * p.MFLOC) *
-                          std::sqrt(((rho * 19.8) * nu) * std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC /
-                                    (d * 9.81));
+        const double Df =
+            std::pow(phi, 0.5 * p.MFLOC) *
+            std::sqrt(((rho * 19.8) * nu) * std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * 9.81));
         const double R = std::pow(1.0 - phi * (p.RHOCLAY - rho) / d, 4.7);
         // 107.3296 is 10.36^2.
         return (nu / Df) *
-               (std::pow(107.3296 + R * 1.049 * (Df * Df * Df) * 9.81 * d / (rho * (nu * nu)), 0.5) -
+               (std::pow(107.3296 + R * 1.049 * (Df * Df * Df) * 9.81 * d / (rho * (nu * nu)),
+                         0.5) -
                 10.36);
     }
     if (C <= 82.0) return std::pow(1.0 - C * 0.01, 3.54) * 0.00462;
@@ -119,6 +121,8 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
             // Thickness from the surface density as it is now, after any
             // merge, so that the new layer holds exactly m.
             const double h_new = 2.0 * m / (RHOMUD + bed.dry_density(1));
+            // A thickness that underflows to 0 (a deposit of a few 1e-324
+            // kg/m^2) or a non-positive fresh density cannot make a layer.
             if (!(h_new > 0.0)) {
                 layer_count = K;
                 return;
@@ -153,8 +157,8 @@ void merge_bed_layers(const BedLayerTable& bed) {
     // Signed deviation of the straight line through the neighbours from the
     // density at interface k: the most negative is the sharpest density peak.
     auto deviation = [&](int k) {
-        return rho(k - 1) + ((z(k) - z(k - 1)) / (z(k + 1) - z(k - 1))) * (rho(k + 1) - rho(k - 1)) -
-               rho(k);
+        return rho(k - 1) +
+               ((z(k) - z(k - 1)) / (z(k + 1) - z(k - 1))) * (rho(k + 1) - rho(k - 1)) - rho(k);
     };
     // Density at interface k-1 that keeps the dry mass when interface k goes.
     auto merged_density = [&](int k) {

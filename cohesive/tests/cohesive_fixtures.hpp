@@ -111,7 +111,8 @@ inline void random_bed(std::mt19937_64& rng, GuardedBed& bed) {
     for (int r = 1; r <= BED_ROWS; ++r) {
         if (r <= K) {
             t.layer_top_depth(r) = z;
-            const double step = (r >= 2 && rng() % 8 == 0) ? 0.0 : std::pow(10.0, -4.0 + 3.0 * u(rng));
+            const double step =
+                (r >= 2 && rng() % 8 == 0) ? 0.0 : std::pow(10.0, -4.0 + 3.0 * u(rng));
             z += step;
             t.critical_erosion_stress(r) = 0.005 + 0.8 * u(rng) * r / K;
             t.dry_density(r) = mud ? 30.0 + 570.0 * u(rng) : 0.5 + 3999.0 * u(rng);
@@ -125,7 +126,8 @@ inline void random_bed(std::mt19937_64& rng, GuardedBed& bed) {
 
 inline void random_conc(std::mt19937_64& rng, GuardedConc& conc, double scale) {
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    for (int i = 1; i <= CLASS_COUNT; ++i) conc[i] = (rng() % 3 == 0) ? 0.0 : scale * u(rng) * u(rng);
+    for (int i = 1; i <= CLASS_COUNT; ++i)
+        conc[i] = (rng() % 3 == 0) ? 0.0 : scale * u(rng) * u(rng);
 }
 
 inline bool no_nan(const double* v, int n) {

@@ -60,7 +60,8 @@ TEST(ErodeBed, WorkedExamples) {
         ASSERT_EQ(K, static_cast<int>(c.after.size()));
         for (int row = 1; row <= K; ++row) {
             EXPECT_NEAR(g.table().layer_top_depth(row), c.after[row - 1].depth, 1e-12) << row;
-            EXPECT_NEAR(g.table().critical_erosion_stress(row), c.after[row - 1].critical_stress, 1e-12)
+            EXPECT_NEAR(g.table().critical_erosion_stress(row), c.after[row - 1].critical_stress,
+                        1e-12)
                 << row;
             EXPECT_NEAR(g.table().dry_density(row), c.after[row - 1].density, 1e-9) << row;
         }
@@ -124,8 +125,9 @@ TEST(ErodeBed, DemandBeyondTheLowestLayerEndsAtItsNominalBase) {
 
 TEST(ErodeBed, NegativeTimeOrCapacityErodesNothing) {
     const CohesiveParameters p = default_parameters();
-    for (const ErosionForcing& f : {ErosionForcing{0.2, 1e10, -100.0}, ErosionForcing{0.2, -5.0, 100.0},
-                                    ErosionForcing{0.2, NAN, 100.0}}) {
+    for (const ErosionForcing& f :
+         {ErosionForcing{0.2, 1e10, -100.0}, ErosionForcing{0.2, -5.0, 100.0},
+          ErosionForcing{0.2, NAN, 100.0}}) {
         GuardedBed g{{0, 0.1, 300}, {0.01, 0.5, 400}};
         ErosionResult r{0.0, 0.0, 0.0};
         erode_bed(p, 2, g.table(), f, r);
@@ -163,7 +165,8 @@ TEST(ResuspendErodedMass, CentreClassAndPilingAtTheEnds) {
         p.WSCLAY = c.WSCLAY;
         GuardedConc conc;
         double final_total = 0.0;
-        resuspend_eroded_mass(p, ResuspensionInputs{0.15, 10.0, 1025.0, 0.2, 2.5}, conc.CONC(), final_total);
+        resuspend_eroded_mass(p, ResuspensionInputs{0.15, 10.0, 1025.0, 0.2, 2.5}, conc.CONC(),
+                              final_total);
         double expected[CLASS_COUNT] = {};
         for (int l = 1; l <= 7; ++l) {
             int cls = c.centre + l - 4;

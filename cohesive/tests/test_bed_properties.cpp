@@ -42,7 +42,8 @@ TEST(BedProperties, ErosionRemovesExactlyTheErodedMass) {
         random_bed(rng, bed);
         BedLayerTable t = bed.table();
         int K = count_bed_layers(t);
-        const double tau = t.critical_erosion_stress(1) + ((trial % 7 == 0) ? 0.0 : uniform(rng, 0.0, 1.5));
+        const double tau =
+            t.critical_erosion_stress(1) + ((trial % 7 == 0) ? 0.0 : uniform(rng, 0.0, 1.5));
         const double time_step = std::pow(10.0, uniform(rng, 0.0, 9.0));
         GuardedBed entry = bed;
 
@@ -179,9 +180,14 @@ TEST(BedProperties, StepKeepsBedAndColumnMassAndTheBuffers) {
         const double h = uniform(rng, 0.5, 30.0);
         const double rho = 1025.0;
         const double tau = uniform(rng, 0.0, 1.5);
-        const CohesiveStepInputs in{(trial % 13 == 0) ? 0.0 : std::pow(10.0, uniform(rng, 0.0, 5.0)),
-                                    std::sqrt(tau / rho), uniform(rng, 0.0, 1.0), h, rho, 1.35e-6,
-                                    (trial % 3 == 0) ? uniform(rng, 0.0, 2.0) : 0.0};
+        const CohesiveStepInputs in{
+            (trial % 13 == 0) ? 0.0 : std::pow(10.0, uniform(rng, 0.0, 5.0)),
+            std::sqrt(tau / rho),
+            uniform(rng, 0.0, 1.0),
+            h,
+            rho,
+            1.35e-6,
+            (trial % 3 == 0) ? uniform(rng, 0.0, 2.0) : 0.0};
         GuardedBed entry = bed;
         const double column_before = conc.sum() * h;
         CohesiveStepResults out{};
@@ -192,8 +198,9 @@ TEST(BedProperties, StepKeepsBedAndColumnMassAndTheBuffers) {
         EXPECT_TRUE(no_nan(bed.BEDCHA(), BED_SIZE));
         expect_usable(bed, count_bed_layers(t));
         const double column_gain = conc.sum() * h - column_before;
-        EXPECT_NEAR(column_gain + bed_mass_gain(entry.table(), t, out.net_bed_lowering), 0.0,
-                    1e-12 * (finite_layer_mass(entry.table()) + column_before + std::fabs(column_gain)));
+        EXPECT_NEAR(
+            column_gain + bed_mass_gain(entry.table(), t, out.net_bed_lowering), 0.0,
+            1e-12 * (finite_layer_mass(entry.table()) + column_before + std::fabs(column_gain)));
         EXPECT_EQ(out.final_total_concentration, conc.sum());
 
         const bool deposited = out.net_bed_lowering < 0.0 || column_gain < 0.0;
@@ -228,7 +235,8 @@ TEST(BedProperties, BedErodedThroughEveryLayer) {
         const double bottom_stress = t.critical_erosion_stress(K);
         const double bottom_top = t.layer_top_depth(K);
         GuardedConc conc;
-        const CohesiveStepInputs in{1e9, std::sqrt((top + 1.0) / 1025.0), 0.0, 10.0, 1025.0, 1.35e-6, 0.0};
+        const CohesiveStepInputs in{
+            1e9, std::sqrt((top + 1.0) / 1025.0), 0.0, 10.0, 1025.0, 1.35e-6, 0.0};
         CohesiveStepResults out{};
         run_cohesive_step(state, conc.CONC(), bed.BEDCHA(), BED_ROWS, in, out);
         EXPECT_EQ(count_bed_layers(t), 1);

@@ -15,7 +15,7 @@ struct Settling {
     const char* name;
     std::vector<std::pair<int, double>> classes;  // (class, kg/m^3) at the start
     double tau, time_step, water_depth;
-    std::vector<std::pair<int, double>> after;    // expected (class, kg/m^3)
+    std::vector<std::pair<int, double>> after;  // expected (class, kg/m^3)
     double deposited_mass;
     double tolerance;  // absolute on the values above
 };
@@ -35,8 +35,8 @@ TEST(DepositFlocs, WorkedExamples) {
         // C <= CLIM1: the class velocity W(5) = 6.31e-5 m/s.
         {"dilute", {{5, 0.05}}, 0.0, 3600, 10, {{5, 0.0489}}, 0.0112, 1e-4},
         // Class 21 settles; class 5 meets tau >= taud and stops the loop.
-        {"stops at first class kept", {{21, 1.0}, {5, 0.5}}, 0.1, 100, 10, {{21, 0.368}, {5, 0.5}}, 6.32,
-         1e-3},
+        {"stops at the first class kept", {{21, 1.0}, {5, 0.5}}, 0.1, 100, 10,
+         {{21, 0.368}, {5, 0.5}}, 6.32, 1e-3},
         // At or below 1e-5 kg/m^3 a class is emptied, even with no time.
         {"cut", {{3, 1e-5}, {4, 1.2e-5}}, 0.0, 0.0, 10, {{3, 0.0}, {4, 1.2e-5}}, 1e-4, 1e-15},
         {"cut after settling", {{1, 2e-5}}, 0.0, 1e6, 1, {{1, 0.0}}, 2e-5, 1e-18},
