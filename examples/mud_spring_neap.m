@@ -75,14 +75,16 @@ t_days = t / 86400;
 panels = zeros(1, 3);
 
 panels(1) = subplot(3, 1, 1);
-plot(t_days, stress, 'color', [0.6 0.6 0.6]);
+plot(t_days, stress, '-', 'color', [0.6 0.6 0.6], 'linewidth', 2);
 hold on;
-plot(t_days, surface_critical, 'r-', 'linewidth', 2);
+plot(t_days, surface_critical, 'r-');
 hold off;
 grid on;
 xlim([0, n_days]);
+ylim([0, 0.8]);
 ylabel('stress (Pa)');
-legend({'imposed bed shear stress', 'critical stress at the bed surface'}, 'location', 'northwest');
+legend({'imposed bed shear stress', 'critical stress at the bed surface'}, 'location', 'north', ...
+       'orientation', 'horizontal');
 title('Mud bed under a spring-neap cycle of imposed stress, with consolidation');
 
 panels(2) = subplot(3, 1, 2);
