@@ -1,0 +1,46 @@
+# Makes the Octave package archive NAME-VERSION.tar.gz that `pkg install`
+# takes: DESCRIPTION, COPYING, post_install.m, inst/ (the help text) and
+# src/ (the model's sources and a Makefile that builds the MEX file).
+# cmake -DSOURCE_DIR=... -DCLI=path/to/velmoran07 -DOUT_DIR=... -P make_octave_package.cmake
+# The version is the model's own, as velmoran07 --version prints it.
+execute_process(COMMAND ${CLI} --version OUTPUT_VARIABLE version_line RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT version_line MATCHES "version ([0-9.]+)")
+  message(FATAL_ERROR "no version from ${CLI}: ${version_line}")
+endif()
+set(version ${CMAKE_MATCH_1})
+set(name velmoran07m)
+set(stage ${OUT_DIR}/octave-package)
+set(top ${stage}/${name}-${version})
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${top}/inst ${top}/src)
+
+string(TIMESTAMP today "%Y-%m-%d" UTC)
+file(WRITE ${top}/DESCRIPTION
+"Name: ${name}
+Version: ${version}
+Date: ${today}
+Author: the velmoran07m developers
+Maintainer: the velmoran07m developers
+Title: Sediment transport under waves and currents
+Description: A numerical model of sediment transport on a shelf or coastal
+ sea bed under waves, a current or both, as a MEX module: the bottom
+ boundary layer, the sand transport rate by five formulas, a description of
+ the bedforms, and time steps of a layered mud bed.
+Categories: Geophysics
+")
+file(COPY ${SOURCE_DIR}/packaging/octave/COPYING ${SOURCE_DIR}/packaging/octave/post_install.m
+     DESTINATION ${top})
+file(COPY ${SOURCE_DIR}/help/velmoran07m.m DESTINATION ${top}/inst)
+file(COPY ${SOURCE_DIR}/packaging/octave/Makefile DESTINATION ${top}/src)
+foreach(dir model hydro sediment bedforms cohesive gateway)
+  file(GLOB files ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.hpp)
+  file(COPY ${files} DESTINATION ${top}/src/${dir})
+endforeach()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUT_DIR}/${name}-${version}.tar.gz ${name}-${version}
+                WORKING_DIRECTORY ${stage} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tar failed (${rc})")
+endif()
+# The archive's name, for the build's own use (its test).
+file(WRITE ${OUT_DIR}/octave-package.txt "${OUT_DIR}/${name}-${version}.tar.gz\n")
