@@ -206,3 +206,24 @@ TEST(ConcentrationProfile, NegativeExcessUnderCombinedFlowGivesNaN) {
     EXPECT_TRUE(std::isnan(c.rate));
     EXPECT_TRUE(std::isnan(c.mean));
 }
+
+TEST(ConcentrationProfile, OrbitalVelocityAtTheLimitCountsAsWaves) {
+    // 0.01 m/s in single precision is waves: the inner speed law and the
+    // suspension judged on the combined flow; just below it, a current alone,
+    // whose skin shear velocity (0.015) is below the suspension threshold (0.02).
+    const double z0 = 0.0002, u_c = 0.035, u_cw = 0.045;
+    struct Row { double u_b; double speed; bool suspended; };
+    const Row rows[] = {
+        {static_cast<double>(0.01f), std::log(STANDARD[0] / z0) * (u_c / KAPPA) * (u_c / u_cw), true},
+        {0.0099999, std::log(STANDARD[0] / z0) * (u_c / KAPPA), false},
+    };
+    for (const Row& r : rows) {
+        Profile c;
+        c.combined();
+        c.in.orbital_velocity = r.u_b;
+        c.run();
+        EXPECT_NEAR(c.p().profile_velocities[0], r.speed, 1e-12) << r.u_b;
+        EXPECT_EQ(c.p().reference_concentration > 0.0, r.suspended) << r.u_b;
+        EXPECT_EQ(c.direction, r.suspended ? 30.0 : 123.0) << r.u_b;
+    }
+}
