@@ -22,13 +22,13 @@ struct StepContext {
     double effective_shear_velocity;
 };
 
-// Step transport between the phases a0 and a1 (rad): its magnitude q and the
-// direction theta of the stress vector.
-void step_transport(StepContext& c, double a0, double a1, double dt, double& q,
+// Step transport between the phases a0 and a1 (rad), given as cos(a0) and
+// cos(a1): its magnitude q and the direction theta of the stress vector.
+void step_transport(StepContext& c, double cos_a0, double cos_a1, double dt, double& q,
                     double& theta) {
     const WaveCycleShear& s = *c.shear;
     // Wave stress averaged between the ends of the step, plus the current.
-    const double x = c.half_tau_w * (std::cos(a0) + std::cos(a1)) + c.tau_c_along;
+    const double x = c.half_tau_w * (cos_a0 + cos_a1) + c.tau_c_along;
     const double tau = std::sqrt(x * x + c.y_squared);
     const double tau_r = c.crest_squared * tau;
 
@@ -106,10 +106,15 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
 
     // Around time 0: the crossing of the forward crest.
     double sx1 = 0.0, sy1 = 0.0;
+    // The end phase of one step is the start phase of the next, to the bit,
+    // so each cosine is taken once.
     const double dt1 = window.first_interval_step;
+    double cos_start = std::cos(omega * 0 * dt1);
     for (std::int32_t i = 0; i < window.first_interval_steps; ++i) {
         double q = 0.0, theta = 0.0;
-        step_transport(c, omega * i * dt1, omega * (i + 1) * dt1, dt1, q, theta);
+        const double cos_end = std::cos(omega * (i + 1) * dt1);
+        step_transport(c, cos_start, cos_end, dt1, q, theta);
+        cos_start = cos_end;
         sx1 += std::cos(theta) * q;
         sy1 += std::sin(theta) * q;
     }
@@ -121,10 +126,12 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
     if (window.second_interval_duration != 0.0) {
         const double t2 = window.second_interval_start;
         const double dt2 = window.second_interval_step;
+        double cos_start2 = std::cos(omega * (t2 + 0 * dt2));
         for (std::int32_t j = 0; j < window.second_interval_steps; ++j) {
             double q = 0.0, theta = 0.0;
-            step_transport(c, omega * (t2 + j * dt2), omega * (t2 + (j + 1) * dt2), dt2, q,
-                           theta);
+            const double cos_end = std::cos(omega * (t2 + (j + 1) * dt2));
+            step_transport(c, cos_start2, cos_end, dt2, q, theta);
+            cos_start2 = cos_end;
             if (theta >= 0.0) {
                 sx2 += std::cos(theta) * q;
                 sy2 += std::sin(theta) * q;
