@@ -35,7 +35,7 @@ printf('%9s %14s %14s %9s %14s %11s\n', '', 'cases/s', 'cases/s', '', 'ns/case',
 old = getenv('VELMORAN_THREADS');
 for n = [1e3 1e4 1e5 1e6]
   m = repmat(shelf, n, 1);
-  reps = max(1, min(5, round(1e5 / n)));
+  reps = max(3, min(10, round(1e6 / n)));
   setenv('VELMORAN_THREADS', '1');
   t1 = best_of(@() velmoran07m(m), reps);
   setenv('VELMORAN_THREADS', num2str(cores));
@@ -46,6 +46,18 @@ for n = [1e3 1e4 1e5 1e6]
     share = 100 * (t1 * 1e9 / n - core) / core;
   end
   printf('%9d %14.0f %14.0f %9.2f %14.0f %10.1f%%\n', n, n / t1, n / tn, t1 / tn, core, share);
+end
+setenv('VELMORAN_THREADS', old);
+
+printf('\nthread scaling at 1e5 rows:\n');
+m = repmat(shelf, 1e5, 1);
+setenv('VELMORAN_THREADS', '1');
+t1 = best_of(@() velmoran07m(m), 5);
+for t = unique([1 2 4 8 cores])
+  setenv('VELMORAN_THREADS', num2str(t));
+  tt = best_of(@() velmoran07m(m), 5);
+  printf('%4d threads: %10.0f cases/s, speed-up %5.2f (%.2f per thread)\n', t, 1e5 / tt, ...
+         t1 / tt, t1 / tt / t);
 end
 setenv('VELMORAN_THREADS', old);
 

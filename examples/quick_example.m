@@ -9,6 +9,10 @@ cases = [1    20    0.3  1  0     2    10  0    0.0002  0   0   0     2650  35 1
          5    10    0    1  0     1.5  8   0    0.0003  0   0   0     2650  35 10];
 names = {'combined waves and current, IOPT1 1', 'current alone, IOPT1 3', ...
          'waves alone, IOPT1 5'};
+for k = 1:3
+  printf('case %d: %s\n', k, names{k});
+end
+printf('\n');
 [o1, o2] = velmoran07m(cases);
 tab = {'orbital velocity (m/s)', o1(:, 1); 'friction factor', o1(:, 2); ...
         'current at 1 m (m/s)', o1(:, 4); 'skin shear velocity (m/s)', o1(:, 5); ...
@@ -25,9 +29,6 @@ for k = 1:size(tab, 1)
   printf('%-32s', tab{k, 1});
   printf('%14.5g', tab{k, 2});
   printf('\n');
-end
-for k = 1:3
-  printf('\ncase %d: %s\n', k, names{k});
 end
 
 [~, ~, ~, ~, text] = velmoran07m(cases(1, :));
