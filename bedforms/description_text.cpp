@@ -89,36 +89,32 @@ void write_fixed_field(double x, int width, char* field) {
     while (n > 0) *out++ = digits[--n];
 }
 
-void append_wave_ripple_length(DescriptionText& text, double ripple_length) {
+namespace {
+
+// A dimension line: the prefix, the value as F6.3, then " m".
+void append_dimension_line(DescriptionText& text, const char* prefix, double value) {
     char* line = next_line(text);
     if (!line) return;
-    int c = put(line, 0, "wave ripple length from Boyd et al (1988) =");
-    c = put_field(line, c, ripple_length, 6);
+    const int c = put_field(line, put(line, 0, prefix), value, 6);
     put(line, c, " m");
+}
+
+}  // namespace
+
+void append_wave_ripple_length(DescriptionText& text, double ripple_length) {
+    append_dimension_line(text, "wave ripple length from Boyd et al (1988) =", ripple_length);
 }
 
 void append_wave_ripple_height(DescriptionText& text, double ripple_height) {
-    char* line = next_line(text);
-    if (!line) return;
-    int c = put(line, 0, "wave ripple height from Allen (1970)      =");
-    c = put_field(line, c, ripple_height, 6);
-    put(line, c, " m");
+    append_dimension_line(text, "wave ripple height from Allen (1970)      =", ripple_height);
 }
 
 void append_current_ripple_length(DescriptionText& text, double ripple_length) {
-    char* line = next_line(text);
-    if (!line) return;
-    int c = put(line, 0, "current ripple length from Yalin (1964) =");
-    c = put_field(line, c, ripple_length, 6);
-    put(line, c, " m");
+    append_dimension_line(text, "current ripple length from Yalin (1964) =", ripple_length);
 }
 
 void append_current_ripple_height(DescriptionText& text, double ripple_height) {
-    char* line = next_line(text);
-    if (!line) return;
-    int c = put(line, 0, "ripple height from Allen (1970)         =");
-    c = put_field(line, c, ripple_height, 6);
-    put(line, c, " m");
+    append_dimension_line(text, "ripple height from Allen (1970)         =", ripple_height);
 }
 
 void append_ripple_dimensions(DescriptionText& text, double ripple_height, double ripple_length) {
