@@ -15,6 +15,8 @@ void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable
     const int K = clamp_int(layer_count, 1, bed.rows);
     const double tau = forcing.bed_shear_stress;
     const double capacity = forcing.suspension_capacity;
+    // A negative (or NaN) time step or capacity is no forcing at all.
+    const bool degenerate_forcing = !(forcing.time_step >= 0.0) || !(capacity >= 0.0);
     double T = forcing.time_step;   // time left
     double E = result.eroded_mass;  // running total, sets the capacity left
     double D = 0.0;                 // erosion depth
@@ -44,6 +46,10 @@ void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable
         const double E_i = E;
         const double C = capacity - E_i;  // capacity left
         double tc = tc_i;
+        // Thickness holding mass A under the linear density profile.
+        auto thickness_of = [&](double A) {
+            return (g == 0.0) ? A / rho_i : (std::sqrt(rho_i * rho_i + 2.0 * g * A) - rho_i) / g;
+        };
 
         // Pass 1 finds the eroded thickness under the surface critical stress;
         // pass 2 repeats it under the mean critical stress over that thickness.
@@ -52,14 +58,19 @@ void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable
             double A = (C >= T * Er) ? T * Er : C;
             // Erosion never puts mass back: a negative capacity or time step
             // (or a NaN) erodes nothing.
-            if (!(A > 0.0)) A = 0.0;
+            if (std::isnan(A) || (degenerate_forcing && A < 0.0)) A = 0.0;
+            // Under a valid forcing a negative amount is the few-ulp remainder
+            // left when rounding has carried the running total just past the
+            // capacity. It is kept as it is, the front lying a rounding error
+            // above the layer top, wherever that thickness is defined: not in
+            // a layer of no thickness, nor above the bed surface.
+            if (A < 0.0 && !(dz > 0.0 && z_i + thickness_of(A) >= 0.0)) A = 0.0;
             double x, tf;
             if (A >= M) {
                 x = dz;
                 tf = tc_base;
             } else {
-                // Thickness holding mass A under a linear density profile.
-                x = (g == 0.0) ? A / rho_i : (std::sqrt(rho_i * rho_i + 2.0 * g * A) - rho_i) / g;
+                x = thickness_of(A);
                 tf = lowest ? tc_i : tc_i + (x / dz) * (tc_base - tc_i);
             }
             if (!lowest && tf > tau) {

@@ -5,6 +5,7 @@
 
 #include "cohesive/bed_erosion.hpp"
 #include "cohesive/tests/cohesive_fixtures.hpp"
+#include "gateway/call_arguments.hpp"
 
 using namespace cohesive_test;
 
@@ -134,6 +135,44 @@ TEST(ErodeBed, NegativeTimeOrCapacityErodesNothing) {
         EXPECT_EQ(r.net_bed_lowering, 0.0);
         EXPECT_EQ(r.eroded_mass, 0.0);
     }
+}
+
+TEST(ErodeBed, CapacityLeftBelowZeroByRoundingIsUsedAsComputed) {
+    // Layers 1 and 2 go whole; in layer 2 the capacity stops the demand, and
+    // the running total E_2 + (1.93 - E_2) rounds to just above 1.93. The
+    // lowest layer then sees a capacity left a few ulps below 0: that small
+    // negative amount places the front a rounding error above its top, so the
+    // cut leaves a sliver of layer 2 above it. Holding the amount at 0 would
+    // put the front on the top itself and leave one layer.
+    const CohesiveParameters p = default_parameters();
+    GuardedBed g{{0, 0.3, 300}, {0.0001, 0.1, 400}, {0.0002, 0.05, 500}};
+    int K = 3;
+    ErosionResult r{0.0, 0.0, 0.0};
+    erode_bed(p, K, g.table(), ErosionForcing{0.5, 1.93, 1656.0}, r);
+    EXPECT_LT(r.net_bed_lowering, 0.0002);
+    EXPECT_NEAR(r.net_bed_lowering, 0.0002, 1e-18);
+    EXPECT_LT(r.eroded_mass, 0.08);
+    EXPECT_NEAR(r.eroded_mass, 0.08, 1e-15);
+    EXPECT_EQ(r.front_critical_stress, 0.05);
+    remove_eroded_layers(K, g.table(), r.net_bed_lowering);
+    EXPECT_EQ(K, 2);
+    EXPECT_EQ(g.table().layer_top_depth(2), 0.0002 - r.net_bed_lowering);
+    EXPECT_EQ(g.table().dry_density(2), 500.0);
+    EXPECT_TRUE(check_bed_layers(g.BEDCHA(), BED_ROWS));
+
+    // The same remainder met in a layer of no thickness has no thickness to
+    // give: the front stops on that layer's top with a finite front stress.
+    GuardedBed h{{0, 0.3, 300}, {0.0001, 0.1, 400}, {0.0002, 0.05, 500}, {0.0002, 0.04, 600}};
+    K = 4;
+    r = ErosionResult{0.0, 0.0, 0.0};
+    erode_bed(p, K, h.table(), ErosionForcing{0.5, 1.93, 1656.0}, r);
+    EXPECT_EQ(r.net_bed_lowering, 0.0002);
+    EXPECT_NEAR(r.eroded_mass, 0.08, 1e-15);
+    EXPECT_EQ(r.front_critical_stress, 0.04);
+    remove_eroded_layers(K, h.table(), r.net_bed_lowering);
+    EXPECT_EQ(K, 1);
+    EXPECT_EQ(h.table().dry_density(1), 600.0);
+    EXPECT_TRUE(check_bed_layers(h.BEDCHA(), BED_ROWS));
 }
 
 TEST(RemoveErodedLayers, FrontOnALayerTopTakesThatRow) {
