@@ -131,8 +131,12 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
         const double S = (v - tau_cr) / tau_cr;
         const double expected = S < 0.0 ? 0.0 : std::exp(0.7f * S) * 0.005f * v * U100 / f.g_delta;
         EXPECT_NEAR(rate, expected, 1e-12 * expected) << crest;
-        if (crest == 1.2) EXPECT_EQ(rate, 0.0);
-        if (crest == 2.0) EXPECT_GT(rate, 0.0);
+        if (crest == 1.2) {
+            EXPECT_EQ(rate, 0.0);
+        }
+        if (crest == 2.0) {
+            EXPECT_GT(rate, 0.0);
+        }
         EXPECT_EQ(direction, 40.0);
     }
 }
