@@ -166,6 +166,54 @@ TEST(BoundaryLayer, CurrentThatWashesOutThenFallsBelowThresholdReturnsGivenRippl
     EXPECT_EQ(l.state.iteration_passes, 2);
 }
 
+TEST(BoundaryLayer, RippleThresholdsAtTheirExactValues) {
+    // Each threshold placed exactly on the shear velocity it is compared
+    // with: reaching u*cr moves grains (ripples form), reaching u*up washes
+    // the ripples out, and a new u* reaching u*up ends the current-only
+    // iteration at once. A current at 1 m over a flat start, so that the
+    // shear velocities follow from the drag laws alone.
+    const double uz = 0.6;
+    auto drag_law = [&](double f, double kb) {
+        double top = 0.0, u100 = 0.0, ustar = 0.0;
+        compute_current_log_profile(uz, 1.0, SAND, kb, top, u100, ustar);
+        return std::sqrt(0.5 * f * (u100 * u100));
+    };
+    const double flat = drag_law(FLAT_DRAG, 2.5 * SAND);
+    const double rippled =
+        drag_law(RIPPLE_DRAG, 27.700000762939453 * allen(0.2) * allen(0.2) / 0.2);
+    ASSERT_LT(flat, rippled);
+
+    // Waves alone at 0.3 m/s, 8 s, over one grain diameter of roughness.
+    Layer probe(0.0, 1.0, 0.3, 8.0, SAND);
+    const double ab = probe.state.wave_kinematics.orbital_excursion;
+    const double waves = std::sqrt(0.5 * swart(ab, SAND) * (0.3 * 0.3));
+    const double boyd = 557.0 * ab * std::pow(0.3 * ab / 1.35e-6, -0.6800000071525574);
+
+    struct Row {
+        const char* what;
+        double uz, ub, ucr, uup;
+        double eta, lambda;  // expected ripple
+        int passes;          // of the current-only iteration; 0: not checked
+    };
+    const Row rows[] = {
+        {"current, u* = u*cr", uz, 0.0, flat, 1.0, allen(0.2), 0.2, 2},
+        {"current, u* = u*up", uz, 0.0, 0.0, flat, 0.0, 0.0, 1},
+        {"current, new u* = u*up", uz, 0.0, 0.0, rippled, allen(0.2), 0.2, 1},
+        {"waves, u*w = u*cr", 0.0, 0.3, waves, 1.0, allen(boyd), boyd, 0},
+        {"waves, u*w = u*up", 0.0, 0.3, 0.0, waves, 0.0, 0.0, 0},
+    };
+    for (const Row& r : rows) {
+        Layer l(r.uz, 1.0, r.ub, 8.0, SAND);
+        l.thresholds(r.ucr, r.uup).run();
+        EXPECT_DOUBLE_EQ(l.out.ripple_height, r.eta) << r.what;
+        EXPECT_DOUBLE_EQ(l.out.ripple_length, r.lambda) << r.what;
+        EXPECT_LT(l.state.iteration_passes, 10) << r.what;
+        if (r.passes != 0) {
+            EXPECT_EQ(l.state.iteration_passes, r.passes) << r.what;
+        }
+    }
+}
+
 TEST(BoundaryLayer, GivenRippleWithoutLengthIsAFlatBed) {
     Layer l(0.3, 1.0, 0.0, 0.0, SAND);
     l.given(0.01, 0.0).thresholds(0.05, 0.1).run();  // u* below u*cr

@@ -91,6 +91,39 @@ TEST(CombinedFlowRipples, RegimeBoundaries) {
     EXPECT_NEAR(waves.ripple_height / waves.ripple_length, 0.15, 1e-7);
 }
 
+TEST(CombinedFlowRipples, CrestFactorOfTheGivenRippleAgainstTheUpperPlaneBed) {
+    // The given ripple's crest factor decides whether grains move; from
+    // u*cw = u*up on it counts as 1. The factor of the final ripple has no
+    // such test: a given ripple returned unchanged keeps its amplification
+    // even in a flow above u*up.
+    const double given_factor = 1.0 / (1.0 - 3.140000104904175 * 0.1);
+    struct Row {
+        const char* what;
+        double d, ucw, ucr, uup;
+    };
+    // Fine sand with the thresholds out of order: u*cw = u*up < u*cr, so
+    // without the amplification there is no transport (the amplified
+    // 0.0729 would exceed u*cr and plane the bed). Coarse sand above u*up.
+    const Row rows[] = {
+        {"fine, u*cw = u*up", 0.0002, 0.05, 0.06, 0.05},
+        {"coarse, u*cw > u*up", 0.0006, 0.06, 0.0135, 0.05},
+    };
+    for (const Row& r : rows) {
+        CombinedFlowRippleInputs in = fine_sand(r.ucw);
+        in.grain_diameter = r.d;
+        in.critical_shear_velocity = r.ucr;
+        in.upper_plane_bed_shear_velocity = r.uup;
+        in.given_ripple_height = 0.01;
+        in.given_ripple_length = 0.1;
+        const CombinedFlowRippleResults out = predict(in);
+        EXPECT_EQ(out.ripple_height, 0.01) << r.what;
+        EXPECT_EQ(out.ripple_length, 0.1) << r.what;
+        EXPECT_DOUBLE_EQ(out.crest_amplification, given_factor) << r.what;
+        EXPECT_EQ(out.crest_shear_velocity, r.ucw * out.crest_amplification) << r.what;
+        EXPECT_DOUBLE_EQ(out.total_roughness, 27.700000762939453 * 0.01 * 0.1) << r.what;
+    }
+}
+
 TEST(CombinedFlowRipples, CoarseLimitIsTheSinglePrecisionValue) {
     // D >= 0.0005 (s) = 0.0005000000237487257 keeps the given ripple; the
     // double 0.0005 is just below it and gets a predicted one.

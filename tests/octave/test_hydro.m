@@ -229,7 +229,7 @@
 %! end
 
 %!test
-%! % The shelf case against the worked values of the wave and grain parts.
+%! % The shelf case against the worked values of its waves and its grain.
 %! [o1, o2] = velmoran07m(velmoran_test_case('shelf'));
 %! assert(o1(1), 0.5099, 1e-4);
 %! assert(o2(1), 0.8115, 1e-4);
