@@ -27,6 +27,7 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
     const double ln10 = std::log(10.0);
 
     out.effective_wave_current_angle = in.wave_current_angle;
+    const double cos_phi = std::cos(out.effective_wave_current_angle);
     double c_mu = 1.0;
     double fcw = FCW_START;
     out.friction_factor = fcw;
@@ -71,7 +72,7 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
 
         const double mu = (uc / uw) * (uc / uw);
         const double c_mu_new =
-            std::sqrt(1.0 + 2.0 * mu * std::cos(out.effective_wave_current_angle) + mu * mu);
+            std::sqrt(1.0 + 2.0 * mu * cos_phi + mu * mu);
         outer = std::fabs(c_mu_new / c_mu - 1.0);
         c_mu = c_mu_new;
     }
