@@ -26,4 +26,6 @@ function build_velmoran07m(outdir)
         'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off', ...
         'LDFLAGS=$LDFLAGS -pthread', sources{:});
   end
+  % The help text sits beside the module, where `help velmoran07m` finds it.
+  copyfile(fullfile(root, 'help', 'velmoran07m.m'), outdir);
 end

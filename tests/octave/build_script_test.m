@@ -9,6 +9,7 @@
 %! build_velmoran07m(out);
 %! built = fullfile(out, ['velmoran07m.' mexext()]);
 %! assert(exist(built, 'file') > 0);
+%! assert(exist(fullfile(out, 'velmoran07m.m'), 'file') > 0);
 %! in1 = velmoran_test_case('shelf');
 %! [a1, a2] = velmoran07m(in1);          % the CMake build, on the path
 %! old = cd(out);
