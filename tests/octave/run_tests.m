@@ -4,7 +4,7 @@ args = argv();
 if numel(args) < 1
   error('usage: run_tests.m BUILD_DIR [PATTERN]');
 end
-addpath(args{1});
+addpath(make_absolute_filename(args{1}));
 here = fileparts(mfilename('fullpath'));
 addpath(here);
 pattern = 'test_*.m';
