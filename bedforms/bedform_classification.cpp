@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace velmoran {
+
 namespace {
 
 // Single-precision limits of the original tables, compared in double: a
@@ -252,3 +254,5 @@ void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionTe
         append_message(text, current_table(u100));
     }
 }
+
+}  // namespace velmoran

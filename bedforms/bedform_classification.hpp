@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "bedforms/description_text.hpp"
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct BedformInputs {
     double current_at_1m;
@@ -26,3 +28,5 @@ struct BedformInputs {
 
 // Writes the text and the boundary layer's breakoff_shear_velocity.
 void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionText& text);
+
+}  // namespace velmoran

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace velmoran {
+
 void clear_description(DescriptionText& text) {
     std::memset(text.lines, ' ', sizeof text.lines);
     text.line_count = 0;
@@ -126,3 +128,5 @@ void append_ripple_dimensions(DescriptionText& text, double ripple_height, doubl
     c = put_field(line, c, ripple_length, 7);
     put(line, c, " m");
 }
+
+}  // namespace velmoran

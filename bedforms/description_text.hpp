@@ -1,7 +1,9 @@
 // The seven-line, 80-column description of the bedforms.
 #pragma once
 
-#include "model/case_layout.hpp"
+#include "ground/case_layout.hpp"
+
+namespace velmoran {
 
 struct DescriptionText {
     char lines[TEXT_LINES][TEXT_WIDTH];  // blank-padded, not NUL-terminated
@@ -28,3 +30,5 @@ void append_wave_ripple_height(DescriptionText& text, double ripple_height);
 void append_current_ripple_length(DescriptionText& text, double ripple_length);
 void append_current_ripple_height(DescriptionText& text, double ripple_height);
 void append_ripple_dimensions(DescriptionText& text, double ripple_height, double ripple_length);
+
+}  // namespace velmoran

@@ -8,7 +8,9 @@
 
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -36,12 +38,11 @@ void BM_RunCase(benchmark::State& st, int option, Regime regime) {
     bed0[BED_ROWS + 1] = 0.6;
     bed0[2 * BED_ROWS] = 150;
     bed0[2 * BED_ROWS + 1] = 300;
-    ModelState state;
     CaseOutputs out;
     for (auto _ : st) {
         std::memcpy(CONC, conc0, sizeof CONC);
         std::memcpy(BEDCHA, bed0, sizeof BEDCHA);
-        run_case(state, IN1, CONC, BEDCHA, IN2, out, nullptr);
+        run_case(IN1, CONC, BEDCHA, IN2, out, nullptr);
         benchmark::DoNotOptimize(out);
     }
     st.SetItemsProcessed(st.iterations());

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 namespace {
 
@@ -117,3 +119,5 @@ char* write_output_line(char* out, const CaseOutputs& o) {
     }
     return out;
 }
+
+}  // namespace velmoran

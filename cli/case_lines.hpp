@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "model/case_layout.hpp"
+#include "ground/case_layout.hpp"
+
+namespace velmoran {
 
 constexpr int MIN_CASE_FIELDS = 15;
 constexpr int MAX_CASE_FIELDS = IN1_SIZE;  // 17
@@ -58,3 +60,5 @@ char* write_number(char* out, double v);
 // '\n'; returns the end of what was written.
 constexpr std::size_t MAX_OUTPUT_LINE = (OUT1_SIZE + OUT2_SIZE) * (MAX_NUMBER_WIDTH + 1) + 1;
 char* write_output_line(char* out, const CaseOutputs& outputs);
+
+}  // namespace velmoran

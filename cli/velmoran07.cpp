@@ -14,8 +14,10 @@
 
 #include "cli/case_lines.hpp"
 #include "gateway/call_arguments.hpp"
-#include "model/case_driver.hpp"
-#include "model/parameters.hpp"
+#include "driver/case_driver.hpp"
+#include "ground/parameters.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -284,7 +286,6 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
 
     Progress progress(isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO), total_bytes);
     LineReader reader(in);
-    ModelState state;
     CaseOutputs out;
     CallBuffers buffers;
     char text[MAX_OUTPUT_LINE];
@@ -326,7 +327,7 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
             status = EXIT_BAD_INPUT;
             break;
         }
-        run_case(state, buffers.IN1, buffers.CONC, buffers.BEDCHA, buffers.IN2, out, nullptr);
+        run_case(buffers.IN1, buffers.CONC, buffers.BEDCHA, buffers.IN2, out, nullptr);
         const char* const end = write_output_line(text, out);
         std::fwrite(text, 1, end - text, stdout);
         ++cases;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace velmoran {
+
 namespace {
 
 int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -190,3 +192,5 @@ void resuspend_eroded_mass(const CohesiveParameters& p, const ResuspensionInputs
     for (int i = 0; i < CLASS_COUNT; ++i) sum += CONC[i];
     final_total_concentration = sum;
 }
+
+}  // namespace velmoran

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "cohesive/bed_layers.hpp"
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 // The lowest layer is uniform and, for erosion, this thick (m).
 constexpr double bottom_layer_thickness = 1000.0;
@@ -41,3 +43,5 @@ struct ResuspensionInputs {
 // with the Gaussian resuspension weights; returns the new sum of CONC.
 void resuspend_eroded_mass(const CohesiveParameters& p, const ResuspensionInputs& in,
                            double CONC[CLASS_COUNT], double& final_total_concentration);
+
+}  // namespace velmoran

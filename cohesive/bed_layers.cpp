@@ -1,5 +1,7 @@
 #include "cohesive/bed_layers.hpp"
 
+namespace velmoran {
+
 BedLayerTable make_bed_layer_table(double BEDCHA[BED_SIZE], int rows) {
     if (rows < 3) rows = 3;
     if (rows > BED_ROWS) rows = BED_ROWS;
@@ -11,3 +13,5 @@ int count_bed_layers(const BedLayerTable& bed) {
         if (bed.layer_top_depth(r) == 0.0) return r - 1;
     return bed.rows;
 }
+
+}  // namespace velmoran

@@ -4,7 +4,9 @@
 // row, and the lowest layer is uniform.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct BedLayerTable {
     double* BEDCHA;  // column by column
@@ -27,3 +29,5 @@ BedLayerTable make_bed_layer_table(double BEDCHA[BED_SIZE], int rows);
 // layer_count: the first row from 2 on whose depth is exactly 0 ends the
 // table; row 1 always counts, and a table without such a row is full.
 int count_bed_layers(const BedLayerTable& bed);
+
+}  // namespace velmoran

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double ln_half = -0.693147f;       // single precision: -0.6931470036506653
@@ -43,3 +45,5 @@ void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_co
     ulva_stress_increment = increment;
     state.bed_shear_stress = tau;
 }
+
+}  // namespace velmoran

@@ -1,7 +1,9 @@
 // Adjustments of the bed shear stress of a cohesive step.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 // Drag reduction by suspended mud: the stress falls by exp(CDRAGRED C).
 // suspension_capacity is the mud mass per bed area that the column holds at
@@ -14,3 +16,5 @@ void apply_drag_reduction(const CohesiveParameters& p, double& bed_shear_stress,
 // Also stores the final stress in state.bed_shear_stress.
 void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_cover,
                      double& ulva_stress_increment);
+
+}  // namespace velmoran

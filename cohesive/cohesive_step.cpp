@@ -6,6 +6,8 @@
 #include "cohesive/consolidation.hpp"
 #include "cohesive/floc_deposition.hpp"
 
+namespace velmoran {
+
 void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
                        int rows, const CohesiveStepInputs& in, CohesiveStepResults& out) {
     const CohesiveParameters& p = state.cohesive;
@@ -71,3 +73,5 @@ void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCH
 
     if (p.DOCOMPACT != 0) consolidate_bed(p, bed, in.time_step, out.net_bed_lowering);
 }
+
+}  // namespace velmoran

@@ -1,7 +1,9 @@
 // One time step of a muddy water column over a layered mud bed.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct CohesiveStepInputs {
     double time_step;
@@ -25,3 +27,5 @@ struct CohesiveStepResults {
 // place; writes state.bed_shear_stress.
 void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
                        int rows, const CohesiveStepInputs& in, CohesiveStepResults& out);
+
+}  // namespace velmoran

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed, double time_step,
                      double& net_bed_lowering) {
     const int K = count_bed_layers(bed);
@@ -40,3 +42,5 @@ void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed, doub
         net_bed_lowering = net_bed_lowering + (dz[k - 1] - dz_new);
     }
 }
+
+}  // namespace velmoran

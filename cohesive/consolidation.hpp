@@ -2,7 +2,9 @@
 #pragma once
 
 #include "cohesive/bed_layers.hpp"
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 // Relaxes the dry density at every layer top towards the equilibrium density
 // of its overburden, raises the critical stresses with the new density, and
@@ -10,3 +12,5 @@
 // surface is added to net_bed_lowering. Counts the layers itself.
 void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed, double time_step,
                      double& net_bed_lowering);
+
+}  // namespace velmoran

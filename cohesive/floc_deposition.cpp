@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 // A fresh top layer thinner than this (single-precision 0.01 m) is thickened
@@ -197,3 +199,5 @@ void merge_bed_layers(const BedLayerTable& bed) {
     }
     bed.layer_top_depth(K) = 0.0;
 }
+
+}  // namespace velmoran

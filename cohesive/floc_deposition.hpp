@@ -3,7 +3,9 @@
 #pragma once
 
 #include "cohesive/bed_layers.hpp"
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 struct DepositionInputs {
     double water_depth;          // m
@@ -41,3 +43,5 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
 // Counts the layers itself; does nothing to a table of two layers or fewer,
 // nor when every removal would need a density outside 0..max_dry_density.
 void merge_bed_layers(const BedLayerTable& bed);
+
+}  // namespace velmoran

@@ -12,7 +12,9 @@
 
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -75,10 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run_matrix_cases(b, out1.data(), nlhs >= 2 ? out2.data() : nullptr, 1);
         return 0;
     }
-    ModelState state;
     CaseOutputs out;
     DescriptionText text;
-    run_case(state, b.IN1, b.CONC, b.BEDCHA, b.IN2, out, &text);
+    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, &text);
     // The description is plain text, whatever the inputs.
     for (const auto& line : text.lines)
         for (char c : line)

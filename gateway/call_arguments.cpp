@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace velmoran {
+
 const char VERSION_TEXT[] = "version 0.91";
 // The version marks of a MEX file of that release, kept as readable strings
 // in the binary (a Windows build carries them in its resource script too).
@@ -135,3 +137,5 @@ void load_matrix_row(const CallBuffers& b, std::size_t r, double IN1[IN1_SIZE]) 
     IN1[15] = 0.0;
     IN1[16] = 0.0;
 }
+
+}  // namespace velmoran

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <string>
 
-#include "model/case_layout.hpp"
+#include "ground/case_layout.hpp"
+
+namespace velmoran {
 
 constexpr int MAX_OUTPUTS = 7;
 constexpr int MAX_MATRIX_OUTPUTS = 2;
@@ -48,3 +50,5 @@ void load_matrix_row(const CallBuffers& buffers, std::size_t r, double IN1[IN1_S
 extern const char VERSION_TEXT[];          // "version 0.91"
 extern const char MODULE_STRING_TABLE_100[];  // "MATLAB R11 native"
 extern const char MODULE_STRING_TABLE_101[];  // "not inlined"
+
+}  // namespace velmoran

@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+namespace velmoran {
 
 namespace {
 
@@ -17,7 +19,6 @@ constexpr int MAX_THREADS = 1024;
 
 void run_rows(const CallBuffers& b, std::size_t first, std::size_t last, double* out1,
               double* out2) {
-    ModelState state;
     CaseOutputs out;
     double IN1[IN1_SIZE];
     double CONC[CLASS_COUNT];
@@ -29,7 +30,7 @@ void run_rows(const CallBuffers& b, std::size_t first, std::size_t last, double*
         // row keeps every row independent all the same.
         std::memcpy(CONC, b.CONC, sizeof CONC);
         std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        run_case(state, IN1, CONC, BEDCHA, b.IN2, out, nullptr);
+        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr);
         for (int c = 0; c < OUT1_SIZE; ++c) out1[r + M * c] = out.OUT1[c];
         if (out2)
             for (int c = 0; c < OUT2_SIZE; ++c) out2[r + M * c] = out.OUT2[c];
@@ -77,3 +78,5 @@ void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int thre
     }
     for (std::thread& t : pool) t.join();
 }
+
+}  // namespace velmoran

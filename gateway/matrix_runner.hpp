@@ -6,6 +6,8 @@
 
 #include "gateway/call_arguments.hpp"
 
+namespace velmoran {
+
 // Number of worker threads for a call: VELMORAN_THREADS when it holds a
 // whole number from 1 to 1024, else the machine's hardware threads.
 int requested_thread_count();
@@ -16,3 +18,5 @@ int requested_thread_count();
 // owns its model state, so the results are bit for bit those of a serial
 // run for any thread count.
 void run_matrix_cases(const CallBuffers& buffers, double* out1, double* out2, int threads);
+
+}  // namespace velmoran

@@ -5,7 +5,9 @@
 
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -51,10 +53,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         return;
     }
 
-    ModelState state;
     CaseOutputs out;
     DescriptionText text;
-    run_case(state, b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr);
+    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr);
 
     plhs[0] = double_row(out.OUT1, OUT1_SIZE);
     if (nlhs >= 2) plhs[1] = double_row(out.OUT2, OUT2_SIZE);

@@ -5,6 +5,8 @@
 #include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
+namespace velmoran {
+
 namespace {
 
 constexpr double MUD_LIMIT = 6.3e-5f;     // m: mud at and below (6.299999949987978e-05)
@@ -294,3 +296,5 @@ void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs& in,
         combined(state, in, bed, out);
     }
 }
+
+}  // namespace velmoran

@@ -1,7 +1,9 @@
 // Bottom boundary layer under a current, waves or both, over mud or sand.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct BoundaryLayerInputs {
     double current_speed;
@@ -48,3 +50,5 @@ void compute_wave_friction_factor(double orbital_excursion, double bed_roughness
 // Acute angle between the wave and current directions (degrees in, radians
 // out); opposing flows count as aligned.
 double acute_wave_current_angle(double current_direction, double wave_direction);
+
+}  // namespace velmoran

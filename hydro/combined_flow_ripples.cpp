@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double COARSE_LIMIT = 0.0005f;  // m: no ripple prediction at and above
@@ -111,3 +113,5 @@ void predict_combined_flow_ripples(const PhysicalConstants& constants,
 
     out.total_roughness = RIPPLE_ROUGHNESS * eta * sigma + in.base_roughness;
 }
+
+}  // namespace velmoran

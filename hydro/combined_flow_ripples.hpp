@@ -2,7 +2,9 @@
 // a current (after Qo and Orvo 1998; roughness of Grant and Madsen 1982).
 #pragma once
 
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 struct CombinedFlowRippleInputs {
     double kinematic_viscosity;             // nu (m^2/s)
@@ -38,3 +40,5 @@ void predict_combined_flow_ripples(const PhysicalConstants& constants,
 inline bool is_given_ripple(double height, double length) {
     return height != 0.0 && !(length <= 0.0);
 }
+
+}  // namespace velmoran

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double KAPPA = 0.4f;
@@ -109,3 +111,5 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
         out.current_at_1m = (uc / KAPPA) * std::log(1.0 / z0c);
     }
 }
+
+}  // namespace velmoran

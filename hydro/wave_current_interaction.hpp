@@ -1,7 +1,9 @@
 // Wave-current interaction over a rough bed after Grant and Madsen (1979).
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct WaveCurrentInputs {
     double current_speed;       // U_z at current_height (m/s)
@@ -28,3 +30,5 @@ struct WaveCurrentResults {
 // thinner than the roughness length and the current-only fallback applies.
 void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& in,
                                     double& bed_roughness, WaveCurrentResults& out);
+
+}  // namespace velmoran

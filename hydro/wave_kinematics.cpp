@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double NEWTON_TOLERANCE = 1e-4f;  // 9.999999747378752e-05
@@ -53,3 +55,5 @@ void compute_wave_kinematics(ModelState& state, double wave_height, double wave_
     orbital_velocity = pi * wave_height / (wave_period * std::sinh(x));
     w.orbital_excursion = orbital_velocity / omega;
 }
+
+}  // namespace velmoran

@@ -1,7 +1,9 @@
 // Near-bed wave motion from linear (Airy) wave theory.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 // Solves the dispersion relation for the local wave length and gives the
 // near-bed orbital velocity; writes state.wave_kinematics.
@@ -11,3 +13,5 @@ void compute_wave_kinematics(ModelState& state, double wave_height, double wave_
 // Newton's method on 1/tanh(x) - x/x0 = 0 for x = k*h, from x = x0 =
 // omega^2*h/g; returns the last iterate (NaN ends the iteration).
 double solve_dispersion_relation(ModelState& state, double x0);
+
+}  // namespace velmoran

@@ -7,7 +7,7 @@ function build_velmoran07m(outdir)
   if nargin < 1
     outdir = root;
   end
-  subsystems = {'model', 'hydro', 'sediment', 'bedforms', 'cohesive', 'gateway'};
+  subsystems = {'ground', 'hydro', 'sediment', 'bedforms', 'cohesive', 'driver', 'gateway'};
   sources = {};
   for k = 1:numel(subsystems)
     files = dir(fullfile(root, subsystems{k}, '*.cpp'));

@@ -32,7 +32,7 @@ file(COPY ${SOURCE_DIR}/packaging/octave/COPYING ${SOURCE_DIR}/packaging/octave/
      DESTINATION ${top})
 file(COPY ${SOURCE_DIR}/help/velmoran07m.m DESTINATION ${top}/inst)
 file(COPY ${SOURCE_DIR}/packaging/octave/Makefile DESTINATION ${top}/src)
-foreach(dir model hydro sediment bedforms cohesive gateway)
+foreach(dir ground hydro sediment bedforms cohesive driver gateway)
   file(GLOB files ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.hpp)
   file(COPY ${files} DESTINATION ${top}/src/${dir})
 endforeach()

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double KAPPA = 0.4f;  // von Karman constant
@@ -160,3 +162,5 @@ void compute_concentration_profile(ModelState& state, const ConcentrationProfile
     depth_mean_concentration = mass / h;
     suspended_transport_direction = in.current_direction;
 }
+
+}  // namespace velmoran

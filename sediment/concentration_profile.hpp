@@ -2,7 +2,9 @@
 // and the suspended load.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct ConcentrationProfileInputs {
     double water_depth;
@@ -31,3 +33,5 @@ void compute_concentration_profile(ModelState& state, const ConcentrationProfile
                                    double& suspended_transport_rate,
                                    double& suspended_transport_direction,
                                    double& depth_mean_concentration);
+
+}  // namespace velmoran

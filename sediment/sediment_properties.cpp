@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double ONE_THIRD = static_cast<float>(1.0 / 3.0);  // 0.3333333432674408
@@ -63,3 +65,5 @@ void compute_sediment_properties(const PhysicalConstants& constants, double kine
     out.upper_plane_bed_shear_velocity =
         std::sqrt(UPPER_PLANE_COEFF * std::pow(1000.0 * d, UPPER_PLANE_EXP) * submerged);
 }
+
+}  // namespace velmoran

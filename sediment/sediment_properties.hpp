@@ -2,7 +2,9 @@
 // upper plane bed.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct SedimentProperties {
     double settling_velocity;
@@ -15,3 +17,5 @@ struct SedimentProperties {
 void compute_sediment_properties(const PhysicalConstants& constants, double kinematic_viscosity,
                                  double grain_diameter, double sediment_density,
                                  double water_density, SedimentProperties& out);
+
+}  // namespace velmoran

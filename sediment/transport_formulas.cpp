@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 constexpr double ENGELUND_HANSEN_COEFFICIENT = 0.05f;
@@ -152,3 +154,5 @@ void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs&
     integrate_over_wave_cycle(constants, in.IOPT1, K, 1.0, shear, window, geometry,
                               volume_transport_rate, transport_direction);
 }
+
+}  // namespace velmoran

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
 #include "sediment/wave_cycle_integration.hpp"
+
+namespace velmoran {
 
 // Orbital velocity above which the transport formulas count waves (0.01 m/s
 // in single precision; strict).
@@ -97,3 +99,5 @@ void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs&
                         const WaveCycleShear& shear, const WaveCycleWindow& window,
                         const WaveCycleGeometry& geometry, double& volume_transport_rate,
                         double& transport_direction);
+
+}  // namespace velmoran

@@ -5,6 +5,8 @@
 #include "sediment/transport_formulas.hpp"
 #include "sediment/wave_cycle_integration.hpp"
 
+namespace velmoran {
+
 namespace {
 
 // Degrees per radian as the slope correction has always used it, in single
@@ -144,3 +146,5 @@ void compute_transport_rate(const ModelState& state, const TransportRateInputs& 
     volume_transport_rate = k * volume_transport_rate;
     mass_transport_rate = volume_transport_rate * in.sediment_density;
 }
+
+}  // namespace velmoran

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
 #include "sediment/wave_cycle_integration.hpp"
+
+namespace velmoran {
 
 struct TransportRateInputs {
     double water_depth;
@@ -37,3 +39,5 @@ void compute_transport_rate(const ModelState& state, const TransportRateInputs& 
 // The integration window of a wave case: the part of the cycle above the
 // threshold of motion, from the crossing times of the wave-cycle timing.
 WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing, double wave_period);
+
+}  // namespace velmoran

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 // Running state of the step loop: the effective shear velocity keeps its value
@@ -176,3 +178,5 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
     if (shear.skin_current_shear_velocity == 0.0) direction = wd;
     transport_direction = direction;
 }
+
+}  // namespace velmoran

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 // The parts of the wave cycle over which the integration sums: from time 0
 // (the wave-stress maximum) N1 steps of dt1, and from t2 N2 steps of dt2; the
@@ -52,3 +54,5 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
                                const WaveCycleShear& shear, const WaveCycleWindow& window,
                                const WaveCycleGeometry& geometry,
                                double& volume_transport_rate, double& transport_direction);
+
+}  // namespace velmoran

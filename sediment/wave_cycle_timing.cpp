@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmoran {
+
 namespace {
 
 // Orbital velocity from which waves count (0.01 m/s in single precision;
@@ -143,3 +145,5 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
         t.bedload_only_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0 - t.suspension_percentage;
     }
 }
+
+}  // namespace velmoran

@@ -2,7 +2,9 @@
 // of motion and of suspension.
 #pragma once
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 struct WaveCycleTimingInputs {
     double water_density;
@@ -18,3 +20,5 @@ struct WaveCycleTimingInputs {
 // Writes state.wave_cycle_timing and, under waves, the boundary layer's
 // crest_shear_velocity.
 void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& in);
+
+}  // namespace velmoran

@@ -8,6 +8,8 @@
 
 #include "bedforms/bedform_classification.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -8,6 +8,8 @@
 
 #include "bedforms/description_text.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 std::string field(double x, int width) {

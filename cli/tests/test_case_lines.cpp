@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+using namespace velmoran;
+
 namespace {
 
 const std::string SHELF = "1,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10";

@@ -8,7 +8,9 @@
 #include <random>
 
 #include "cohesive/bed_layers.hpp"
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+using namespace velmoran;
 
 namespace cohesive_test {
 

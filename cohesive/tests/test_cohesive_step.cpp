@@ -7,6 +7,8 @@
 #include "cohesive/cohesive_step.hpp"
 #include "cohesive/tests/cohesive_fixtures.hpp"
 
+using namespace velmoran;
+
 using namespace cohesive_test;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "cohesive/consolidation.hpp"
 #include "cohesive/tests/cohesive_fixtures.hpp"
 
+using namespace velmoran;
+
 using namespace cohesive_test;
 
 TEST(ConsolidateBed, WorkedExamples) {

@@ -7,6 +7,8 @@
 #include "cohesive/tests/cohesive_fixtures.hpp"
 #include "gateway/call_arguments.hpp"
 
+using namespace velmoran;
+
 using namespace cohesive_test;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "gateway/call_arguments.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 // A 20 x 3 bed table from up to 20 rows of (depth, stress, density).

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "gateway/matrix_runner.hpp"
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -72,9 +74,8 @@ TEST(MatrixRunner, RowsMatchSingleCases) {
     for (std::size_t r = 0; r < M; r += 37) {
         double IN1[IN1_SIZE] = {}, CONC[CLASS_COUNT] = {}, BEDCHA[BED_SIZE] = {}, IN2[IN2_SIZE] = {};
         for (int c = 0; c < 15; ++c) IN1[c] = m[r + M * c];
-        ModelState state;
         CaseOutputs out;
-        run_case(state, IN1, CONC, BEDCHA, IN2, out, nullptr);
+        run_case(IN1, CONC, BEDCHA, IN2, out, nullptr);
         for (int c = 0; c < OUT1_SIZE; ++c)
             EXPECT_EQ(std::memcmp(&out.OUT1[c], &out1[r + M * c], sizeof(double)), 0) << r << " " << c;
         for (int c = 0; c < OUT2_SIZE; ++c)

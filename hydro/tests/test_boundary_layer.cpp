@@ -6,6 +6,8 @@
 #include "hydro/boundary_layer.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 constexpr double WAVE_PRESENCE = 0.009999999776482582;

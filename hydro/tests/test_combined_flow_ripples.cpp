@@ -4,6 +4,8 @@
 
 #include "hydro/combined_flow_ripples.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 // D = 0.2 mm, rho = 1025, rho_s = 2650, nu = 1e-6, u*cr = 0.0135, u*up = 0.05.

@@ -4,6 +4,8 @@
 
 #include "hydro/wave_current_interaction.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 constexpr double KAPPA = 0.4000000059604645;

@@ -4,6 +4,8 @@
 
 #include "hydro/wave_kinematics.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 struct Waves {

@@ -1,8 +1,10 @@
 // A model state with the physical constants set, for the sediment tests.
 #pragma once
 
-#include "model/model_state.hpp"
-#include "model/parameters.hpp"
+#include "ground/model_state.hpp"
+#include "ground/parameters.hpp"
+
+using namespace velmoran;
 
 inline ModelState sediment_test_state() {
     ModelState s{};

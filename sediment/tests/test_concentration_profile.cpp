@@ -5,6 +5,8 @@
 #include "sediment/concentration_profile.hpp"
 #include "sediment/tests/sediment_test_state.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 constexpr double KAPPA = 0.4f;

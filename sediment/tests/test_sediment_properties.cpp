@@ -4,6 +4,8 @@
 
 #include "sediment/sediment_properties.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 PhysicalConstants constants() {

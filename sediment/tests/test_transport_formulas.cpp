@@ -5,6 +5,8 @@
 #include "sediment/tests/sediment_test_state.hpp"
 #include "sediment/transport_formulas.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 constexpr double RHO = 1025.0;

@@ -5,6 +5,8 @@
 #include "sediment/tests/sediment_test_state.hpp"
 #include "sediment/transport_rate.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 struct Results {

@@ -6,6 +6,8 @@
 #include "sediment/tests/sediment_test_state.hpp"
 #include "sediment/wave_cycle_timing.hpp"
 
+using namespace velmoran;
+
 namespace {
 
 struct Flow {

@@ -1,6 +1,8 @@
-#include "model/seawater.hpp"
+#include "ground/seawater.hpp"
 
 #include <cmath>
+
+namespace velmoran {
 
 void compute_seawater_properties(double water_temperature, double salinity,
                                  double& water_density, double& dynamic_viscosity) {
@@ -16,3 +18,5 @@ void compute_seawater_properties(double water_temperature, double salinity,
     dynamic_viscosity = 1.802863e-3 - 6.1086e-5 * T + 1.31419e-6 * T2 - 1.35576e-8 * T3 +
                         2.15123e-6 * S + 3.59406e-11 * S * S;
 }
+
+}  // namespace velmoran

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "model/model_state.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 constexpr int IN1_SIZE = 17;
 constexpr int OUT1_SIZE = 16;
@@ -43,6 +45,9 @@ struct CaseOutputs {
     double OUT2[OUT2_SIZE];
     double OUT3[OUT3_SIZE];
     double OUT4[OUT4_SIZE];  // 12 x 3, column by column
+    // Work of the case: the passes of all its iterations. Feeds no output;
+    // tests bound the work of a case with it.
+    std::int64_t iteration_passes;
 };
 
 namespace out1 {
@@ -113,3 +118,5 @@ extern const char* const OUT1_NAMES[OUT1_SIZE];
 extern const char* const OUT2_NAMES[OUT2_SIZE];
 extern const char* const OUT3_NAMES[OUT3_SIZE];
 extern const char* const OUT4_COLUMN_NAMES[3];
+
+}  // namespace velmoran

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace velmoran {
+
 // Physical constants read by every computation.
 struct PhysicalConstants {
     double gravity;  // 9.81 rounded to single precision
@@ -65,3 +67,5 @@ std::int32_t truncate_to_int32(double x);
 
 void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& cohesive);
 void apply_parameter_overrides(const double IN2[IN2_SIZE], CohesiveParameters& cohesive);
+
+}  // namespace velmoran

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "bedforms/description_text.hpp"
-#include "model/case_layout.hpp"
-#include "model/model_state.hpp"
+#include "ground/case_layout.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 // Runs one case. IN1 holds 17 values, CONC 21 and BEDCHA 20 x 3 (column by
 // column; both updated in place by the cohesive options), IN2 30. The
 // description is written only when text is not null: it is the last step of
 // a case and changes none of the numeric outputs.
-void run_case(ModelState& state, const double IN1[IN1_SIZE], double CONC[CLASS_COUNT],
-              double BEDCHA[BED_SIZE], const double IN2[IN2_SIZE], CaseOutputs& out,
-              DescriptionText* text);
+void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text);
+
+}  // namespace velmoran

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+namespace velmoran {
 
 constexpr int PROFILE_LEVELS = 12;
 
@@ -72,3 +74,5 @@ struct ModelState {
     // feeds no result; tests use it to bound the work of a case.
     std::int64_t iteration_passes;
 };
+
+}  // namespace velmoran

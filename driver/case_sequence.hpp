@@ -2,8 +2,10 @@
 // imposed-stress cohesive case.
 #pragma once
 
-#include "model/case_layout.hpp"
-#include "model/model_state.hpp"
+#include "ground/case_layout.hpp"
+#include "ground/model_state.hpp"
+
+namespace velmoran {
 
 // The results of the sequence, in the order of its argument list.
 struct CaseSequenceResults {
@@ -35,3 +37,5 @@ struct CaseSequenceResults {
 void run_case_sequence(ModelState& state, const CaseInputs& in, double water_density,
                        double dynamic_viscosity, double CONC[CLASS_COUNT],
                        double BEDCHA[BED_SIZE], int rows, CaseSequenceResults& r);
+
+}  // namespace velmoran

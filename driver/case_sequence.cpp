@@ -1,4 +1,4 @@
-#include "model/case_sequence.hpp"
+#include "driver/case_sequence.hpp"
 
 #include "cohesive/cohesive_step.hpp"
 #include "hydro/boundary_layer.hpp"
@@ -7,6 +7,8 @@
 #include "sediment/sediment_properties.hpp"
 #include "sediment/transport_rate.hpp"
 #include "sediment/wave_cycle_timing.hpp"
+
+namespace velmoran {
 
 namespace {
 
@@ -132,3 +134,5 @@ void run_case_sequence(ModelState& state, const CaseInputs& in, double water_den
     compute_transport_rate(state, tr_in, r.volume_transport_rate, r.mass_transport_rate,
                            r.transport_direction);
 }
+
+}  // namespace velmoran

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "model/seawater.hpp"
+#include "ground/seawater.hpp"
+
+using namespace velmoran;
 
 TEST(Seawater, PublishedValues) {
     struct Row {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -14,13 +16,12 @@ struct Case {
     double IN2[IN2_SIZE] = {};
     CaseOutputs out{};
     DescriptionText text{};
-    ModelState state{};
 
     Case() {
         const double shelf[15] = {1, 20, 0.3, 1, 0, 2, 10, 0, 0.0002, 0, 0, 0, 2650, 35, 10};
         std::memcpy(IN1, shelf, sizeof shelf);
     }
-    void run() { run_case(state, IN1, CONC, BEDCHA, IN2, out, &text); }
+    void run() { run_case(IN1, CONC, BEDCHA, IN2, out, &text); }
 };
 
 }  // namespace

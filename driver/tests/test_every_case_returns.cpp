@@ -8,7 +8,9 @@
 #include <random>
 
 #include "gateway/call_arguments.hpp"
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
+
+using namespace velmoran;
 
 namespace {
 
@@ -83,16 +85,15 @@ private:
 
 TEST(EveryCaseReturns, RandomAndDegenerateCases) {
     CaseGenerator cases(2024);
-    ModelState state;
     CaseOutputs out;
     DescriptionText text;
     std::int64_t most = 0;
     for (int n = 0; n < 40000; ++n) {
         double IN1[IN1_SIZE], CONC[CLASS_COUNT], BEDCHA[BED_SIZE], IN2[IN2_SIZE];
         cases.fill(IN1, CONC, BEDCHA, IN2);
-        run_case(state, IN1, CONC, BEDCHA, IN2, out, &text);
-        ASSERT_LE(state.iteration_passes, CASE_WORK_BOUND) << "case " << n;
-        most = std::max(most, state.iteration_passes);
+        run_case(IN1, CONC, BEDCHA, IN2, out, &text);
+        ASSERT_LE(out.iteration_passes, CASE_WORK_BOUND) << "case " << n;
+        most = std::max(most, out.iteration_passes);
     }
     RecordProperty("most_passes", static_cast<int>(most));
 }

@@ -1,19 +1,20 @@
-#include "model/case_driver.hpp"
+#include "driver/case_driver.hpp"
 
 #include <cmath>
 #include <cstring>
 
 #include "bedforms/bedform_classification.hpp"
 #include "cohesive/cohesive_step.hpp"
-#include "model/case_sequence.hpp"
-#include "model/seawater.hpp"
+#include "driver/case_sequence.hpp"
+#include "ground/seawater.hpp"
 
-void run_case(ModelState& state, const double IN1[IN1_SIZE], double CONC[CLASS_COUNT],
-              double BEDCHA[BED_SIZE], const double IN2[IN2_SIZE], CaseOutputs& out,
-              DescriptionText* text) {
+namespace velmoran {
+
+void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text) {
     // A fresh state for every case: no record of an earlier case (or of an
     // earlier row on the same worker) can reach this one.
-    state = ModelState{};
+    ModelState state{};
     reset_model_defaults(state.constants, state.cohesive);
     const CaseInputs in = decode_case_inputs(IN1);
     apply_parameter_overrides(IN2, state.cohesive);
@@ -143,4 +144,7 @@ void run_case(ModelState& state, const double IN1[IN1_SIZE], double CONC[CLASS_C
         clear_description(*text);
         describe_bedforms(state, bed, *text);
     }
+    out.iteration_passes = state.iteration_passes;
 }
+
+}  // namespace velmoran

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
+
+using namespace velmoran;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "model/parameters.hpp"
+#include "ground/parameters.hpp"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace velmoran {
 
 const char* const COHESIVE_PARAMETER_NAMES[COHESIVE_PARAMETER_COUNT] = {
     "CSULVA", "TMULVA", "TRULVA", "RKERO",  "E0",     "CDISRUPT", "CLIM1",  "CLIM2",
@@ -117,3 +119,5 @@ void apply_parameter_overrides(const double IN2[IN2_SIZE], CohesiveParameters& p
             *double_parameter(p, k - 2) = v;
     }
 }
+
+}  // namespace velmoran

@@ -1,4 +1,6 @@
-#include "model/case_layout.hpp"
+#include "ground/case_layout.hpp"
+
+namespace velmoran {
 
 const char* const IN1_NAMES[IN1_SIZE] = {
     "IOPT1",          "water_depth",      "current_speed",   "current_height", "current_direction",
@@ -57,3 +59,5 @@ CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
     c.ulva_cover = IN1[16];
     return c;
 }
+
+}  // namespace velmoran
