@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 // float literal converts exactly, so 0.45f is 0.44999998807907104 and a
 // current of exactly 0.45 m/s is not below it.
 constexpr double GRAVEL_LIMIT = 0.002f;  // m, Wentworth: above is gravel
-constexpr double SILT_LIMIT = 6.3e-5f;   // m, Wentworth: at or below is silt
 // Shields-parameter window of poorly developed wave ripples.
 constexpr double POORLY_DEVELOPED_CURRENT_SHIELDS = 0.04f;
 constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MIN = 0.04f;
@@ -94,7 +95,7 @@ void describe_combined_flow_ripples(const BoundaryLayerState& b, const BedformIn
                                     double breakoff_shear_velocity, double dominance_ratio,
                                     DescriptionText& text) {
     append_message(text, "bedform types predicted based on SIB data of Qo and Orvo (1998)");
-    if (in.critical_shear_velocity > b.crest_shear_velocity) {
+    if (in.critical_shear_velocity > in.crest_shear_velocity) {
         append_message(text, NO_TRANSPORT);
     } else if (in.upper_plane_bed_shear_velocity <= b.transport_shear_velocity) {
         append_message(text, UPPER_FLAT_BED_SUSPENSION);
@@ -137,10 +138,12 @@ void describe_current_ripples(const BedformInputs& in, DescriptionText& text) {
 
 }  // namespace
 
-void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionText& text) {
-    BoundaryLayerState& b = state.boundary_layer;
-    const double g = state.constants.gravity;
-    const double pi = state.constants.pi;
+BedformDescription describe_bedforms(const PhysicalConstants& constants,
+                                     const BoundaryLayerState& b, const BedformInputs& in,
+                                     DescriptionText& text) {
+    BedformDescription result{};
+    const double g = constants.gravity;
+    const double pi = constants.pi;
     const double d = in.grain_diameter;
     const double rho = in.water_density;
     const double rho_s = in.sediment_density;
@@ -158,24 +161,24 @@ void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionTe
     // replaces the boundary layer's single-precision evaluation.
     const double breakoff =
         std::sqrt(1.8 * critical_shields * std::pow(fluid_sediment, 0.6) * (s - 1.0) * g * d);
-    b.breakoff_shear_velocity = breakoff;
+    result.breakoff_shear_velocity = breakoff;
     const double dominance_ratio = b.skin_current_shear_velocity == 0.0
                                        ? 1.0
                                        : b.skin_wave_shear_velocity / b.skin_current_shear_velocity;
 
-    if (in.IOPT1 == 7) {
+    if (in.option == CaseOption::mud_with_flow) {
         append_message(text, "No bedform estimates for cohesive sediments ");
-        return;
+        return result;
     }
     if (d > GRAVEL_LIMIT) {
         append_message(text, "possible gravel ripples (e.g. .2 m high & 2 m long)");
         append_message(text, "(see Harnek and Boyd (1987) for further detail)");
-        return;
+        return result;
     }
-    if (d <= SILT_LIMIT) {
+    if (is_mud(d)) {  // silt or clay
         append_message(text, "Silt or clay (Wentworth scale)");
         append_message(text, "No bedform data available");
-        return;
+        return result;
     }
 
     const bool waves = in.orbital_velocity != 0.0;
@@ -204,7 +207,7 @@ void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionTe
                 append_message(text, medium_sand_current(u100));
                 describe_current_ripples(in, text);
             }
-            return;
+            return result;
         case 4:
         case 5:
             append_message(text, "Fine or very fine sand (Wentworth scale)");
@@ -217,7 +220,7 @@ void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionTe
                 append_message(text, fine_sand_current(u100));
                 describe_current_ripples(in, text);
             }
-            return;
+            return result;
         default:
             break;
     }
@@ -253,6 +256,7 @@ void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionTe
         append_message(text, "Current induced bedforms:");
         append_message(text, current_table(u100));
     }
+    return result;
 }
 
 }  // namespace velmoran

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "bedforms/description_text.hpp"
-#include "ground/model_state.hpp"
+#include "ground/case_layout.hpp"
+#include "hydro/boundary_layer.hpp"
 
 namespace velmoran {
 
@@ -17,16 +18,27 @@ struct BedformInputs {
     double water_density;
     double sediment_density;
     double dynamic_viscosity;
-    std::int32_t IOPT1;
+    CaseOption option;
     double ripple_height;
     double ripple_length;
     double skin_shear_velocity;
     double critical_shear_velocity;
     double suspension_shear_velocity;  // not used
     double upper_plane_bed_shear_velocity;
+    // The crest shear velocity after the wave-cycle timing (m/s).
+    double crest_shear_velocity;
 };
 
-// Writes the text and the boundary layer's breakoff_shear_velocity.
-void describe_bedforms(ModelState& state, const BedformInputs& in, DescriptionText& text);
+struct BedformDescription {
+    // The break-off shear velocity the classification judges by, in double
+    // constants; it replaces the boundary layer's single-precision value
+    // (m/s).
+    double breakoff_shear_velocity;
+};
+
+// Writes the seven lines of text.
+BedformDescription describe_bedforms(const PhysicalConstants& constants,
+                                     const BoundaryLayerState& layer, const BedformInputs& in,
+                                     DescriptionText& text);
 
 }  // namespace velmoran

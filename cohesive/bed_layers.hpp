@@ -4,7 +4,7 @@
 // row, and the lowest layer is uniform.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include "ground/constants.hpp"
 
 namespace velmoran {
 

@@ -24,9 +24,8 @@ void apply_drag_reduction(const CohesiveParameters& p, double& bed_shear_stress,
     }
 }
 
-void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_cover,
+void add_ulva_stress(const CohesiveParameters& p, double& bed_shear_stress, double ulva_cover,
                      double& ulva_stress_increment) {
-    const CohesiveParameters& p = state.cohesive;
     const double A = ulva_cover;
     double& tau = bed_shear_stress;
     double increment = 0.0;
@@ -43,7 +42,6 @@ void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_co
         tau = tau + increment;
     }
     ulva_stress_increment = increment;
-    state.bed_shear_stress = tau;
 }
 
 }  // namespace velmoran

@@ -1,7 +1,7 @@
 // Adjustments of the bed shear stress of a cohesive step.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include "ground/parameters.hpp"
 
 namespace velmoran {
 
@@ -12,9 +12,9 @@ void apply_drag_reduction(const CohesiveParameters& p, double& bed_shear_stress,
                           double total_concentration, double water_depth,
                           double& suspension_capacity);
 
-// Stress increment of an ULVA (sea lettuce) cover between TMULVA and TRULVA.
-// Also stores the final stress in state.bed_shear_stress.
-void add_ulva_stress(ModelState& state, double& bed_shear_stress, double ulva_cover,
+// Stress increment of an ULVA (sea lettuce) cover between TMULVA and TRULVA,
+// added to bed_shear_stress.
+void add_ulva_stress(const CohesiveParameters& p, double& bed_shear_stress, double ulva_cover,
                      double& ulva_stress_increment);
 
 }  // namespace velmoran

@@ -8,9 +8,10 @@
 
 namespace velmoran {
 
-void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
-                       int rows, const CohesiveStepInputs& in, CohesiveStepResults& out) {
-    const CohesiveParameters& p = state.cohesive;
+CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[CLASS_COUNT],
+                                      double BEDCHA[BED_SIZE], int rows,
+                                      const CohesiveStepInputs& in) {
+    CohesiveStepResults out{};
     const BedLayerTable bed = make_bed_layer_table(BEDCHA, rows);
 
     out.net_bed_lowering = 0.0;
@@ -24,7 +25,8 @@ void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCH
     double suspension_capacity = 0.0;
     apply_drag_reduction(p, bed_shear_stress, total_concentration, in.water_depth,
                          suspension_capacity);
-    add_ulva_stress(state, bed_shear_stress, in.ulva_cover, out.ulva_stress_increment);
+    add_ulva_stress(p, bed_shear_stress, in.ulva_cover, out.ulva_stress_increment);
+    out.bed_shear_stress = bed_shear_stress;
 
     // Erosion test. A stress equal to the surface critical stress erodes only
     // when the critical stress does not rise below the surface (or there is
@@ -72,6 +74,7 @@ void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCH
                                    in.water_depth * in.transport_current_speed;
 
     if (p.DOCOMPACT != 0) consolidate_bed(p, bed, in.time_step, out.net_bed_lowering);
+    return out;
 }
 
 }  // namespace velmoran

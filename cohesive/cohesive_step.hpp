@@ -1,7 +1,8 @@
 // One time step of a muddy water column over a layered mud bed.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include "ground/constants.hpp"
+#include "ground/parameters.hpp"
 
 namespace velmoran {
 
@@ -16,6 +17,7 @@ struct CohesiveStepInputs {
 };
 
 struct CohesiveStepResults {
+    double bed_shear_stress;  // Pa, after drag reduction and the ULVA term
     double net_erosion_rate;
     double net_bed_lowering;
     double suspended_load_transport;
@@ -24,8 +26,10 @@ struct CohesiveStepResults {
 };
 
 // Advances CONC (21 classes) and BEDCHA (rows x 3, column by column) in
-// place; writes state.bed_shear_stress.
-void run_cohesive_step(ModelState& state, double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
-                       int rows, const CohesiveStepInputs& in, CohesiveStepResults& out);
+// place: they are the mud bed's state, carried by the caller from step to
+// step.
+CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[CLASS_COUNT],
+                                      double BEDCHA[BED_SIZE], int rows,
+                                      const CohesiveStepInputs& in);
 
 }  // namespace velmoran

@@ -1,150 +1,174 @@
 #include "driver/case_driver.hpp"
 
-#include <cmath>
 #include <cstring>
 
 #include "bedforms/bedform_classification.hpp"
-#include "cohesive/cohesive_step.hpp"
-#include "driver/case_sequence.hpp"
-#include "ground/seawater.hpp"
 
 namespace velmoran {
 
-void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
-              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text) {
-    // A fresh state for every case: no record of an earlier case (or of an
-    // earlier row on the same worker) can reach this one.
-    ModelState state{};
-    reset_model_defaults(state.constants, state.cohesive);
-    const CaseInputs in = decode_case_inputs(IN1);
-    apply_parameter_overrides(IN2, state.cohesive);
+namespace {
 
-    double water_density = 0.0, dynamic_viscosity = 0.0;
-    compute_seawater_properties(in.water_temperature, in.salinity, water_density,
-                                dynamic_viscosity);
+// The layouts are dense and end where their sizes say.
+static_assert(out1::transport_direction + 1 == OUT1_SIZE);
+static_assert(out2::dynamic_viscosity + 1 == OUT2_SIZE);
+static_assert(out3::final_total_concentration + 1 == OUT3_SIZE);
+static_assert(OUT4_SIZE == 3 * PROFILE_LEVELS);
 
+void write_boundary_layer(const BoundaryLayerState& b, double crest_shear_velocity, double* o2) {
+    o2[out2::apparent_roughness] = b.apparent_roughness;
+    o2[out2::effective_wave_current_angle] = b.effective_wave_current_angle;
+    o2[out2::wave_current_angle] = b.wave_current_angle;
+    o2[out2::wave_boundary_layer_thickness] = b.wave_boundary_layer_thickness;
+    o2[out2::skin_current_shear_velocity] = b.skin_current_shear_velocity;
+    o2[out2::skin_wave_shear_velocity] = b.skin_wave_shear_velocity;
+    o2[out2::crest_shear_velocity] = crest_shear_velocity;
+    o2[out2::transport_shear_velocity] = b.transport_shear_velocity;
+    o2[out2::total_current_shear_velocity] = b.total_current_shear_velocity;
+    o2[out2::total_wave_shear_velocity] = b.total_wave_shear_velocity;
+    o2[out2::crest_amplification] = b.crest_amplification;
+}
+
+void write_mud_step(const CohesiveStepResults& m, double* o1, double* o3) {
+    o1[out1::mass_transport_rate] = m.suspended_load_transport;
+    o3[out3::bed_shear_stress] = m.bed_shear_stress;
+    o3[out3::ulva_stress_increment] = m.ulva_stress_increment;
+    o3[out3::net_bed_lowering] = m.net_bed_lowering;
+    o3[out3::net_erosion_rate] = m.net_erosion_rate;
+    o3[out3::final_total_concentration] = m.final_total_concentration;
+}
+
+// The crest shear velocity as the case ends: the wave-cycle timing amends
+// the boundary layer's value under waves on sand.
+double final_crest_shear_velocity(const CaseInputs& in, const CaseResults& r) {
+    return in.option == CaseOption::mud_with_flow ? r.boundary_layer.layer.crest_shear_velocity
+                                                  : r.timing.crest_shear_velocity;
+}
+
+BedformInputs bedform_inputs(const CaseInputs& in, const CaseResults& r) {
+    const BoundaryLayerResults& bl = r.boundary_layer;
+    if (in.option == CaseOption::mud_imposed_stress)
+        return BedformInputs{
+            .current_at_1m = 0.0,
+            .current_at_boundary_layer_top = 0.0,
+            .orbital_velocity = 0.0,
+            .grain_diameter = in.grain_diameter,
+            .friction_factor = 0.0,
+            .water_density = r.water.water_density,
+            .sediment_density = in.sediment_density,
+            .dynamic_viscosity = r.water.dynamic_viscosity,
+            .option = in.option,
+            .ripple_height = in.ripple_height,
+            .ripple_length = in.ripple_length,
+            .skin_shear_velocity = r.imposed_shear_velocity,
+            .critical_shear_velocity = 0.0,
+            .suspension_shear_velocity = 0.0,
+            .upper_plane_bed_shear_velocity = 0.0,
+            .crest_shear_velocity = 0.0,
+        };
+    return BedformInputs{
+        .current_at_1m = bl.current_at_1m,
+        .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
+        .orbital_velocity = r.waves.orbital_velocity,
+        .grain_diameter = in.grain_diameter,
+        .friction_factor = bl.friction_factor,
+        .water_density = r.water.water_density,
+        .sediment_density = in.sediment_density,
+        .dynamic_viscosity = r.water.dynamic_viscosity,
+        .option = in.option,
+        .ripple_height = bl.ripple_height,
+        .ripple_length = bl.ripple_length,
+        .skin_shear_velocity = r.skin_shear_velocity,
+        .critical_shear_velocity = r.grain.critical_shear_velocity,
+        .suspension_shear_velocity = r.grain.suspension_shear_velocity,
+        .upper_plane_bed_shear_velocity = r.grain.upper_plane_bed_shear_velocity,
+        .crest_shear_velocity = final_crest_shear_velocity(in, r),
+    };
+}
+
+}  // namespace
+
+void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out) {
     std::memset(&out, 0, sizeof out);
     double* const o1 = out.OUT1;
     double* const o2 = out.OUT2;
     double* const o3 = out.OUT3;
-    o2[out2::water_density] = water_density;
-    o2[out2::dynamic_viscosity] = dynamic_viscosity;
+    o2[out2::water_density] = r.water.water_density;
+    o2[out2::dynamic_viscosity] = r.water.dynamic_viscosity;
+    out.iteration_passes = r.iteration_passes;
 
-    BedformInputs bed{};
-    bed.grain_diameter = in.grain_diameter;
-    bed.water_density = water_density;
-    bed.sediment_density = in.sediment_density;
-    bed.dynamic_viscosity = dynamic_viscosity;
-    bed.IOPT1 = in.IOPT1;
-
-    if (in.IOPT1 == 10) {
-        const double u = std::pow(in.current_speed / water_density, 0.5);
-        const double kinematic_viscosity = dynamic_viscosity / water_density;
-        const CohesiveStepInputs step_in{in.time_step,   u,
-                                         0.0,            in.water_depth,
-                                         water_density,  kinematic_viscosity,
-                                         in.ulva_cover};
-        CohesiveStepResults step{};
-        run_cohesive_step(state, CONC, BEDCHA, BED_ROWS, step_in, step);
-
-        o1[out1::skin_shear_velocity] = u;
-        o1[out1::current_at_1m] = 0.0;
+    if (in.option == CaseOption::mud_imposed_stress) {
+        o1[out1::skin_shear_velocity] = r.imposed_shear_velocity;
         o1[out1::ripple_height] = in.ripple_height;
         o1[out1::ripple_length] = in.ripple_length;
-        o1[out1::mass_transport_rate] = step.suspended_load_transport;
-        o3[out3::bed_shear_stress] = state.bed_shear_stress;
-        o3[out3::ulva_stress_increment] = step.ulva_stress_increment;
-        o3[out3::net_bed_lowering] = step.net_bed_lowering;
-        o3[out3::net_erosion_rate] = step.net_erosion_rate;
-        o3[out3::final_total_concentration] = step.final_total_concentration;
-
-        bed.ripple_height = in.ripple_height;
-        bed.ripple_length = in.ripple_length;
-        bed.skin_shear_velocity = u;
-    } else {
-        CaseSequenceResults r{};
-        r.ripple_height = in.ripple_height;
-        r.ripple_length = in.ripple_length;
-        run_case_sequence(state, in, water_density, dynamic_viscosity, CONC, BEDCHA, BED_ROWS,
-                          r);
-        const bool cohesive = (in.IOPT1 == 7);
-        const BoundaryLayerState& b = state.boundary_layer;
-
-        o1[out1::orbital_velocity] = r.orbital_velocity;
-        o1[out1::friction_factor] = r.friction_factor;
-        o1[out1::current_at_boundary_layer_top] = r.current_at_boundary_layer_top;
-        o1[out1::current_at_1m] = r.current_at_1m;
-        o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
-        o1[out1::total_shear_velocity] = r.total_shear_velocity;
-        o1[out1::roughness_length] = r.roughness_length;
-        o1[out1::ripple_height] = r.ripple_height;
-        o1[out1::ripple_length] = r.ripple_length;
-        o1[out1::mass_transport_rate] = r.mass_transport_rate;
-        o1[out1::transport_direction] = r.transport_direction;
-
-        o2[out2::orbital_excursion] = state.wave_kinematics.orbital_excursion;
-        o2[out2::wave_length] = state.wave_kinematics.wave_length;
-        const double layer[11] = {b.apparent_roughness,
-                                  b.effective_wave_current_angle,
-                                  b.wave_current_angle,
-                                  b.wave_boundary_layer_thickness,
-                                  b.skin_current_shear_velocity,
-                                  b.skin_wave_shear_velocity,
-                                  b.crest_shear_velocity,
-                                  b.transport_shear_velocity,
-                                  b.total_current_shear_velocity,
-                                  b.total_wave_shear_velocity,
-                                  b.crest_amplification};
-        std::memcpy(o2 + out2::apparent_roughness, layer, sizeof layer);
-
-        if (cohesive) {
-            o3[out3::bed_shear_stress] = state.bed_shear_stress;
-            o3[out3::ulva_stress_increment] = r.ulva_stress_increment;
-            o3[out3::net_bed_lowering] = r.net_bed_lowering;
-            o3[out3::net_erosion_rate] = r.net_erosion_rate;
-            o3[out3::final_total_concentration] = r.final_total_concentration;
-        } else {
-            o1[out1::settling_velocity] = r.settling_velocity;
-            o1[out1::depth_mean_concentration] = r.depth_mean_concentration;
-            o1[out1::suspended_transport_rate] = r.suspended_transport_rate;
-            o1[out1::suspended_transport_direction] = r.suspended_transport_direction;
-            o1[out1::volume_transport_rate] = r.volume_transport_rate;
-
-            o2[out2::critical_shear_velocity] = r.critical_shear_velocity;
-            o2[out2::suspension_shear_velocity] = r.suspension_shear_velocity;
-            o2[out2::upper_plane_bed_shear_velocity] = r.upper_plane_bed_shear_velocity;
-            const WaveCycleTiming& t = state.wave_cycle_timing;
-            const double timing[6] = {t.bedload_stop_time,       t.bedload_restart_time,
-                                      t.suspension_stop_time,    t.suspension_restart_time,
-                                      t.bedload_only_percentage, t.suspension_percentage};
-            std::memcpy(o2 + out2::bedload_stop_time, timing, sizeof timing);
-            const ConcentrationProfile& p = state.concentration_profile;
-            o2[out2::reference_concentration] = p.reference_concentration;
-            o2[out2::skin_bed_shear_stress] = p.skin_bed_shear_stress;
-            std::memcpy(out.OUT4, p.profile_heights, sizeof p.profile_heights);
-            std::memcpy(out.OUT4 + PROFILE_LEVELS, p.profile_concentrations,
-                        sizeof p.profile_concentrations);
-            std::memcpy(out.OUT4 + 2 * PROFILE_LEVELS, p.profile_velocities,
-                        sizeof p.profile_velocities);
-        }
-
-        bed.current_at_1m = r.current_at_1m;
-        bed.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
-        bed.orbital_velocity = r.orbital_velocity;
-        bed.friction_factor = r.friction_factor;
-        bed.ripple_height = r.ripple_height;
-        bed.ripple_length = r.ripple_length;
-        bed.skin_shear_velocity = r.skin_shear_velocity;
-        bed.critical_shear_velocity = r.critical_shear_velocity;
-        bed.suspension_shear_velocity = r.suspension_shear_velocity;
-        bed.upper_plane_bed_shear_velocity = r.upper_plane_bed_shear_velocity;
+        write_mud_step(r.mud, o1, o3);
+        return;
     }
+
+    const BoundaryLayerResults& bl = r.boundary_layer;
+    o1[out1::orbital_velocity] = r.waves.orbital_velocity;
+    o1[out1::friction_factor] = bl.friction_factor;
+    o1[out1::current_at_boundary_layer_top] = bl.current_at_boundary_layer_top;
+    o1[out1::current_at_1m] = bl.current_at_1m;
+    o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
+    o1[out1::total_shear_velocity] = r.total_shear_velocity;
+    o1[out1::roughness_length] = bl.roughness_length;
+    o1[out1::ripple_height] = bl.ripple_height;
+    o1[out1::ripple_length] = bl.ripple_length;
+    o2[out2::orbital_excursion] = r.waves.orbital_excursion;
+    o2[out2::wave_length] = r.waves.wave_length;
+    write_boundary_layer(bl.layer, final_crest_shear_velocity(in, r), o2);
+
+    if (in.option == CaseOption::mud_with_flow) {
+        write_mud_step(r.mud, o1, o3);
+        o1[out1::transport_direction] = in.current_direction;
+        return;
+    }
+
+    o1[out1::settling_velocity] = r.grain.settling_velocity;
+    o1[out1::depth_mean_concentration] = r.profile.depth_mean_concentration;
+    o1[out1::suspended_transport_rate] = r.profile.suspended_transport_rate;
+    o1[out1::suspended_transport_direction] = r.profile.suspended_transport_direction;
+    o1[out1::mass_transport_rate] = r.transport.mass_transport_rate;
+    o1[out1::volume_transport_rate] = r.transport.volume_transport_rate;
+    o1[out1::transport_direction] = r.transport.transport_direction;
+
+    o2[out2::critical_shear_velocity] = r.grain.critical_shear_velocity;
+    o2[out2::suspension_shear_velocity] = r.grain.suspension_shear_velocity;
+    o2[out2::upper_plane_bed_shear_velocity] = r.grain.upper_plane_bed_shear_velocity;
+    o2[out2::bedload_stop_time] = r.timing.bedload_stop_time;
+    o2[out2::bedload_restart_time] = r.timing.bedload_restart_time;
+    o2[out2::suspension_stop_time] = r.timing.suspension_stop_time;
+    o2[out2::suspension_restart_time] = r.timing.suspension_restart_time;
+    o2[out2::bedload_only_percentage] = r.timing.bedload_only_percentage;
+    o2[out2::suspension_percentage] = r.timing.suspension_percentage;
+    o2[out2::reference_concentration] = r.profile.reference_concentration;
+    o2[out2::skin_bed_shear_stress] = r.profile.skin_bed_shear_stress;
+
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        out.OUT4[k] = r.profile.profile_heights[k];
+        out.OUT4[PROFILE_LEVELS + k] = r.profile.profile_concentrations[k];
+        out.OUT4[2 * PROFILE_LEVELS + k] = r.profile.profile_velocities[k];
+    }
+}
+
+void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text) {
+    // The parameter store of this case alone: defaults, then the overrides.
+    PhysicalConstants constants{};
+    CohesiveParameters cohesive{};
+    reset_model_defaults(constants, cohesive);
+    const CaseInputs in = decode_case_inputs(IN1);
+    apply_parameter_overrides(IN2, cohesive);
+
+    const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA);
+    write_outputs(in, r, out);
 
     if (text) {
         clear_description(*text);
-        describe_bedforms(state, bed, *text);
+        // A case without a boundary layer (IOPT1 = 10) is described from the
+        // zero record it leaves.
+        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), *text);
     }
-    out.iteration_passes = state.iteration_passes;
 }
 
 }  // namespace velmoran

@@ -2,16 +2,20 @@
 #pragma once
 
 #include "bedforms/description_text.hpp"
+#include "driver/case_sequence.hpp"
 #include "ground/case_layout.hpp"
-#include "ground/model_state.hpp"
 
 namespace velmoran {
 
 // Runs one case. IN1 holds 17 values, CONC 21 and BEDCHA 20 x 3 (column by
-// column; both updated in place by the cohesive options), IN2 30. The
+// column; both updated in place by the mud options), IN2 30. The
 // description is written only when text is not null: it is the last step of
 // a case and changes none of the numeric outputs.
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text);
+
+// Every element of OUT1 to OUT4 from the case's results, by name; elements
+// the option does not compute are 0.
+void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out);
 
 }  // namespace velmoran

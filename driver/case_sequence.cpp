@@ -1,138 +1,175 @@
 #include "driver/case_sequence.hpp"
 
-#include "cohesive/cohesive_step.hpp"
-#include "hydro/boundary_layer.hpp"
-#include "hydro/wave_kinematics.hpp"
-#include "sediment/concentration_profile.hpp"
-#include "sediment/sediment_properties.hpp"
-#include "sediment/transport_rate.hpp"
-#include "sediment/wave_cycle_timing.hpp"
+#include <cmath>
+
+#include "ground/seawater.hpp"
 
 namespace velmoran {
 
 namespace {
 
-// A combined shear velocity that came back exactly 0 takes the larger of its
-// current and wave components; a NaN comparison takes the wave value.
-void repair_zero_shear_velocity(double& combined, double current, double wave) {
-    if (combined == 0.0) combined = (current >= wave) ? current : wave;
+// A combined shear velocity that came back exactly 0 (a current-only case
+// leaves the combined skin value unset, a waves-only case the total one)
+// takes the larger of its current and wave components, so that the
+// sediment steps see the shear velocity that acts; a NaN comparison takes
+// the wave value.
+double repair_zero_shear_velocity(double combined, double current, double wave) {
+    if (combined == 0.0) return (current >= wave) ? current : wave;
+    return combined;
+}
+
+BoundaryLayerInputs boundary_layer_inputs(const CaseInputs& in, const SeaWater& water,
+                                          const SedimentProperties& grain) {
+    return BoundaryLayerInputs{
+        .current_speed = in.current_speed,
+        .current_height = in.current_height,
+        .current_direction = in.current_direction,
+        .wave_period = in.wave_period,
+        .wave_direction = in.wave_direction,
+        .grain_diameter = in.grain_diameter,
+        .kinematic_viscosity = water.kinematic_viscosity,
+        .water_density = water.water_density,
+        .sediment_density = in.sediment_density,
+        .critical_shear_velocity = grain.critical_shear_velocity,
+        .upper_plane_bed_shear_velocity = grain.upper_plane_bed_shear_velocity,
+        .given_ripple_height = in.ripple_height,
+        .given_ripple_length = in.ripple_length,
+    };
+}
+
+CohesiveStepResults mud_step_after_flow(const CohesiveParameters& cohesive, const CaseInputs& in,
+                                        const SeaWater& water, const CaseResults& r,
+                                        double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]) {
+    return run_cohesive_step(cohesive, CONC, BEDCHA, BED_ROWS,
+                             CohesiveStepInputs{
+                                 .time_step = in.time_step,
+                                 .shear_velocity = r.skin_shear_velocity,
+                                 .transport_current_speed = r.boundary_layer.current_at_1m,
+                                 .water_depth = in.water_depth,
+                                 .water_density = water.water_density,
+                                 .kinematic_viscosity = water.kinematic_viscosity,
+                                 .ulva_cover = in.ulva_cover,
+                             });
+}
+
+WaveCycleTiming timing_of(const PhysicalConstants& constants, const CaseInputs& in,
+                          const SeaWater& water, const CaseResults& r) {
+    const BoundaryLayerResults& bl = r.boundary_layer;
+    return compute_wave_cycle_timing(
+        constants, bl.layer,
+        WaveCycleTimingInputs{
+            .water_density = water.water_density,
+            .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
+            .orbital_velocity = r.waves.orbital_velocity,
+            .wave_period = in.wave_period,
+            .current_at_1m = bl.current_at_1m,
+            .critical_shear_velocity = r.grain.critical_shear_velocity,
+            .suspension_shear_velocity = r.grain.suspension_shear_velocity,
+            .skin_shear_velocity = r.skin_shear_velocity,
+        });
+}
+
+ConcentrationProfile profile_of(const CaseInputs& in, const SeaWater& water, const CaseResults& r) {
+    const BoundaryLayerResults& bl = r.boundary_layer;
+    return compute_concentration_profile(
+        bl.layer,
+        ConcentrationProfileInputs{
+            .water_depth = in.water_depth,
+            .water_density = water.water_density,
+            .settling_velocity = r.grain.settling_velocity,
+            .orbital_velocity = r.waves.orbital_velocity,
+            .current_direction = in.current_direction,
+            .skin_shear_velocity = r.skin_shear_velocity,
+            .total_shear_velocity = r.total_shear_velocity,
+            .critical_shear_velocity = r.grain.critical_shear_velocity,
+            .suspension_shear_velocity = r.grain.suspension_shear_velocity,
+            .upper_plane_bed_shear_velocity = r.grain.upper_plane_bed_shear_velocity,
+            .roughness_length = bl.roughness_length,
+        });
+}
+
+TransportRate transport_of(const PhysicalConstants& constants, const CaseInputs& in,
+                           const SeaWater& water, const CaseResults& r) {
+    const BoundaryLayerResults& bl = r.boundary_layer;
+    return compute_transport_rate(
+        constants, bl.layer, r.timing,
+        TransportRateInputs{
+            .water_depth = in.water_depth,
+            .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
+            .orbital_velocity = r.waves.orbital_velocity,
+            .current_at_1m = bl.current_at_1m,
+            .wave_period = in.wave_period,
+            .grain_diameter = in.grain_diameter,
+            .bed_slope = in.bed_slope,
+            .sediment_density = in.sediment_density,
+            .water_density = water.water_density,
+            .critical_shear_velocity = r.grain.critical_shear_velocity,
+            .friction_factor = bl.friction_factor,
+            .skin_shear_velocity = r.skin_shear_velocity,
+            .wave_height = in.wave_height,
+            .current_direction = in.current_direction,
+            .wave_direction = in.wave_direction,
+            .formula = in.option,
+            .dimensionless_grain_size = r.grain.dimensionless_grain_size,
+            .settling_velocity = r.grain.settling_velocity,
+            .upper_plane_bed_shear_velocity = r.grain.upper_plane_bed_shear_velocity,
+        });
 }
 
 }  // namespace
 
-void run_case_sequence(ModelState& state, const CaseInputs& in, double water_density,
-                       double dynamic_viscosity, double CONC[CLASS_COUNT],
-                       double BEDCHA[BED_SIZE], int rows, CaseSequenceResults& r) {
-    r.suspended_transport_rate = 0.0;
-    r.suspended_transport_direction = 0.0;
-    r.depth_mean_concentration = 0.0;
-    r.volume_transport_rate = 0.0;
-    r.mass_transport_rate = 0.0;
-    r.critical_shear_velocity = 0.0;
-    r.suspension_shear_velocity = 0.0;
-    r.upper_plane_bed_shear_velocity = 0.0;
-    r.settling_velocity = 0.0;
-    state.concentration_profile.reference_concentration = 0.0;
-    state.concentration_profile.skin_bed_shear_stress = 0.0;
-    state.wave_cycle_timing = WaveCycleTiming{};
+CaseResults run_case_sequence(const PhysicalConstants& constants,
+                              const CohesiveParameters& cohesive, const CaseInputs& in,
+                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]) {
+    CaseResults r{};
+    SeaWater& water = r.water;
+    compute_seawater_properties(in.water_temperature, in.salinity, water.water_density,
+                                water.dynamic_viscosity);
+    water.kinematic_viscosity = water.dynamic_viscosity / water.water_density;
 
-    const double kinematic_viscosity = dynamic_viscosity / water_density;
-    const bool cohesive = (in.IOPT1 == 7);
-
-    compute_wave_kinematics(state, in.wave_height, in.wave_period, in.water_depth,
-                            r.orbital_velocity);
-
-    double dimensionless_grain_size = 0.0;
-    if (!cohesive) {
-        SedimentProperties grain;
-        compute_sediment_properties(state.constants, kinematic_viscosity, in.grain_diameter,
-                                    in.sediment_density, water_density, grain);
-        r.settling_velocity = grain.settling_velocity;
-        r.critical_shear_velocity = grain.critical_shear_velocity;
-        r.suspension_shear_velocity = grain.suspension_shear_velocity;
-        r.upper_plane_bed_shear_velocity = grain.upper_plane_bed_shear_velocity;
-        dimensionless_grain_size = grain.dimensionless_grain_size;
+    if (in.option == CaseOption::mud_imposed_stress) {
+        // The imposed bed shear stress (IN1(3), Pa) as a shear velocity; the
+        // boundary layer is not computed.
+        r.imposed_shear_velocity = std::pow(in.current_speed / water.water_density, 0.5);
+        r.mud = run_cohesive_step(cohesive, CONC, BEDCHA, BED_ROWS,
+                                  CohesiveStepInputs{
+                                      .time_step = in.time_step,
+                                      .shear_velocity = r.imposed_shear_velocity,
+                                      .transport_current_speed = 0.0,
+                                      .water_depth = in.water_depth,
+                                      .water_density = water.water_density,
+                                      .kinematic_viscosity = water.kinematic_viscosity,
+                                      .ulva_cover = in.ulva_cover,
+                                  });
+        return r;
     }
 
-    const BoundaryLayerInputs bl_in{in.current_speed,       in.current_height,
-                                    in.current_direction,   r.orbital_velocity,
-                                    in.wave_period,         in.wave_direction,
-                                    in.grain_diameter,      kinematic_viscosity,
-                                    water_density,          in.sediment_density,
-                                    r.critical_shear_velocity,
-                                    r.upper_plane_bed_shear_velocity};
-    BoundaryLayerResults bl{};
-    bl.ripple_height = r.ripple_height;
-    bl.ripple_length = r.ripple_length;
-    compute_boundary_layer(state, bl_in, bl);
-    r.roughness_length = bl.roughness_length;
-    r.friction_factor = bl.friction_factor;
-    r.current_at_boundary_layer_top = bl.current_at_boundary_layer_top;
-    r.current_at_1m = bl.current_at_1m;
-    r.skin_shear_velocity = bl.skin_shear_velocity;
-    r.total_shear_velocity = bl.total_shear_velocity;
-    r.ripple_height = bl.ripple_height;
-    r.ripple_length = bl.ripple_length;
+    r.waves = compute_wave_kinematics(constants, in.wave_height, in.wave_period, in.water_depth);
+    if (in.option != CaseOption::mud_with_flow)
+        r.grain = compute_sediment_properties(constants, water.kinematic_viscosity,
+                                              in.grain_diameter, in.sediment_density,
+                                              water.water_density);
+    r.boundary_layer =
+        compute_boundary_layer(constants, cohesive, r.waves, boundary_layer_inputs(in, water, r.grain));
+    r.iteration_passes = r.waves.iteration_passes + r.boundary_layer.iteration_passes;
 
-    const BoundaryLayerState& b = state.boundary_layer;
-    repair_zero_shear_velocity(r.total_shear_velocity, b.total_current_shear_velocity,
-                               b.total_wave_shear_velocity);
-    repair_zero_shear_velocity(r.skin_shear_velocity, b.skin_current_shear_velocity,
-                               b.skin_wave_shear_velocity);
+    const BoundaryLayerState& layer = r.boundary_layer.layer;
+    r.total_shear_velocity =
+        repair_zero_shear_velocity(r.boundary_layer.total_shear_velocity,
+                                   layer.total_current_shear_velocity, layer.total_wave_shear_velocity);
+    r.skin_shear_velocity =
+        repair_zero_shear_velocity(r.boundary_layer.skin_shear_velocity,
+                                   layer.skin_current_shear_velocity, layer.skin_wave_shear_velocity);
 
-    if (cohesive) {
-        const CohesiveStepInputs step_in{in.time_step,    r.skin_shear_velocity,
-                                         r.current_at_1m, in.water_depth,
-                                         water_density,   kinematic_viscosity,
-                                         in.ulva_cover};
-        CohesiveStepResults step{};
-        run_cohesive_step(state, CONC, BEDCHA, rows, step_in, step);
-        r.net_erosion_rate = step.net_erosion_rate;
-        r.net_bed_lowering = step.net_bed_lowering;
-        r.mass_transport_rate = step.suspended_load_transport;
-        r.final_total_concentration = step.final_total_concentration;
-        r.ulva_stress_increment = step.ulva_stress_increment;
-        r.transport_direction = in.current_direction;
-        return;
+    if (in.option == CaseOption::mud_with_flow) {
+        r.mud = mud_step_after_flow(cohesive, in, water, r, CONC, BEDCHA);
+        return r;
     }
 
-    compute_wave_cycle_timing(
-        state, WaveCycleTimingInputs{water_density, r.current_at_boundary_layer_top,
-                                     r.orbital_velocity, in.wave_period, r.current_at_1m,
-                                     r.critical_shear_velocity, r.suspension_shear_velocity,
-                                     r.skin_shear_velocity});
-
-    compute_concentration_profile(
-        state,
-        ConcentrationProfileInputs{in.water_depth, water_density, r.settling_velocity,
-                                   r.orbital_velocity, in.current_direction,
-                                   r.skin_shear_velocity, r.total_shear_velocity,
-                                   r.critical_shear_velocity, r.suspension_shear_velocity,
-                                   r.upper_plane_bed_shear_velocity, r.roughness_length},
-        r.suspended_transport_rate, r.suspended_transport_direction, r.depth_mean_concentration);
-
-    const TransportRateInputs tr_in{in.water_depth,
-                                    r.current_at_boundary_layer_top,
-                                    r.orbital_velocity,
-                                    r.current_at_1m,
-                                    in.wave_period,
-                                    in.grain_diameter,
-                                    in.bed_slope,
-                                    in.sediment_density,
-                                    water_density,
-                                    r.critical_shear_velocity,
-                                    kinematic_viscosity,
-                                    r.friction_factor,
-                                    r.skin_shear_velocity,
-                                    in.wave_height,
-                                    in.current_direction,
-                                    in.wave_direction,
-                                    in.IOPT1,
-                                    dimensionless_grain_size,
-                                    r.settling_velocity,
-                                    r.upper_plane_bed_shear_velocity};
-    compute_transport_rate(state, tr_in, r.volume_transport_rate, r.mass_transport_rate,
-                           r.transport_direction);
+    r.timing = timing_of(constants, in, water, r);
+    r.profile = profile_of(in, water, r);
+    r.transport = transport_of(constants, in, water, r);
+    return r;
 }
 
 }  // namespace velmoran

@@ -1,41 +1,50 @@
-// The order in which one case is computed for every option but the
-// imposed-stress cohesive case.
+// The order of one case, and the records it produces, one per subsystem.
 #pragma once
 
+#include <cstdint>
+
+#include "cohesive/cohesive_step.hpp"
 #include "ground/case_layout.hpp"
-#include "ground/model_state.hpp"
+#include "ground/parameters.hpp"
+#include "hydro/boundary_layer.hpp"
+#include "hydro/wave_kinematics.hpp"
+#include "sediment/concentration_profile.hpp"
+#include "sediment/sediment_properties.hpp"
+#include "sediment/transport_rate.hpp"
+#include "sediment/wave_cycle_timing.hpp"
 
 namespace velmoran {
 
-// The results of the sequence, in the order of its argument list.
-struct CaseSequenceResults {
-    double critical_shear_velocity;
-    double suspension_shear_velocity;
-    double upper_plane_bed_shear_velocity;
-    double orbital_velocity;
-    double friction_factor;
-    double current_at_boundary_layer_top;
-    double current_at_1m;
-    double skin_shear_velocity;
-    double total_shear_velocity;
-    double roughness_length;
-    double ripple_height;  // in: the given ripple
-    double ripple_length;
-    double suspended_transport_rate;
-    double suspended_transport_direction;
-    double mass_transport_rate;  // suspended_load_transport for IOPT1 = 7
-    double volume_transport_rate;
-    double transport_direction;
-    double settling_velocity;
-    double depth_mean_concentration;
-    double net_erosion_rate;
-    double net_bed_lowering;
-    double ulva_stress_increment;
-    double final_total_concentration;
+// Density and viscosity of the sea water of the case.
+struct SeaWater {
+    double water_density;        // kg/m^3
+    double dynamic_viscosity;    // kg/(m s)
+    double kinematic_viscosity;  // m^2/s
 };
 
-void run_case_sequence(ModelState& state, const CaseInputs& in, double water_density,
-                       double dynamic_viscosity, double CONC[CLASS_COUNT],
-                       double BEDCHA[BED_SIZE], int rows, CaseSequenceResults& r);
+// Every result of a case. Records of the steps the option does not run stay
+// zero, and so do the outputs taken from them.
+struct CaseResults {
+    SeaWater water;
+    WaveKinematics waves;
+    SedimentProperties grain;               // not computed for the mud options
+    BoundaryLayerResults boundary_layer;    // not computed for IOPT1 = 10
+    // The combined skin and total shear velocities after the repair of a
+    // value that came back exactly 0 (m/s).
+    double skin_shear_velocity;
+    double total_shear_velocity;
+    WaveCycleTiming timing;                 // sand only
+    ConcentrationProfile profile;           // sand only
+    TransportRate transport;                // sand only
+    CohesiveStepResults mud;                // IOPT1 = 7 and 10
+    double imposed_shear_velocity;          // IOPT1 = 10: sqrt(tau/rho) (m/s)
+    std::int64_t iteration_passes;
+};
+
+// Runs the computations of one case in their order. CONC and BEDCHA are
+// advanced in place by the mud options.
+CaseResults run_case_sequence(const PhysicalConstants& constants,
+                              const CohesiveParameters& cohesive, const CaseInputs& in,
+                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]);
 
 }  // namespace velmoran

@@ -38,9 +38,21 @@ const char* const OUT3_NAMES[OUT3_SIZE] = {"bed_shear_stress", "ulva_stress_incr
 const char* const OUT4_COLUMN_NAMES[3] = {"profile_heights", "profile_concentrations",
                                           "profile_velocities"};
 
+CaseOption decode_case_option(double IOPT1) {
+    switch (truncate_to_int32(IOPT1)) {
+        case 2: return CaseOption::einstein_brown;
+        case 3: return CaseOption::stream_power;
+        case 4: return CaseOption::yalin;
+        case 5: return CaseOption::van_rijn;
+        case 7: return CaseOption::mud_with_flow;
+        case 10: return CaseOption::mud_imposed_stress;
+        default: return CaseOption::engelund_hansen;  // 1 and every unlisted value
+    }
+}
+
 CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
     CaseInputs c;
-    c.IOPT1 = truncate_to_int32(IN1[0]);
+    c.option = decode_case_option(IN1[0]);
     c.water_depth = IN1[1];
     c.current_speed = IN1[2];
     c.current_height = IN1[3];

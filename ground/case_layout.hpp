@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "ground/model_state.hpp"
+#include "ground/constants.hpp"
+#include "ground/parameters.hpp"
 
 namespace velmoran {
 
@@ -16,9 +17,30 @@ constexpr int OUT4_SIZE = PROFILE_LEVELS * 3;
 constexpr int TEXT_LINES = 7;
 constexpr int TEXT_WIDTH = 80;
 
+// What IOPT1 selects: one of the five sand-transport formulas, or the mud
+// algorithm after the boundary layer (7) or under an imposed bed shear
+// stress (10).
+enum class CaseOption {
+    engelund_hansen,
+    einstein_brown,
+    stream_power,
+    yalin,
+    van_rijn,
+    mud_with_flow,
+    mud_imposed_stress,
+};
+
+// IOPT1 truncated toward zero: 1 to 5 the formulas, 7 and 10 the mud
+// algorithm; any other value runs formula 1.
+CaseOption decode_case_option(double IOPT1);
+
+inline bool is_cohesive(CaseOption option) {
+    return option == CaseOption::mud_with_flow || option == CaseOption::mud_imposed_stress;
+}
+
 // Decoded IN1.
 struct CaseInputs {
-    std::int32_t IOPT1;
+    CaseOption option;
     double water_depth;
     double current_speed;  // imposed_bed_shear_stress (Pa) for IOPT1 = 10
     double current_height;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
 #include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
@@ -9,15 +10,9 @@ namespace velmoran {
 
 namespace {
 
-constexpr double MUD_LIMIT = 6.3e-5f;     // m: mud at and below (6.299999949987978e-05)
-constexpr double COARSE_LIMIT = 0.0005f;  // m: no ripple prediction at and above
-constexpr double WAVE_PRESENCE = 0.01f;   // m/s: smaller orbital velocities are ignored
 // Drag coefficients of u* = sqrt(f/2)*U100 over a flat and a rippled sand bed.
 constexpr double FLAT_DRAG = 0.0026f;
 constexpr double RIPPLE_DRAG = 0.006f;
-constexpr double KAPPA = 0.4f;
-constexpr double LAYER_FACTOR = 0.8f;       // delta = 0.8*u*w/omega
-constexpr double RIPPLE_ROUGHNESS = 27.7f;  // kb = 27.7*eta^2/lambda (Grant and Madsen 1982)
 // Ripple height from its length, Allen (1970): eta = 0.074*lambda^1.19 in cm.
 constexpr double ALLEN_COEFF = 0.00074f;
 constexpr double ALLEN_EXP = 1.19f;
@@ -44,6 +39,13 @@ double shear_velocity(double friction, double speed) {
     return std::sqrt(0.5 * friction * (speed * speed));
 }
 
+// The upstream records every regime reads.
+struct Context {
+    const PhysicalConstants& constants;
+    const CohesiveParameters& cohesive;
+    const WaveKinematics& waves;
+};
+
 struct Bed {
     bool mud;
     bool coarse;
@@ -56,9 +58,9 @@ void restore_given_ripple(const Bed& bed, BoundaryLayerResults& out) {
     out.ripple_length = bed.given_length;
 }
 
-void current_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
+void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
                   BoundaryLayerResults& out) {
-    BoundaryLayerState& b = state.boundary_layer;
+    BoundaryLayerState& b = out.layer;
     const double d = in.grain_diameter;
     const double uz = in.current_speed;
     const double z = in.current_height;
@@ -67,8 +69,8 @@ void current_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& b
 
     double kb, f;
     if (bed.mud) {
-        kb = 30.0 * state.cohesive.Z0COH;
-        f = state.cohesive.FCWCOH;
+        kb = 30.0 * ctx.cohesive.Z0COH;
+        f = ctx.cohesive.FCWCOH;
     } else if (!is_given_ripple(bed.given_height, bed.given_length)) {
         kb = 2.5 * d;
         f = FLAT_DRAG;
@@ -85,7 +87,7 @@ void current_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& b
     // ripple; iterate to a consistent pair. A NaN measure ends the loop.
     double measure = 1.0;
     for (int pass = 0; measure >= RIPPLE_TOLERANCE && pass < MAX_ITERATION_PASSES; ++pass) {
-        ++state.iteration_passes;
+        ++out.iteration_passes;
         if (ustar < ucr || bed.coarse || bed.mud) {
             restore_given_ripple(bed, out);
             break;
@@ -120,17 +122,17 @@ void current_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& b
     b.bed_roughness = kb;
 }
 
-void waves_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
+void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
                 BoundaryLayerResults& out) {
-    BoundaryLayerState& b = state.boundary_layer;
+    BoundaryLayerState& b = out.layer;
     const double d = in.grain_diameter;
-    const double ub = in.orbital_velocity;
-    const double ab = state.wave_kinematics.orbital_excursion;
+    const double ub = ctx.waves.orbital_velocity;
+    const double ab = ctx.waves.orbital_excursion;
 
-    double kb = bed.mud ? 30.0 * state.cohesive.Z0COH : d;  // one grain diameter on sand
+    double kb = bed.mud ? 30.0 * ctx.cohesive.Z0COH : d;  // one grain diameter on sand
     compute_wave_friction_factor(ab, kb, out.friction_factor);
     out.current_at_boundary_layer_top = 0.0;
-    const double omega = 2.0 * state.constants.pi / in.wave_period;
+    const double omega = 2.0 * ctx.constants.pi / in.wave_period;
     b.skin_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
 
     if (b.skin_wave_shear_velocity < in.critical_shear_velocity || bed.coarse || bed.mud) {
@@ -148,26 +150,35 @@ void waves_only(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed
         b.total_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
     }
 
-    b.wave_boundary_layer_thickness = LAYER_FACTOR * b.total_wave_shear_velocity / omega;
+    b.wave_boundary_layer_thickness = WAVE_LAYER_FACTOR * b.total_wave_shear_velocity / omega;
     out.roughness_length = kb / 30.0;
     b.bed_roughness = kb;
 }
 
-void combined(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
+void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
               BoundaryLayerResults& out) {
-    BoundaryLayerState& b = state.boundary_layer;
+    BoundaryLayerState& b = out.layer;
     const double d = in.grain_diameter;
 
     const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
     b.wave_current_angle = phi;
     b.effective_wave_current_angle = phi;
-    const WaveCurrentInputs wc{in.current_speed, in.current_height, phi, in.orbital_velocity,
-                               in.wave_period};
+    WaveCurrentInputs wc{};
+    wc.current_speed = in.current_speed;
+    wc.current_height = in.current_height;
+    wc.wave_current_angle = phi;
+    wc.orbital_velocity = ctx.waves.orbital_velocity;
+    wc.wave_period = in.wave_period;
+    auto interact = [&](double bed_roughness) {
+        wc.bed_roughness = bed_roughness;
+        const WaveCurrentResults r = solve_wave_current_interaction(ctx.constants, wc);
+        out.iteration_passes += r.iteration_passes;
+        return r;
+    };
 
     // Interaction 1, grain roughness: the skin values.
-    double kb0 = bed.mud ? 30.0 * state.cohesive.Z0COH : 2.5 * d;
-    WaveCurrentResults r{};
-    solve_wave_current_interaction(state, wc, kb0, r);
+    WaveCurrentResults r = interact(bed.mud ? 30.0 * ctx.cohesive.Z0COH : 2.5 * d);
+    const double kb0 = r.bed_roughness;
     out.friction_factor = r.friction_factor;
     out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
     out.current_at_1m = r.current_at_1m;
@@ -187,18 +198,19 @@ void combined(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
     }
 
     // Both ripple predictions start from the given ripple.
-    CombinedFlowRippleInputs rin{in.kinematic_viscosity,
-                                 bed.given_height,
-                                 bed.given_length,
-                                 b.skin_current_shear_velocity,
-                                 b.skin_wave_shear_velocity,
-                                 out.skin_shear_velocity,
-                                 in.critical_shear_velocity,
-                                 in.upper_plane_bed_shear_velocity,
-                                 d,
-                                 in.water_density,
-                                 in.sediment_density,
-                                 0.0};
+    CombinedFlowRippleInputs rin{};
+    rin.kinematic_viscosity = in.kinematic_viscosity;
+    rin.given_ripple_height = bed.given_height;
+    rin.given_ripple_length = bed.given_length;
+    rin.current_shear_velocity = b.skin_current_shear_velocity;
+    rin.wave_shear_velocity = b.skin_wave_shear_velocity;
+    rin.combined_shear_velocity = out.skin_shear_velocity;
+    rin.critical_shear_velocity = in.critical_shear_velocity;
+    rin.upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity;
+    rin.grain_diameter = d;
+    rin.water_density = in.water_density;
+    rin.sediment_density = in.sediment_density;
+    rin.base_roughness = 0.0;
     CombinedFlowRippleResults rip{};
     auto keep_ripple = [&]() {
         out.ripple_height = rip.ripple_height;
@@ -213,12 +225,12 @@ void combined(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
         b.effective_wave_current_angle = r.effective_wave_current_angle;
         b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
     };
-    predict_combined_flow_ripples(state.constants, rin, rip);
+    rip = predict_combined_flow_ripples(ctx.constants, rin);
     keep_ripple();
 
     // Interaction 2, grain plus bedload roughness: the transport values.
-    double kb_transport = 2.5 * d + 180.0 * rip.bedload_layer_height;
-    solve_wave_current_interaction(state, wc, kb_transport, r);
+    r = interact(2.5 * d + 180.0 * rip.bedload_layer_height);
+    const double kb_transport = r.bed_roughness;
     keep_flow();
     b.transport_shear_velocity = r.combined_shear_velocity;
 
@@ -226,12 +238,12 @@ void combined(ModelState& state, const BoundaryLayerInputs& in, const Bed& bed,
     rin.wave_shear_velocity = r.wave_shear_velocity;
     rin.combined_shear_velocity = r.combined_shear_velocity;
     rin.base_roughness = kb_transport;
-    predict_combined_flow_ripples(state.constants, rin, rip);
+    rip = predict_combined_flow_ripples(ctx.constants, rin);
     keep_ripple();
 
     // Interaction 3, total roughness (ripples plus bedload).
-    double kb_total = rip.total_roughness;
-    solve_wave_current_interaction(state, wc, kb_total, r);
+    r = interact(rip.total_roughness);
+    const double kb_total = r.bed_roughness;
     keep_flow();
     b.total_current_shear_velocity = r.current_shear_velocity;
     b.total_wave_shear_velocity = r.wave_shear_velocity;
@@ -273,28 +285,33 @@ void compute_wave_friction_factor(double orbital_excursion, double bed_roughness
     if (friction_factor > SWART_MAX) friction_factor = SWART_MAX;
 }
 
-void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs& in,
-                            BoundaryLayerResults& out) {
-    out.roughness_length = 0.0;
-    out.friction_factor = 0.0;
-    out.current_at_1m = 0.0;
-    out.skin_shear_velocity = 0.0;
-    out.total_shear_velocity = 0.0;
-    const double kb = state.boundary_layer.bed_roughness;
-    state.boundary_layer = BoundaryLayerState{};
-    state.boundary_layer.crest_amplification = 1.0;
-    state.boundary_layer.bed_roughness = kb;
+BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
+                                            const CohesiveParameters& cohesive,
+                                            const WaveKinematics& waves,
+                                            const BoundaryLayerInputs& in) {
+    // Every result starts at 0 but the crest amplification (1, a flat bed)
+    // and the ripple (the given one).
+    BoundaryLayerResults out{};
+    out.layer.crest_amplification = 1.0;
+    out.ripple_height = in.given_ripple_height;
+    out.ripple_length = in.given_ripple_length;
 
+    const Context ctx{constants, cohesive, waves};
     const double d = in.grain_diameter;
-    const Bed bed{d <= MUD_LIMIT, d >= COARSE_LIMIT, out.ripple_height, out.ripple_length};
+    Bed bed{};
+    bed.mud = is_mud(d);
+    bed.coarse = too_coarse_for_ripples(d);
+    bed.given_height = in.given_ripple_height;
+    bed.given_length = in.given_ripple_length;
 
-    if (in.orbital_velocity < WAVE_PRESENCE) {
-        current_only(state, in, bed, out);
+    if (!waves_act(waves.orbital_velocity)) {
+        current_only(ctx, in, bed, out);
     } else if (in.current_speed == 0.0) {
-        waves_only(state, in, bed, out);
+        waves_only(ctx, in, bed, out);
     } else {
-        combined(state, in, bed, out);
+        combined(ctx, in, bed, out);
     }
+    return out;
 }
 
 }  // namespace velmoran

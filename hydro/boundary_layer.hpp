@@ -1,15 +1,35 @@
 // Bottom boundary layer under a current, waves or both, over mud or sand.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include <cstdint>
+
+#include "ground/parameters.hpp"
+#include "hydro/wave_kinematics.hpp"
 
 namespace velmoran {
+
+// The boundary layer's quantities beyond its main results; fields 1 to 11
+// are OUT2 elements 6 to 16.
+struct BoundaryLayerState {
+    double apparent_roughness;             // z0c (m)
+    double effective_wave_current_angle;   // rad
+    double wave_current_angle;             // rad, 0 to pi/2
+    double wave_boundary_layer_thickness;  // delta (m)
+    double skin_current_shear_velocity;    // m/s
+    double skin_wave_shear_velocity;       // m/s
+    double crest_shear_velocity;           // m/s
+    double transport_shear_velocity;       // m/s
+    double total_current_shear_velocity;   // m/s
+    double total_wave_shear_velocity;      // m/s
+    double crest_amplification;            // -
+    double bed_roughness;                  // kb (m)
+    double breakoff_shear_velocity;        // u*bf (m/s)
+};
 
 struct BoundaryLayerInputs {
     double current_speed;
     double current_height;
     double current_direction;
-    double orbital_velocity;
     double wave_period;
     double wave_direction;
     double grain_diameter;
@@ -18,6 +38,8 @@ struct BoundaryLayerInputs {
     double sediment_density;
     double critical_shear_velocity;
     double upper_plane_bed_shear_velocity;
+    double given_ripple_height;  // m, 0 for none
+    double given_ripple_length;  // m
 };
 
 struct BoundaryLayerResults {
@@ -27,13 +49,18 @@ struct BoundaryLayerResults {
     double current_at_1m;
     double skin_shear_velocity;
     double total_shear_velocity;
-    double ripple_height;  // in: the given ripple; out: predicted or given
+    double ripple_height;  // predicted, or the given one
     double ripple_length;
+    BoundaryLayerState layer;
+    std::int64_t iteration_passes;
 };
 
-// Writes the results and state.boundary_layer.
-void compute_boundary_layer(ModelState& state, const BoundaryLayerInputs& in,
-                            BoundaryLayerResults& out);
+// A current alone, waves alone or both, over mud or sand; the orbital
+// velocity and excursion come from the wave kinematics.
+BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
+                                            const CohesiveParameters& cohesive,
+                                            const WaveKinematics& waves,
+                                            const BoundaryLayerInputs& in);
 
 // Log law U(z) = (u*c/kappa)*ln(30*z/kb) through the current speed at its
 // height: gives the speed at 1 m (written to both speed results) and u*c.

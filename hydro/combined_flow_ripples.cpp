@@ -3,11 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
 
-constexpr double COARSE_LIMIT = 0.0005f;  // m: no ripple prediction at and above
 constexpr double CREST_COEFF = 3.14f;     // the single-precision 3.14, not pi
 // Break-off criterion of Grant and Madsen (1982): theta_B = 1.8*theta_cr*S*^0.6.
 constexpr double BREAKOFF_COEFF = 1.8f;
@@ -23,7 +24,6 @@ constexpr double WAVE_DOMINANCE = 1.25;
 constexpr double BREAKOFF_LENGTH = 530.0;  // lambda = 530*D
 constexpr double BEDLOAD_COEFF = 2.9f;     // h_b = 2.9*D*(theta - theta_cr)^0.75
 constexpr double BEDLOAD_LIMIT = 10.0;     // h_b <= 10*D
-constexpr double RIPPLE_ROUGHNESS = 27.7f;  // kb = 27.7*eta^2/lambda
 
 // Amplification of the shear velocity at the crest of a ripple of this shape.
 double crest_factor(double height, double length) {
@@ -32,9 +32,9 @@ double crest_factor(double height, double length) {
 
 }  // namespace
 
-void predict_combined_flow_ripples(const PhysicalConstants& constants,
-                                   const CombinedFlowRippleInputs& in,
-                                   CombinedFlowRippleResults& out) {
+CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants& constants,
+                                                        const CombinedFlowRippleInputs& in) {
+    CombinedFlowRippleResults out{};
     const double g = constants.gravity;
     const double d = in.grain_diameter;
     const double ucw = in.combined_shear_velocity;
@@ -59,7 +59,7 @@ void predict_combined_flow_ripples(const PhysicalConstants& constants,
     double lambda = lambda0;
     double sigma = given ? eta0 / lambda0 : 0.0;
 
-    if (d < COARSE_LIMIT) {
+    if (fine_enough_for_ripples(d)) {
         const double f = (!given || ucw >= uup) ? 1.0 : crest_factor(eta0, lambda0);
         out.crest_amplification = f;
         out.crest_shear_velocity = ucw * f;
@@ -112,6 +112,7 @@ void predict_combined_flow_ripples(const PhysicalConstants& constants,
     out.bedload_layer_height = hb;
 
     out.total_roughness = RIPPLE_ROUGHNESS * eta * sigma + in.base_roughness;
+    return out;
 }
 
 }  // namespace velmoran

@@ -31,9 +31,8 @@ struct CombinedFlowRippleResults {
     double breakoff_shear_velocity;  // u*bf (m/s)
 };
 
-void predict_combined_flow_ripples(const PhysicalConstants& constants,
-                                   const CombinedFlowRippleInputs& in,
-                                   CombinedFlowRippleResults& out);
+CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants& constants,
+                                                        const CombinedFlowRippleInputs& in);
 
 // A given ripple counts only with a nonzero height and a positive length;
 // anything else is a flat bed for the roughness and the crest factor.

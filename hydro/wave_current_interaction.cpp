@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
 
-constexpr double KAPPA = 0.4f;
 // Grant and Madsen (1979) friction-factor equation in s = 4*sqrt(fcw), with
 // z0 = kb/30: log10(X*s) + 0.24*s - 1.65 - 1/s = 0 (log10 30 - 1.65 = -0.17).
 constexpr double GM_SLOPE = 0.24f;
 constexpr double GM_OFFSET = 1.65f;
-constexpr double LAYER_FACTOR = 0.8f;  // delta = 0.8*u*cw/omega
 constexpr double FCW_START = 0.01f;
 constexpr double TOLERANCE = 1e-5f;
 // Current-only fallback: fixed friction factor and drag coefficient.
@@ -20,12 +20,14 @@ constexpr double FALLBACK_DRAG = 0.003f;
 
 }  // namespace
 
-void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& in,
-                                    double& bed_roughness, WaveCurrentResults& out) {
+WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& constants,
+                                                  const WaveCurrentInputs& in) {
+    WaveCurrentResults out{};
+    double bed_roughness = in.bed_roughness;
     const double uz = in.current_speed;
     const double z = in.current_height;
     const double ub = in.orbital_velocity;
-    const double omega = 2.0 * state.constants.pi / in.wave_period;
+    const double omega = 2.0 * constants.pi / in.wave_period;
     const double ln10 = std::log(10.0);
 
     out.effective_wave_current_angle = in.wave_current_angle;
@@ -40,13 +42,13 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
     out.outer_passes = 0;
     while (outer >= TOLERANCE && out.outer_passes < MAX_ITERATION_PASSES) {
         ++out.outer_passes;
-        ++state.iteration_passes;
+        ++out.iteration_passes;
         z0 = bed_roughness / 30.0;
         const double x = c_mu * ub / (z0 * omega);
 
         double inner = 1.0;
         for (int step = 0; inner >= TOLERANCE && step < MAX_ITERATION_PASSES; ++step) {
-            ++state.iteration_passes;
+            ++out.iteration_passes;
             double s = 4.0 * std::sqrt(fcw);
             const double f = std::log10(x * s) + GM_SLOPE * s - GM_OFFSET - 1.0 / s;
             const double g = 1.0 / (s * s) + GM_SLOPE + 1.0 / (s * ln10);
@@ -59,7 +61,7 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
 
         uw = std::sqrt(0.5 * c_mu * fcw * (ub * ub));
         ucw = std::sqrt(c_mu) * uw;
-        delta = LAYER_FACTOR * ucw / omega;
+        delta = WAVE_LAYER_FACTOR * ucw / omega;
         if (z0 >= delta) {
             fallback = true;
             break;
@@ -96,7 +98,8 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
         // As a roughness length: the profile (u*c/kappa)*ln(z/z0c) above the
         // layer then passes through U_z at height z.
         out.apparent_roughness = bed_roughness / 30.0;
-        return;
+        out.bed_roughness = bed_roughness;
+        return out;
     }
 
     out.current_shear_velocity = uc;
@@ -110,6 +113,8 @@ void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& 
     } else {
         out.current_at_1m = (uc / KAPPA) * std::log(1.0 / z0c);
     }
+    out.bed_roughness = bed_roughness;
+    return out;
 }
 
 }  // namespace velmoran

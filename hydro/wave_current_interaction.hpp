@@ -1,7 +1,9 @@
 // Wave-current interaction over a rough bed after Grant and Madsen (1979).
 #pragma once
 
-#include "ground/model_state.hpp"
+#include <cstdint>
+
+#include "ground/parameters.hpp"
 
 namespace velmoran {
 
@@ -11,6 +13,7 @@ struct WaveCurrentInputs {
     double wave_current_angle;  // phi (rad)
     double orbital_velocity;    // u_b (m/s)
     double wave_period;         // T (s)
+    double bed_roughness;       // kb (m)
 };
 
 struct WaveCurrentResults {
@@ -23,12 +26,15 @@ struct WaveCurrentResults {
     double wave_shear_velocity;            // u*w (m/s)
     double combined_shear_velocity;        // u*cw (m/s)
     double wave_boundary_layer_thickness;  // delta (m)
-    int outer_passes;                      // passes of the C_mu iteration (diagnostic)
+    // The roughness the interaction ends with: the input kb, or the one that
+    // puts the log law through U_z when the wave boundary layer is thinner
+    // than the roughness length and the current-only fallback applies (m).
+    double bed_roughness;
+    int outer_passes;                 // passes of the C_mu iteration
+    std::int64_t iteration_passes;    // outer and inner passes together
 };
 
-// bed_roughness (kb, m) is read, and replaced when the wave boundary layer is
-// thinner than the roughness length and the current-only fallback applies.
-void solve_wave_current_interaction(ModelState& state, const WaveCurrentInputs& in,
-                                    double& bed_roughness, WaveCurrentResults& out);
+WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& constants,
+                                                  const WaveCurrentInputs& in);
 
 }  // namespace velmoran

@@ -3,43 +3,44 @@
 #include <cmath>
 #include <limits>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
 
-constexpr double NEWTON_TOLERANCE = 1e-4f;  // 9.999999747378752e-05
+constexpr double NEWTON_TOLERANCE = single(1e-4f);  // 9.999999747378752e-05
 // A depth greater than twice the deep-water wave length carries no wave
 // motion to the bed. The bound is 2.0, not the usual deep-water limit 0.5.
 constexpr double DEEP_WATER_RATIO = 2.0;
 
 }  // namespace
 
-double solve_dispersion_relation(ModelState& state, double x0) {
+DispersionSolution solve_dispersion_relation(double x0) {
+    DispersionSolution s{};
     double x = x0;
     double step = 1.0;
     for (int pass = 0; std::fabs(step) >= NEWTON_TOLERANCE && pass < MAX_ITERATION_PASSES;
          ++pass) {
-        ++state.iteration_passes;
+        ++s.iteration_passes;
         const double sh = std::sinh(x);
         const double d = 1.0 / (sh * sh) + 1.0 / x0;  // -F'(x)
         step = (1.0 / std::tanh(x) - x / x0) / d;
         x = x + step;
     }
-    return x;
+    s.x = x;
+    return s;
 }
 
-void compute_wave_kinematics(ModelState& state, double wave_height, double wave_period,
-                             double water_depth, double& orbital_velocity) {
-    WaveKinematics& w = state.wave_kinematics;
-    orbital_velocity = 0.0;
-    w.orbital_excursion = 0.0;
-    w.wave_length = 0.0;
-    if (wave_period == 0.0) return;
+WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, double wave_height,
+                                       double wave_period, double water_depth) {
+    WaveKinematics w{};
+    if (wave_period == 0.0) return w;
 
-    const double g = state.constants.gravity;
-    const double pi = state.constants.pi;
+    const double g = constants.gravity;
+    const double pi = constants.pi;
     const double deep_length = g * (wave_period * wave_period) / (2.0 * pi);
-    if (water_depth / deep_length > DEEP_WATER_RATIO) return;
+    if (water_depth / deep_length > DEEP_WATER_RATIO) return w;
 
     const double omega = 2.0 * pi / wave_period;
     double x;
@@ -48,12 +49,15 @@ void compute_wave_kinematics(ModelState& state, double wave_height, double wave_
         // e.g. h = -1 m, T = 10 s): no wave exists.
         x = std::numeric_limits<double>::quiet_NaN();
     } else {
-        x = solve_dispersion_relation(state, (omega * omega) * water_depth / g);
+        const DispersionSolution s = solve_dispersion_relation((omega * omega) * water_depth / g);
+        x = s.x;
+        w.iteration_passes = s.iteration_passes;
     }
 
     w.wave_length = deep_length * std::tanh(x);
-    orbital_velocity = pi * wave_height / (wave_period * std::sinh(x));
-    w.orbital_excursion = orbital_velocity / omega;
+    w.orbital_velocity = pi * wave_height / (wave_period * std::sinh(x));
+    w.orbital_excursion = w.orbital_velocity / omega;
+    return w;
 }
 
 }  // namespace velmoran

@@ -1,17 +1,31 @@
 // Near-bed wave motion from linear (Airy) wave theory.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include <cstdint>
+
+#include "ground/parameters.hpp"
 
 namespace velmoran {
 
+struct WaveKinematics {
+    double orbital_velocity;   // u_b (m/s)
+    double orbital_excursion;  // A_b (m)
+    double wave_length;        // L (m)
+    std::int64_t iteration_passes;
+};
+
+struct DispersionSolution {
+    double x;  // k*h, the last iterate
+    std::int64_t iteration_passes;
+};
+
 // Solves the dispersion relation for the local wave length and gives the
-// near-bed orbital velocity; writes state.wave_kinematics.
-void compute_wave_kinematics(ModelState& state, double wave_height, double wave_period,
-                             double water_depth, double& orbital_velocity);
+// near-bed orbital velocity. All zero when there is no wave at the bed.
+WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, double wave_height,
+                                       double wave_period, double water_depth);
 
 // Newton's method on 1/tanh(x) - x/x0 = 0 for x = k*h, from x = x0 =
 // omega^2*h/g; returns the last iterate (NaN ends the iteration).
-double solve_dispersion_relation(ModelState& state, double x0);
+DispersionSolution solve_dispersion_relation(double x0);
 
 }  // namespace velmoran

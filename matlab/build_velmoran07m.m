@@ -18,12 +18,12 @@ function build_velmoran07m(outdir)
   include = ['-I' root];
   if exist('OCTAVE_VERSION', 'builtin')
     old = getenv('CXXFLAGS');
-    setenv('CXXFLAGS', '-O2 -std=c++17 -ffp-contract=off');
+    setenv('CXXFLAGS', '-O2 -std=c++20 -ffp-contract=off');
     cleanup = onCleanup(@() setenv('CXXFLAGS', old));
     mex('-o', fullfile(outdir, 'velmoran07m'), include, sources{:}, '-lpthread');
   else
     mex('-R2017b', '-outdir', outdir, '-output', 'velmoran07m', include, ...
-        'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off', ...
+        'CXXFLAGS=$CXXFLAGS -std=c++20 -ffp-contract=off', ...
         'LDFLAGS=$LDFLAGS -pthread', sources{:});
   end
   % The help text sits beside the module, where `help velmoran07m` finds it.

@@ -6,10 +6,8 @@ namespace velmoran {
 
 namespace {
 
-constexpr double KAPPA = 0.4f;  // von Karman constant
 // Ratio of sediment to momentum diffusivity in the Rouse exponent.
 constexpr double DIFFUSIVITY_RATIO = 0.74f;
-constexpr double WAVE_PRESENCE_LIMIT = 0.01f;  // m/s; equal counts as waves
 constexpr double BED_CONCENTRATION = 1722.5;   // kg/m^3
 
 constexpr double RIPPLED_COEFFICIENT = 0.0355f;
@@ -43,12 +41,9 @@ double compute_reference_concentration(double shear_velocity,
     return gamma * BED_CONCENTRATION * S;
 }
 
-void compute_concentration_profile(ModelState& state, const ConcentrationProfileInputs& in,
-                                   double& suspended_transport_rate,
-                                   double& suspended_transport_direction,
-                                   double& depth_mean_concentration) {
-    ConcentrationProfile& p = state.concentration_profile;
-    const BoundaryLayerState& b = state.boundary_layer;
+ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& b,
+                                                   const ConcentrationProfileInputs& in) {
+    ConcentrationProfile p{};
     const double h = in.water_depth;
 
     for (int k = 0; k < PROFILE_LEVELS; ++k) {
@@ -66,9 +61,6 @@ void compute_concentration_profile(ModelState& state, const ConcentrationProfile
         }
     }
 
-    p.reference_concentration = 0.0;
-    suspended_transport_rate = 0.0;
-    depth_mean_concentration = 0.0;
 
     const double rho = in.water_density;
     const double u_cw_skin = in.skin_shear_velocity;
@@ -80,7 +72,7 @@ void compute_concentration_profile(ModelState& state, const ConcentrationProfile
     const double tau_w = rho * (u_w_skin * u_w_skin);
     const double tau_cr = rho * (u_cr * u_cr);
 
-    const bool waves = !(in.orbital_velocity < WAVE_PRESENCE_LIMIT);
+    const bool waves = waves_act(in.orbital_velocity);
     const double z0 = in.roughness_length;
     const double z0c = b.apparent_roughness;
     const double delta = b.wave_boundary_layer_thickness;
@@ -118,15 +110,15 @@ void compute_concentration_profile(ModelState& state, const ConcentrationProfile
     const double u_cwb = b.transport_shear_velocity;
     if (!waves) {
         flow = Flow::current;
-        if (u_cs > u_c_skin) return;
+        if (u_cs > u_c_skin) return p;
         C0 = compute_reference_concentration(u_c_skin, u_up, (tau_c - tau_cr) / tau_cr, u_bf);
     } else if (u_c_skin == 0.0) {
         flow = Flow::waves;
-        if (u_cs > u_w_skin) return;
+        if (u_cs > u_w_skin) return p;
         C0 = compute_reference_concentration(u_w_skin, u_up, (tau_w - tau_cr) / tau_cr, u_bf);
     } else {
         flow = Flow::combined;
-        if (u_cs > u_cwb) return;
+        if (u_cs > u_cwb) return p;
         C0 = compute_reference_concentration(u_cwb, u_up,
                                              (p.skin_bed_shear_stress - tau_cr) / tau_cr, u_bf);
     }
@@ -158,9 +150,10 @@ void compute_concentration_profile(ModelState& state, const ConcentrationProfile
         mass += p.profile_concentrations[k] * dz;
         below = z[k];
     }
-    suspended_transport_rate = flux;
-    depth_mean_concentration = mass / h;
-    suspended_transport_direction = in.current_direction;
+    p.suspended_transport_rate = flux;
+    p.depth_mean_concentration = mass / h;
+    p.suspended_transport_direction = in.current_direction;
+    return p;
 }
 
 }  // namespace velmoran

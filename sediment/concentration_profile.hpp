@@ -2,9 +2,23 @@
 // and the suspended load.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include "ground/constants.hpp"
+#include "hydro/boundary_layer.hpp"
 
 namespace velmoran {
+
+// Twelve-level profile (OUT4), the reference concentration and skin stress
+// (OUT2 23 and 24), and the suspended load (OUT1 11 to 13).
+struct ConcentrationProfile {
+    double profile_heights[PROFILE_LEVELS];         // m
+    double profile_concentrations[PROFILE_LEVELS];  // kg/m^3
+    double profile_velocities[PROFILE_LEVELS];      // m/s
+    double reference_concentration;                 // C0 (kg/m^3)
+    double skin_bed_shear_stress;                   // Pa
+    double suspended_transport_rate;                // kg/(m s)
+    double suspended_transport_direction;           // degrees
+    double depth_mean_concentration;                // kg/m^3
+};
 
 struct ConcentrationProfileInputs {
     double water_depth;
@@ -28,10 +42,7 @@ double compute_reference_concentration(double shear_velocity,
                                        double excess_stress_ratio,
                                        double breakoff_shear_velocity);
 
-// Writes the three results and state.concentration_profile.
-void compute_concentration_profile(ModelState& state, const ConcentrationProfileInputs& in,
-                                   double& suspended_transport_rate,
-                                   double& suspended_transport_direction,
-                                   double& depth_mean_concentration);
+ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& layer,
+                                                   const ConcentrationProfileInputs& in);
 
 }  // namespace velmoran

@@ -29,9 +29,10 @@ constexpr double UPPER_PLANE_EXP = -0.4f;
 
 }  // namespace
 
-void compute_sediment_properties(const PhysicalConstants& constants, double kinematic_viscosity,
-                                 double grain_diameter, double sediment_density,
-                                 double water_density, SedimentProperties& out) {
+SedimentProperties compute_sediment_properties(const PhysicalConstants& constants,
+                                               double kinematic_viscosity, double grain_diameter,
+                                               double sediment_density, double water_density) {
+    SedimentProperties out{};
     const double g = constants.gravity;
     const double nu = kinematic_viscosity;
     const double d = grain_diameter;
@@ -64,6 +65,7 @@ void compute_sediment_properties(const PhysicalConstants& constants, double kine
 
     out.upper_plane_bed_shear_velocity =
         std::sqrt(UPPER_PLANE_COEFF * std::pow(1000.0 * d, UPPER_PLANE_EXP) * submerged);
+    return out;
 }
 
 }  // namespace velmoran

@@ -2,7 +2,7 @@
 // upper plane bed.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include "ground/parameters.hpp"
 
 namespace velmoran {
 
@@ -14,8 +14,8 @@ struct SedimentProperties {
     double dimensionless_grain_size;
 };
 
-void compute_sediment_properties(const PhysicalConstants& constants, double kinematic_viscosity,
-                                 double grain_diameter, double sediment_density,
-                                 double water_density, SedimentProperties& out);
+SedimentProperties compute_sediment_properties(const PhysicalConstants& constants,
+                                               double kinematic_viscosity, double grain_diameter,
+                                               double sediment_density, double water_density);
 
 }  // namespace velmoran

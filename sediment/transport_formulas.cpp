@@ -23,58 +23,58 @@ constexpr double VAN_RIJN_LOW_STAGE_EXPONENT = 2.1f;
 
 }  // namespace
 
-void engelund_hansen_transport(const PhysicalConstants& constants,
-                               const EngelundHansenInputs& in, const WaveCycleShear& shear,
-                               const WaveCycleWindow& window, const WaveCycleGeometry& geometry,
-                               double& volume_transport_rate, double& transport_direction) {
+VolumeTransport engelund_hansen_transport(const PhysicalConstants& constants, const EngelundHansenInputs& in,
+                                          const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                          const WaveCycleGeometry& geometry) {
+    VolumeTransport out{};
     const double rho = shear.water_density;
     const double g_delta = in.submerged_specific_weight;
     const double U100 = in.current_at_1m;
     const double D = in.grain_diameter;
-    if (!transport_waves_present(in.orbital_velocity)) {
+    if (!transport_waves_act(in.orbital_velocity)) {
         // f'*phi = 0.1*theta^2.5 with the skin current stress.
         const double tau = in.current_skin_stress;
-        volume_transport_rate = (U100 * U100 * ENGELUND_HANSEN_COEFFICIENT) *
+        out.volume_transport_rate = (U100 * U100 * ENGELUND_HANSEN_COEFFICIENT) *
                                 std::sqrt(tau * (tau * tau) * rho) / (g_delta * g_delta * D);
-        transport_direction = geometry.current_direction;
-        return;
+        out.transport_direction = geometry.current_direction;
+        return out;
     }
     // K*u^3 equals the current-alone rate with tau = rho*u^2.
     const double r = U100 * rho / g_delta;
     const double K = r * r * ENGELUND_HANSEN_COEFFICIENT / D;
-    integrate_over_wave_cycle(constants, in.IOPT1, K, 3.0, shear, window, geometry,
-                              volume_transport_rate, transport_direction);
+    return integrate_over_wave_cycle(constants, StepWeighting::none, K, 3.0, shear, window,
+                                     geometry);
 }
 
-void einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
-                              const WaveCycleShear& shear, const WaveCycleWindow& window,
-                              const WaveCycleGeometry& geometry, double& volume_transport_rate,
-                              double& transport_direction) {
+VolumeTransport einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
+                                         const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                         const WaveCycleGeometry& geometry) {
+    VolumeTransport out{};
     const double rho = shear.water_density;
     const double D = in.grain_diameter;
     const double w_s = in.settling_velocity;
-    if (!transport_waves_present(in.orbital_velocity)) {
+    if (!transport_waves_act(in.orbital_velocity)) {
         const double theta = in.current_skin_stress / (D * in.submerged_specific_weight);
-        volume_transport_rate =
+        out.volume_transport_rate =
             (EINSTEIN_BROWN_COEFFICIENT * w_s) * D * (theta * (theta * theta));
-        transport_direction = geometry.current_direction;
-        return;
+        out.transport_direction = geometry.current_direction;
+        return out;
     }
     const double r = rho / (D * in.submerged_specific_weight);
     const double K = EINSTEIN_BROWN_COEFFICIENT * w_s * D * (r * (r * r));
-    integrate_over_wave_cycle(constants, in.IOPT1, K, 6.0, shear, window, geometry,
-                              volume_transport_rate, transport_direction);
+    return integrate_over_wave_cycle(constants, StepWeighting::none, K, 6.0, shear, window,
+                                     geometry);
 }
 
-void stream_power_transport(const StreamPowerInputs& in, double& volume_transport_rate,
-                            double& transport_direction) {
-    transport_direction = in.current_direction;
-    if (!transport_waves_present(in.orbital_velocity)) {
+VolumeTransport stream_power_transport(const StreamPowerInputs& in) {
+    VolumeTransport out{};
+    out.transport_direction = in.current_direction;
+    if (!transport_waves_act(in.orbital_velocity)) {
         const double m =
             (in.grain_diameter <= STREAM_POWER_GRAIN_LIMIT) ? STREAM_POWER_FINE : STREAM_POWER_COARSE;
         const double excess = in.current_at_1m - in.threshold_current_speed;
-        volume_transport_rate = (m / in.sediment_density) * (excess * (excess * excess));
-        return;
+        out.volume_transport_rate = (m / in.sediment_density) * (excess * (excess * excess));
+        return out;
     }
     // The largest stress of the cycle, by the bed regimes of the wave-cycle
     // integration.
@@ -87,72 +87,75 @@ void stream_power_transport(const StreamPowerInputs& in, double& volume_transpor
     const double crest = in.crest_amplification * u_cw;
     const double tau_r = rho * (crest * crest);
     const double tau_cr = rho * (u_cr * u_cr);
-    double v = rho * (u_cw * u_cw);
-    if (u_cr > u_cw) v = (tau_r + tau_cr) / 2.0;
-    if (u_cr <= u_cwb && u_cwb < u_bf) v = (tau_r + tau_cr) / 2.0;
-    if (u_bf <= u_cwb && u_cwb < u_up) {
-        const double w = (u_up - u_cwb) / (u_up - u_bf);
-        v = (tau_r + v + w * tau_cr) / (w + 2.0);
-    }
+    BedRegimeShear regimes{};
+    regimes.skin_shear_velocity = u_cw;
+    regimes.transport_shear_velocity = u_cwb;
+    regimes.critical_shear_velocity = u_cr;
+    regimes.breakoff_shear_velocity = u_bf;
+    regimes.upper_plane_bed_shear_velocity = u_up;
+    bool regime_applies = false;
+    const double v = bed_regime_stress(regimes, rho * (u_cw * u_cw), tau_r, tau_cr,
+                                       (u_up - u_cwb) / (u_up - u_bf), regime_applies);
     const double S = (v - tau_cr) / tau_cr;
     if (S < 0.0) {
-        volume_transport_rate = 0.0;
-        return;
+        out.volume_transport_rate = 0.0;
+        return out;
     }
     // Efficiency 0.005*exp(0.7*S) times the stream power v*U100.
-    volume_transport_rate = std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) *
+    out.volume_transport_rate = std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) *
                             STREAM_POWER_EFFICIENCY * v * in.current_at_1m /
                             in.submerged_specific_weight;
+    return out;
 }
 
-void yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
-                     const WaveCycleShear& shear, const WaveCycleWindow& window,
-                     const WaveCycleGeometry& geometry, double& volume_transport_rate,
-                     double& transport_direction) {
+VolumeTransport yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
+                                const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                const WaveCycleGeometry& geometry) {
+    VolumeTransport out{};
     const double rho = shear.water_density;
     const double D = in.grain_diameter;
     // 2.45*(rho/rho_s)^0.4 times the square root of the critical Shields parameter.
     const double a = YALIN_PARAMETER * std::pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
                      std::sqrt(in.critical_stress / (in.density_excess * in.gravity * D));
-    if (!transport_waves_present(in.orbital_velocity)) {
+    if (!transport_waves_act(in.orbital_velocity)) {
         const double ratio = in.current_at_boundary_layer_top / in.threshold_current_speed;
         const double s = ratio * ratio - 1.0;
         const double u = std::sqrt(0.5 * in.friction_factor) * in.current_at_boundary_layer_top;
         // At the threshold exactly the bracket is 0/0; its limit, and the rate, is 0.
-        volume_transport_rate =
+        out.volume_transport_rate =
             (s == 0.0) ? 0.0
                        : s * u * (YALIN_COEFFICIENT * D) * (1.0 - std::log(1.0 + a * s) / (a * s));
-        transport_direction = geometry.current_direction;
-        return;
+        out.transport_direction = geometry.current_direction;
+        return out;
     }
-    integrate_over_wave_cycle(constants, in.IOPT1, YALIN_COEFFICIENT * D, a, shear, window,
-                              geometry, volume_transport_rate, transport_direction);
+    return integrate_over_wave_cycle(constants, StepWeighting::yalin, YALIN_COEFFICIENT * D, a,
+                                     shear, window, geometry);
 }
 
-void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
-                        const WaveCycleShear& shear, const WaveCycleWindow& window,
-                        const WaveCycleGeometry& geometry, double& volume_transport_rate,
-                        double& transport_direction) {
+VolumeTransport van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
+                                   const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                   const WaveCycleGeometry& geometry) {
+    VolumeTransport out{};
     const double rho = shear.water_density;
     const double D = in.grain_diameter;
-    if (!transport_waves_present(in.orbital_velocity)) {
+    if (!transport_waves_act(in.orbital_velocity)) {
         const double stage = in.current_skin_stress / in.critical_stress - 1.0;
         // One coefficient in both ranges of the transport stage, so the rate
         // drops where the exponent changes at T = 3.
         const double e = (stage < 3.0) ? VAN_RIJN_LOW_STAGE_EXPONENT : 1.5;
-        volume_transport_rate = VAN_RIJN_COEFFICIENT *
+        out.volume_transport_rate = VAN_RIJN_COEFFICIENT *
                                 std::sqrt((in.sediment_density / rho - 1.0) * constants.gravity) *
                                 std::pow(D, 1.5) *
                                 std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
                                 std::pow(stage, e);
-        transport_direction = geometry.current_direction;
-        return;
+        out.transport_direction = geometry.current_direction;
+        return out;
     }
     // Wave-related form with the reduction alpha = 1 - (H/h)^0.5.
     const double K = std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
                      ((1.0 - std::pow(in.wave_height / in.water_depth, 0.5)) * 0.25 * D);
-    integrate_over_wave_cycle(constants, in.IOPT1, K, 1.0, shear, window, geometry,
-                              volume_transport_rate, transport_direction);
+    return integrate_over_wave_cycle(constants, StepWeighting::van_rijn, K, 1.0, shear, window,
+                                     geometry);
 }
 
 }  // namespace velmoran

@@ -3,19 +3,11 @@
 // volume rate per unit width (m^2/s) before the bed-slope correction.
 #pragma once
 
-#include <cstdint>
-
+#include "ground/constants.hpp"
 #include "ground/parameters.hpp"
 #include "sediment/wave_cycle_integration.hpp"
 
 namespace velmoran {
-
-// Orbital velocity above which the transport formulas count waves (0.01 m/s
-// in single precision; strict).
-constexpr double TRANSPORT_WAVE_LIMIT = 0.01f;
-inline bool transport_waves_present(double orbital_velocity) {
-    return orbital_velocity > TRANSPORT_WAVE_LIMIT;
-}
 
 // Engelund and Hansen (1967) total load. water_density is shear.water_density.
 struct EngelundHansenInputs {
@@ -24,12 +16,10 @@ struct EngelundHansenInputs {
     double current_at_1m;
     double orbital_velocity;
     double current_skin_stress;  // tau_c' (current alone; 0 under waves)
-    std::int32_t IOPT1;
 };
-void engelund_hansen_transport(const PhysicalConstants& constants,
-                               const EngelundHansenInputs& in, const WaveCycleShear& shear,
-                               const WaveCycleWindow& window, const WaveCycleGeometry& geometry,
-                               double& volume_transport_rate, double& transport_direction);
+VolumeTransport engelund_hansen_transport(const PhysicalConstants& constants, const EngelundHansenInputs& in,
+                                          const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                          const WaveCycleGeometry& geometry);
 
 // Einstein-Brown bedload, phi = 40*theta^3.
 struct EinsteinBrownInputs {
@@ -38,12 +28,10 @@ struct EinsteinBrownInputs {
     double settling_velocity;
     double orbital_velocity;
     double current_skin_stress;
-    std::int32_t IOPT1;
 };
-void einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
-                              const WaveCycleShear& shear, const WaveCycleWindow& window,
-                              const WaveCycleGeometry& geometry, double& volume_transport_rate,
-                              double& transport_direction);
+VolumeTransport einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
+                                         const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                         const WaveCycleGeometry& geometry);
 
 // Stream-power total load; under waves from the peak stress of the cycle.
 struct StreamPowerInputs {
@@ -62,8 +50,7 @@ struct StreamPowerInputs {
     double sediment_density;
     double threshold_current_speed;  // U_cr
 };
-void stream_power_transport(const StreamPowerInputs& in, double& volume_transport_rate,
-                            double& transport_direction);
+VolumeTransport stream_power_transport(const StreamPowerInputs& in);
 
 // Yalin (1963) bedload.
 struct YalinInputs {
@@ -76,12 +63,10 @@ struct YalinInputs {
     double critical_stress;                // tau_cr
     double gravity;
     double density_excess;  // rho_s - rho
-    std::int32_t IOPT1;
 };
-void yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
-                     const WaveCycleShear& shear, const WaveCycleWindow& window,
-                     const WaveCycleGeometry& geometry, double& volume_transport_rate,
-                     double& transport_direction);
+VolumeTransport yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
+                                const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                const WaveCycleGeometry& geometry);
 
 // van Rijn (1984) bedload; under waves his wave-related form.
 struct VanRijnInputs {
@@ -93,11 +78,9 @@ struct VanRijnInputs {
     double critical_stress;
     double orbital_velocity;
     double current_skin_stress;
-    std::int32_t IOPT1;
 };
-void van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
-                        const WaveCycleShear& shear, const WaveCycleWindow& window,
-                        const WaveCycleGeometry& geometry, double& volume_transport_rate,
-                        double& transport_direction);
+VolumeTransport van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
+                                   const WaveCycleShear& shear, const WaveCycleWindow& window,
+                                   const WaveCycleGeometry& geometry);
 
 }  // namespace velmoran

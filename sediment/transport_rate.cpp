@@ -40,12 +40,10 @@ WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& t, double T) {
     return w;
 }
 
-void compute_transport_rate(const ModelState& state, const TransportRateInputs& in,
-                            double& volume_transport_rate, double& mass_transport_rate,
-                            double& transport_direction) {
-    const PhysicalConstants& constants = state.constants;
-    const BoundaryLayerState& b = state.boundary_layer;
-    const WaveCycleTiming& timing = state.wave_cycle_timing;
+TransportRate compute_transport_rate(const PhysicalConstants& constants,
+                                     const BoundaryLayerState& b, const WaveCycleTiming& timing,
+                                     const TransportRateInputs& in) {
+    TransportRate out{};
     const double g = constants.gravity;
     const double rho = in.water_density;
     const double T = in.wave_period;
@@ -54,9 +52,6 @@ void compute_transport_rate(const ModelState& state, const TransportRateInputs& 
     const double submerged_specific_weight = g * density_excess;
     double radian_frequency = 0.0;
     if (T != 0.0) radian_frequency = 2.0 * constants.pi / T;
-    volume_transport_rate = 0.0;
-    mass_transport_rate = 0.0;
-    transport_direction = 0.0;
     double current_skin_stress = 0.0;
     const double u_cr = in.critical_shear_velocity;
     const double critical_stress = rho * (u_cr * u_cr);
@@ -66,85 +61,125 @@ void compute_transport_rate(const ModelState& state, const TransportRateInputs& 
 
     // Strict here: an orbital velocity of exactly 0.01 m/s counts as a current
     // alone, although the timing and the profile count it as waves.
-    const bool waves = transport_waves_present(in.orbital_velocity);
+    const bool waves = transport_waves_act(in.orbital_velocity);
     WaveCycleWindow window{};
     if (!waves) {
-        if (timing.bedload_only_percentage == 0.0 && timing.suspension_percentage == 0.0) return;
+        if (timing.bedload_only_percentage == 0.0 && timing.suspension_percentage == 0.0)
+            return out;
         current_skin_stress =
             rho * (b.skin_current_shear_velocity * b.skin_current_shear_velocity);
     } else {
-        if (timing.bedload_stop_time == 0.0 && timing.suspension_stop_time == 0.0) return;
-        if (timing.bedload_only_percentage == 0.0 && timing.suspension_percentage == 0.0) return;
+        if (timing.bedload_stop_time == 0.0 && timing.suspension_stop_time == 0.0) return out;
+        if (timing.bedload_only_percentage == 0.0 && timing.suspension_percentage == 0.0)
+            return out;
         window = build_wave_cycle_window(timing, T);
     }
 
-    const WaveCycleShear shear{rho,
-                               b.skin_current_shear_velocity,
-                               b.skin_wave_shear_velocity,
-                               in.skin_shear_velocity,
-                               b.transport_shear_velocity,
-                               b.effective_wave_current_angle,
-                               u_cr,
-                               b.breakoff_shear_velocity,
-                               in.upper_plane_bed_shear_velocity,
-                               b.crest_amplification,
-                               radian_frequency};
-    const WaveCycleGeometry geometry{T, b.wave_current_angle, in.current_direction,
-                                     in.wave_direction};
+    const WaveCycleShear shear{
+        .water_density = rho,
+        .skin_current_shear_velocity = b.skin_current_shear_velocity,
+        .skin_wave_shear_velocity = b.skin_wave_shear_velocity,
+        .skin_shear_velocity = in.skin_shear_velocity,
+        .transport_shear_velocity = b.transport_shear_velocity,
+        .effective_wave_current_angle = b.effective_wave_current_angle,
+        .critical_shear_velocity = u_cr,
+        .breakoff_shear_velocity = b.breakoff_shear_velocity,
+        .upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity,
+        .crest_amplification = b.crest_amplification,
+        .radian_frequency = radian_frequency,
+    };
+    const WaveCycleGeometry geometry{
+        .wave_period = T,
+        .wave_current_angle = b.wave_current_angle,
+        .current_direction = in.current_direction,
+        .wave_direction = in.wave_direction,
+    };
 
-    switch (in.IOPT1) {
-        case 2:
-            einstein_brown_transport(
+    VolumeTransport rate{};
+    switch (in.formula) {
+        case CaseOption::einstein_brown:
+            rate = einstein_brown_transport(
                 constants,
-                EinsteinBrownInputs{submerged_specific_weight, in.grain_diameter,
-                                    in.settling_velocity, in.orbital_velocity,
-                                    current_skin_stress, in.IOPT1},
-                shear, window, geometry, volume_transport_rate, transport_direction);
+                EinsteinBrownInputs{
+                    .submerged_specific_weight = submerged_specific_weight,
+                    .grain_diameter = in.grain_diameter,
+                    .settling_velocity = in.settling_velocity,
+                    .orbital_velocity = in.orbital_velocity,
+                    .current_skin_stress = current_skin_stress,
+                },
+                shear, window, geometry);
             break;
-        case 3:
-            stream_power_transport(
-                StreamPowerInputs{rho, submerged_specific_weight, in.current_at_1m,
-                                  in.current_direction, in.skin_shear_velocity,
-                                  b.transport_shear_velocity, u_cr, b.breakoff_shear_velocity,
-                                  in.upper_plane_bed_shear_velocity, b.crest_amplification,
-                                  in.orbital_velocity, in.grain_diameter, in.sediment_density,
-                                  threshold_current_speed},
-                volume_transport_rate, transport_direction);
+        case CaseOption::stream_power:
+            rate = stream_power_transport(StreamPowerInputs{
+                .water_density = rho,
+                .submerged_specific_weight = submerged_specific_weight,
+                .current_at_1m = in.current_at_1m,
+                .current_direction = in.current_direction,
+                .skin_shear_velocity = in.skin_shear_velocity,
+                .transport_shear_velocity = b.transport_shear_velocity,
+                .critical_shear_velocity = u_cr,
+                .breakoff_shear_velocity = b.breakoff_shear_velocity,
+                .upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity,
+                .crest_amplification = b.crest_amplification,
+                .orbital_velocity = in.orbital_velocity,
+                .grain_diameter = in.grain_diameter,
+                .sediment_density = in.sediment_density,
+                .threshold_current_speed = threshold_current_speed,
+            });
             break;
-        case 4:
-            yalin_transport(constants,
-                            YalinInputs{in.sediment_density, in.grain_diameter,
-                                        in.orbital_velocity, in.friction_factor,
-                                        in.current_at_boundary_layer_top,
-                                        threshold_current_speed, critical_stress, g,
-                                        density_excess, in.IOPT1},
-                            shear, window, geometry, volume_transport_rate, transport_direction);
+        case CaseOption::yalin:
+            rate = yalin_transport(constants,
+                                   YalinInputs{
+                                       .sediment_density = in.sediment_density,
+                                       .grain_diameter = in.grain_diameter,
+                                       .orbital_velocity = in.orbital_velocity,
+                                       .friction_factor = in.friction_factor,
+                                       .current_at_boundary_layer_top =
+                                           in.current_at_boundary_layer_top,
+                                       .threshold_current_speed = threshold_current_speed,
+                                       .critical_stress = critical_stress,
+                                       .gravity = g,
+                                       .density_excess = density_excess,
+                                   },
+                                   shear, window, geometry);
             break;
-        case 5:
-            van_rijn_transport(constants,
-                               VanRijnInputs{in.sediment_density, in.wave_height, in.water_depth,
-                                             in.dimensionless_grain_size, in.grain_diameter,
-                                             critical_stress, in.orbital_velocity,
-                                             current_skin_stress, in.IOPT1},
-                               shear, window, geometry, volume_transport_rate,
-                               transport_direction);
+        case CaseOption::van_rijn:
+            rate = van_rijn_transport(constants,
+                                      VanRijnInputs{
+                                          .sediment_density = in.sediment_density,
+                                          .wave_height = in.wave_height,
+                                          .water_depth = in.water_depth,
+                                          .dimensionless_grain_size = in.dimensionless_grain_size,
+                                          .grain_diameter = in.grain_diameter,
+                                          .critical_stress = critical_stress,
+                                          .orbital_velocity = in.orbital_velocity,
+                                          .current_skin_stress = current_skin_stress,
+                                      },
+                                      shear, window, geometry);
             break;
-        default:  // 1 and every unlisted option
-            engelund_hansen_transport(
+        default:  // Engelund-Hansen: option 1, which every unlisted IOPT1 decodes to
+            rate = engelund_hansen_transport(
                 constants,
-                EngelundHansenInputs{submerged_specific_weight, in.grain_diameter,
-                                     in.current_at_1m, in.orbital_velocity, current_skin_stress,
-                                     in.IOPT1},
-                shear, window, geometry, volume_transport_rate, transport_direction);
+                EngelundHansenInputs{
+                    .submerged_specific_weight = submerged_specific_weight,
+                    .grain_diameter = in.grain_diameter,
+                    .current_at_1m = in.current_at_1m,
+                    .orbital_velocity = in.orbital_velocity,
+                    .current_skin_stress = current_skin_stress,
+                },
+                shear, window, geometry);
             break;
     }
+    double volume_transport_rate = rate.volume_transport_rate;
+    out.transport_direction = rate.transport_direction;
 
     // Bed slope: a rising bed slows the transport, which stops at the angle of
     // repose and reverses beyond it.
     const double k = 1.0 - std::tan(in.bed_slope / DEGREES_PER_RADIAN) /
                                std::tan(LIMITING_SLOPE / DEGREES_PER_RADIAN);
-    volume_transport_rate = k * volume_transport_rate;
-    mass_transport_rate = volume_transport_rate * in.sediment_density;
+    out.volume_transport_rate = k * volume_transport_rate;
+    out.mass_transport_rate = out.volume_transport_rate * in.sediment_density;
+    return out;
 }
 
 }  // namespace velmoran

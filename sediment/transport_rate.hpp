@@ -2,10 +2,10 @@
 // formula chosen by IOPT1, the bed-slope correction and the mass rate.
 #pragma once
 
-#include <cstdint>
-
-#include "ground/model_state.hpp"
+#include "ground/case_layout.hpp"
+#include "hydro/boundary_layer.hpp"
 #include "sediment/wave_cycle_integration.hpp"
+#include "sediment/wave_cycle_timing.hpp"
 
 namespace velmoran {
 
@@ -20,21 +20,27 @@ struct TransportRateInputs {
     double sediment_density;
     double water_density;
     double critical_shear_velocity;
-    double kinematic_viscosity;  // received and not used
     double friction_factor;
     double skin_shear_velocity;
     double wave_height;
     double current_direction;
     double wave_direction;
-    std::int32_t IOPT1;
+    CaseOption formula;  // one of the five transport formulas
     double dimensionless_grain_size;
     double settling_velocity;
     double upper_plane_bed_shear_velocity;
 };
 
-void compute_transport_rate(const ModelState& state, const TransportRateInputs& in,
-                            double& volume_transport_rate, double& mass_transport_rate,
-                            double& transport_direction);
+struct TransportRate {
+    double volume_transport_rate;  // m^2/s, after the bed-slope correction
+    double mass_transport_rate;    // kg/(m s)
+    double transport_direction;    // degrees
+};
+
+TransportRate compute_transport_rate(const PhysicalConstants& constants,
+                                     const BoundaryLayerState& layer,
+                                     const WaveCycleTiming& timing,
+                                     const TransportRateInputs& in);
 
 // The integration window of a wave case: the part of the cycle above the
 // threshold of motion, from the crossing times of the wave-cycle timing.

@@ -9,7 +9,7 @@ namespace {
 // Running state of the step loop: the effective shear velocity keeps its value
 // from one step to the next when no bed regime applies.
 struct StepContext {
-    std::int32_t IOPT1;
+    StepWeighting weighting;
     double coefficient;
     double exponent;
     double rho;
@@ -20,7 +20,7 @@ struct StepContext {
     double half_tau_w;     // 0.5*tau_w
     double crest_squared;  // f_r^2
     double breakoff_weight;
-    const WaveCycleShear* shear;
+    BedRegimeShear regimes;
     double effective_shear_velocity;
 };
 
@@ -28,45 +28,29 @@ struct StepContext {
 // cos(a1): its magnitude q and the direction theta of the stress vector.
 void step_transport(StepContext& c, double cos_a0, double cos_a1, double dt, double& q,
                     double& theta) {
-    const WaveCycleShear& s = *c.shear;
     // Wave stress averaged between the ends of the step, plus the current.
     const double x = c.half_tau_w * (cos_a0 + cos_a1) + c.tau_c_along;
     const double tau = std::sqrt(x * x + c.y_squared);
     const double tau_r = c.crest_squared * tau;
 
-    double v = tau;
+    bool regime_applies = false;
+    const double v = bed_regime_stress(c.regimes, tau, tau_r, c.tau_cr, c.breakoff_weight,
+                                       regime_applies);
+    // The effective shear velocity of the regime; without one it keeps its
+    // value of the previous step.
     double& u_e = c.effective_shear_velocity;
-    if (s.critical_shear_velocity > s.skin_shear_velocity) {
-        v = (tau_r + c.tau_cr) / 2.0;
-        u_e = std::sqrt(v / c.rho);
-    }
-    if (s.critical_shear_velocity <= s.transport_shear_velocity &&
-        s.transport_shear_velocity < s.breakoff_shear_velocity) {
-        // Ripples: the crest stress and the threshold share the bed.
-        v = (tau_r + c.tau_cr) / 2.0;
-        u_e = std::sqrt(v / c.rho);
-    }
-    if (s.breakoff_shear_velocity <= s.transport_shear_velocity &&
-        s.transport_shear_velocity < s.upper_plane_bed_shear_velocity) {
-        // Break-off: weighted between the ripple and the flat-bed stress.
-        const double w = c.breakoff_weight;
-        v = (tau_r + v + w * c.tau_cr) / (w + 2.0);
-        u_e = std::sqrt(v / c.rho);
-    }
-    if (s.transport_shear_velocity >= s.upper_plane_bed_shear_velocity) {
-        u_e = std::sqrt(v / c.rho);
-    }
+    if (regime_applies) u_e = std::sqrt(v / c.rho);
 
     double excess = v / c.tau_cr - 1.0;
     if (excess < 0.0) excess = 0.0;
 
     double factor = 1.0;
     double power = c.exponent;
-    if (c.IOPT1 == 4) {
+    if (c.weighting == StepWeighting::yalin) {
         const double a = c.exponent;
         factor = std::fabs(excess - std::log(a * excess + 1.0) / a);
         power = 1.0;
-    } else if (c.IOPT1 == 5) {
+    } else if (c.weighting == StepWeighting::van_rijn) {
         factor = std::pow(excess, 1.5);
     }
     q = factor * (c.coefficient * dt) * std::pow(u_e, power);
@@ -75,18 +59,44 @@ void step_transport(StepContext& c, double cos_a0, double cos_a1, double dt, dou
 
 }  // namespace
 
-void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t IOPT1,
-                               double coefficient, double exponent,
-                               const WaveCycleShear& shear, const WaveCycleWindow& window,
-                               const WaveCycleGeometry& geometry,
-                               double& volume_transport_rate, double& transport_direction) {
+double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, double tau_cr,
+                         double breakoff_weight, bool& regime_applies) {
+    double v = tau;
+    regime_applies = false;
+    if (s.critical_shear_velocity > s.skin_shear_velocity) {
+        v = (tau_r + tau_cr) / 2.0;
+        regime_applies = true;
+    }
+    if (s.critical_shear_velocity <= s.transport_shear_velocity &&
+        s.transport_shear_velocity < s.breakoff_shear_velocity) {
+        // Ripples: the crest stress and the threshold share the bed.
+        v = (tau_r + tau_cr) / 2.0;
+        regime_applies = true;
+    }
+    if (s.breakoff_shear_velocity <= s.transport_shear_velocity &&
+        s.transport_shear_velocity < s.upper_plane_bed_shear_velocity) {
+        // Break-off: weighted between the ripple and the flat-bed stress.
+        const double w = breakoff_weight;
+        v = (tau_r + v + w * tau_cr) / (w + 2.0);
+        regime_applies = true;
+    }
+    if (s.transport_shear_velocity >= s.upper_plane_bed_shear_velocity) regime_applies = true;
+    return v;
+}
+
+VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
+                                             StepWeighting weighting, double coefficient,
+                                             double exponent, const WaveCycleShear& shear,
+                                             const WaveCycleWindow& window,
+                                             const WaveCycleGeometry& geometry) {
+    VolumeTransport result{};
     const double pi = constants.pi;
     const double rho = shear.water_density;
     const double phi = shear.effective_wave_current_angle;
     const double omega = shear.radian_frequency;
 
     StepContext c{};
-    c.IOPT1 = IOPT1;
+    c.weighting = weighting;
     c.coefficient = coefficient;
     c.exponent = exponent;
     c.rho = rho;
@@ -103,7 +113,11 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
     c.breakoff_weight =
         (shear.upper_plane_bed_shear_velocity - shear.transport_shear_velocity) /
         (shear.upper_plane_bed_shear_velocity - shear.breakoff_shear_velocity);
-    c.shear = &shear;
+    c.regimes.skin_shear_velocity = shear.skin_shear_velocity;
+    c.regimes.transport_shear_velocity = shear.transport_shear_velocity;
+    c.regimes.critical_shear_velocity = shear.critical_shear_velocity;
+    c.regimes.breakoff_shear_velocity = shear.breakoff_shear_velocity;
+    c.regimes.upper_plane_bed_shear_velocity = shear.upper_plane_bed_shear_velocity;
     c.effective_shear_velocity = shear.skin_shear_velocity;
 
     // Around time 0: the crossing of the forward crest.
@@ -151,7 +165,7 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
     const double T = geometry.wave_period;
     const double qx = (sx1 + sx2) / T;
     const double qy = (sy1 + sy2) / T;
-    volume_transport_rate = std::sqrt(qy * qy + qx * qx);
+    result.volume_transport_rate = std::sqrt(qy * qy + qx * qx);
 
     const double cd = geometry.current_direction;
     const double wd = geometry.wave_direction;
@@ -176,7 +190,8 @@ void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t 
     }
     // Waves without a current: the net transport lies along the waves.
     if (shear.skin_current_shear_velocity == 0.0) direction = wd;
-    transport_direction = direction;
+    result.transport_direction = direction;
+    return result;
 }
 
 }  // namespace velmoran

@@ -45,14 +45,41 @@ struct WaveCycleGeometry {
     double wave_direction;      // degrees
 };
 
-// Each step carries F*(K*dt)*u_e^p; F is 1 except for the Yalin formula
-// (IOPT1 = 4: F = |S - ln(a*S + 1)/a| with a = exponent, u_e to the power 1)
-// and van Rijn's (IOPT1 = 5: F = S^1.5). Writes the volume rate before the
-// slope correction and its direction in degrees.
-void integrate_over_wave_cycle(const PhysicalConstants& constants, std::int32_t IOPT1,
-                               double coefficient, double exponent,
-                               const WaveCycleShear& shear, const WaveCycleWindow& window,
-                               const WaveCycleGeometry& geometry,
-                               double& volume_transport_rate, double& transport_direction);
+// The bed stress of the combined-flow bed regimes (Pa): from the skin
+// stress tau, the ripple-crest stress tau_r and the critical stress tau_cr,
+// under ripples (the crest stress and the threshold share the bed), ripple
+// break-off (weighted between the ripple and the flat-bed stress by
+// w = (u*up - u*cwb)/(u*up - u*bf)) or an upper plane bed. The regimes are
+// judged on the transport shear velocity u*cwb, and a skin shear velocity
+// below the threshold gives the ripple stress too. regime_applies tells
+// whether any regime matched (else the stress is tau).
+struct BedRegimeShear {
+    double skin_shear_velocity;             // u*cw'
+    double transport_shear_velocity;        // u*cwb
+    double critical_shear_velocity;         // u*cr
+    double breakoff_shear_velocity;         // u*bf
+    double upper_plane_bed_shear_velocity;  // u*up
+};
+double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, double tau_cr,
+                         double breakoff_weight, bool& regime_applies);
+
+// How a formula weights the step transport K*dt*u_e^p by the excess stress S.
+enum class StepWeighting {
+    none,      // F = 1 (Engelund-Hansen, Einstein-Brown)
+    yalin,     // F = |S - ln(a*S + 1)/a| with a = exponent, u_e to the power 1
+    van_rijn,  // F = S^1.5
+};
+
+struct VolumeTransport {
+    double volume_transport_rate;  // m^2/s, before the slope correction
+    double transport_direction;    // degrees
+};
+
+// Each step carries F*(K*dt)*u_e^p.
+VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
+                                             StepWeighting weighting, double coefficient,
+                                             double exponent, const WaveCycleShear& shear,
+                                             const WaveCycleWindow& window,
+                                             const WaveCycleGeometry& geometry);
 
 }  // namespace velmoran

@@ -2,13 +2,11 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
-
-// Orbital velocity from which waves count (0.01 m/s in single precision;
-// an orbital velocity equal to it counts as waves).
-constexpr double WAVE_PRESENCE_LIMIT = 0.01f;
 
 // The steady current stress and the sinusoidal wave stress add as vectors:
 // along the wave axis tau_w*cos(theta) + tau_c*cos(phi), across it
@@ -28,21 +26,22 @@ Crossing crossing_of(double tau_t, double tau_c, double tau_w, double phi) {
 
 }  // namespace
 
-void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& in) {
-    WaveCycleTiming& t = state.wave_cycle_timing;
-    BoundaryLayerState& b = state.boundary_layer;
-    t = WaveCycleTiming{};
+WaveCycleTiming compute_wave_cycle_timing(const PhysicalConstants& constants,
+                                          const BoundaryLayerState& b,
+                                          const WaveCycleTimingInputs& in) {
+    WaveCycleTiming t{};
+    t.crest_shear_velocity = b.crest_shear_velocity;
 
     const double rho = in.water_density;
     const double T = in.wave_period;
-    const double pi = state.constants.pi;
+    const double pi = constants.pi;
     const double u_cr = in.critical_shear_velocity;
     const double u_cs = in.suspension_shear_velocity;
     const double f_r = b.crest_amplification;
     const double phi = b.effective_wave_current_angle;
     const auto time_of = [&](double angle) { return angle * T / (2.0 * pi); };
 
-    if (in.orbital_velocity < WAVE_PRESENCE_LIMIT) {
+    if (!waves_act(in.orbital_velocity)) {
         // A steady stress, without the ripple-crest amplification.
         const double u_c = b.skin_current_shear_velocity;
         if (u_c >= u_cs) {
@@ -50,11 +49,11 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
         } else if (u_cr <= u_c && u_c < u_cs) {
             t.bedload_only_percentage = 100.0;
         }
-        return;
+        return t;
     }
 
     const double crest = f_r * in.skin_shear_velocity;
-    b.crest_shear_velocity = crest;
+    t.crest_shear_velocity = crest;
 
     const double amplified_current = f_r * b.skin_current_shear_velocity;
     const double amplified_wave = f_r * b.skin_wave_shear_velocity;
@@ -78,7 +77,7 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
             t.bedload_restart_time = 0.5 * T - t_b;
             t.bedload_only_percentage = (t_b - t_s) * 400.0 / T;
         }
-        return;
+        return t;
     }
 
     // Waves and a current: suspension first.
@@ -91,7 +90,7 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
             t.suspension_percentage = 100.0;
             t.bedload_only_percentage = 0.0;
             t.suspension_stop_time = 0.5 * T;
-            return;
+            return t;
         }
         const double x1 = std::sqrt(c.Q) - c.m;
         if (x1 >= 1.0) {
@@ -100,7 +99,7 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
             t.suspension_percentage = 100.0;  // always above
             t.suspension_stop_time = 0.5 * T;
             t.bedload_only_percentage = 0.0;
-            return;
+            return t;
         } else {
             const double t1 = time_of(std::acos(x1));
             t.suspension_stop_time = t1;
@@ -117,22 +116,22 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
     }
 
     // Bedload only.
-    if (u_cr >= u_cs || u_cr > crest) return;
+    if (u_cr >= u_cs || u_cr > crest) return t;
     const Crossing c = crossing_of(tau_cr, tau_c, tau_w, phi);
     if (c.Q <= 0.0) {
         t.bedload_stop_time = 0.5 * T;
         t.bedload_only_percentage = 100.0 - t.suspension_percentage;
-        return;
+        return t;
     }
     const double x1 = std::sqrt(c.Q) - c.m;
     if (x1 >= 1.0) {
         t.bedload_only_percentage = 0.0;
-        return;
+        return t;
     }
     if (x1 <= -1.0) {
         t.bedload_stop_time = 0.5 * T;
         t.bedload_only_percentage = 100.0 - t.suspension_percentage;
-        return;
+        return t;
     }
     const double t1 = time_of(std::acos(x1));
     t.bedload_stop_time = t1;
@@ -144,6 +143,7 @@ void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& i
         t.bedload_restart_time = t2;
         t.bedload_only_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0 - t.suspension_percentage;
     }
+    return t;
 }
 
 }  // namespace velmoran

@@ -2,9 +2,25 @@
 // of motion and of suspension.
 #pragma once
 
-#include "ground/model_state.hpp"
+#include "ground/parameters.hpp"
+#include "hydro/boundary_layer.hpp"
 
 namespace velmoran {
+
+// Instants of the wave cycle at which the thresholds are crossed (OUT2 17 to
+// 22), and the crest shear velocity the timing works with.
+struct WaveCycleTiming {
+    double bedload_stop_time;        // s
+    double bedload_restart_time;     // s
+    double suspension_stop_time;     // s
+    double suspension_restart_time;  // s
+    double bedload_only_percentage;  // percent
+    double suspension_percentage;    // percent
+    // Under waves f_r*u*cw' with the given u*cw' (which the driver may have
+    // repaired from 0), amending the boundary layer's value; otherwise the
+    // boundary layer's value unchanged (m/s).
+    double crest_shear_velocity;
+};
 
 struct WaveCycleTimingInputs {
     double water_density;
@@ -17,8 +33,8 @@ struct WaveCycleTimingInputs {
     double skin_shear_velocity;
 };
 
-// Writes state.wave_cycle_timing and, under waves, the boundary layer's
-// crest_shear_velocity.
-void compute_wave_cycle_timing(ModelState& state, const WaveCycleTimingInputs& in);
+WaveCycleTiming compute_wave_cycle_timing(const PhysicalConstants& constants,
+                                          const BoundaryLayerState& layer,
+                                          const WaveCycleTimingInputs& in);
 
 }  // namespace velmoran

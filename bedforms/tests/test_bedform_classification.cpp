@@ -18,7 +18,7 @@ double above(double x) { return std::nextafter(x, 1e300); }
 
 // A sand bed in sea water; each test sets the flow it needs.
 struct Bed {
-    ModelState state{};
+    TestModel state{};
     BedformInputs in{};
     DescriptionText text{};
 

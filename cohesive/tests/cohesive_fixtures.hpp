@@ -8,7 +8,7 @@
 #include <random>
 
 #include "cohesive/bed_layers.hpp"
-#include "ground/model_state.hpp"
+#include "ground/tests/test_model.hpp"
 
 using namespace velmoran;
 
@@ -70,8 +70,8 @@ struct GuardedConc {
     }
 };
 
-inline ModelState default_state() {
-    ModelState s{};
+inline TestModel default_state() {
+    TestModel s{};
     reset_model_defaults(s.constants, s.cohesive);
     return s;
 }

@@ -165,7 +165,7 @@ TEST(BedProperties, StepKeepsBedAndColumnMassAndTheBuffers) {
     int eroding = 0, depositing = 0, full_and_depositing = 0, compacting = 0;
     for (int trial = 0; trial < TRIALS; ++trial) {
         SCOPED_TRACE(trial);
-        ModelState state = default_state();
+        TestModel state = default_state();
         CohesiveParameters& p = state.cohesive;
         p.WSCLAY = static_cast<int>(rng() % 51) - 5;
         p.DOCOMPACT = static_cast<int>(rng() % 3) - 1;
@@ -224,7 +224,7 @@ TEST(BedProperties, BedErodedThroughEveryLayer) {
     std::mt19937_64 rng(17);
     for (int trial = 0; trial < 200; ++trial) {
         SCOPED_TRACE(trial);
-        ModelState state = default_state();
+        TestModel state = default_state();
         state.cohesive.CDRAGRED = 0.0;
         state.cohesive.DOCOMPACT = 1;
         GuardedBed bed;

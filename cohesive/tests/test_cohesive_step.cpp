@@ -14,7 +14,7 @@ using namespace cohesive_test;
 namespace {
 
 struct Step {
-    ModelState state = default_state();
+    TestModel state = default_state();
     GuardedConc conc;
     GuardedBed bed;
     CohesiveStepInputs in{600.0, 0.01, 0.0, 10.0, 1025.0, 1.35e-6, 0.0};
@@ -121,7 +121,7 @@ TEST(BedStress, UlvaIncrement) {
         {0.0008, 0.5, 0.0005, 0.5 * 159.4 * 0.0003},
     };
     for (const Case& c : cases) {
-        ModelState state = default_state();
+        TestModel state = default_state();
         state.cohesive.TMULVA = c.TMULVA;
         double tau = c.tau, increment = 1.0;
         add_ulva_stress(state, tau, c.cover, increment);
@@ -130,7 +130,7 @@ TEST(BedStress, UlvaIncrement) {
         EXPECT_EQ(state.bed_shear_stress, tau);
     }
     // The two limbs meet at 0.8 TRULVA.
-    ModelState state = default_state();
+    TestModel state = default_state();
     state.cohesive.TMULVA = 0.0005;
     double below = 0.00104, above = 0.00104 * (1.0 + 1e-12), inc_below, inc_above;
     add_ulva_stress(state, below, 1.0, inc_below);

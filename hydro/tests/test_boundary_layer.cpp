@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ground/tests/test_model.hpp"
 #include "hydro/boundary_layer.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
@@ -27,19 +28,34 @@ double allen(double length) { return 0.0007399999885819852 * std::pow(100.0 * le
 
 // One boundary-layer call; fine sand thresholds of 0.2 mm in sea water.
 struct Layer {
-    ModelState state{};
+    TestModel state{};
+    WaveKinematics waves{};
     BoundaryLayerInputs in{};
     BoundaryLayerResults out{};
-    const BoundaryLayerState& b = state.boundary_layer;
+    const BoundaryLayerState& b = out.layer;
 
     Layer(double uz, double z, double ub, double period, double d) {
-        reset_model_defaults(state.constants, state.cohesive);
-        in = {uz, z, 0.0, ub, period, 0.0, d, 1.35e-6, 1027.0, 2650.0, 0.0126, 0.0494};
-        state.wave_kinematics.orbital_excursion = ub * period / (2.0 * state.constants.pi);
+        in = BoundaryLayerInputs{
+            .current_speed = uz,
+            .current_height = z,
+            .current_direction = 0.0,
+            .wave_period = period,
+            .wave_direction = 0.0,
+            .grain_diameter = d,
+            .kinematic_viscosity = 1.35e-6,
+            .water_density = 1027.0,
+            .sediment_density = 2650.0,
+            .critical_shear_velocity = 0.0126,
+            .upper_plane_bed_shear_velocity = 0.0494,
+            .given_ripple_height = 0.0,
+            .given_ripple_length = 0.0,
+        };
+        waves.orbital_velocity = ub;
+        waves.orbital_excursion = ub * period / (2.0 * state.constants.pi);
     }
     Layer& given(double height, double length) {
-        out.ripple_height = height;
-        out.ripple_length = length;
+        in.given_ripple_height = height;
+        in.given_ripple_length = length;
         return *this;
     }
     Layer& thresholds(double ucr, double uup) {
@@ -48,8 +64,8 @@ struct Layer {
         return *this;
     }
     Layer& run() {
-        state.iteration_passes = 0;
-        compute_boundary_layer(state, in, out);
+        out = compute_boundary_layer(state.constants, state.cohesive, waves, in);
+        state.iteration_passes = out.iteration_passes;
         return *this;
     }
     double log_law_u100(double kb) const {
@@ -322,7 +338,7 @@ TEST(BoundaryLayer, CombinedOverMud) {
     l.given(0.01, 0.1).thresholds(0.0, 0.0).run();
     double kb0 = 30.0 * l.state.cohesive.Z0COH;
     WaveCurrentResults r{};
-    ModelState s = l.state;
+    TestModel s = l.state;
     solve_wave_current_interaction(s, {0.3, 1.0, 0.0, 0.4, 8.0}, kb0, r);
     EXPECT_EQ(l.out.friction_factor, r.friction_factor);
     EXPECT_EQ(l.out.skin_shear_velocity, r.combined_shear_velocity);
@@ -343,7 +359,7 @@ TEST(BoundaryLayer, CombinedOnSand) {
     l.run();
     double kb0 = 2.5 * SAND;
     WaveCurrentResults r{};
-    ModelState s = l.state;
+    TestModel s = l.state;
     solve_wave_current_interaction(s, {0.3, 1.0, 0.0, 0.51, 10.0}, kb0, r);
     // Friction factor and skin values from the grain roughness.
     EXPECT_EQ(l.out.friction_factor, r.friction_factor);

@@ -17,9 +17,7 @@ CombinedFlowRippleResults predict(const CombinedFlowRippleInputs& in) {
     PhysicalConstants c{};
     CohesiveParameters p{};
     reset_model_defaults(c, p);
-    CombinedFlowRippleResults out{};
-    predict_combined_flow_ripples(c, in, out);
-    return out;
+    return predict_combined_flow_ripples(c, in);
 }
 
 }  // namespace

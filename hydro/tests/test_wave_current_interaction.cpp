@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ground/tests/test_model.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
 using namespace velmoran;
@@ -11,14 +12,14 @@ namespace {
 constexpr double KAPPA = 0.4000000059604645;
 
 struct Interaction {
-    ModelState state{};
+    TestModel state{};
     WaveCurrentResults r{};
     double kb = 0.0;
-    Interaction() { reset_model_defaults(state.constants, state.cohesive); }
-    Interaction& run(const WaveCurrentInputs& in, double roughness) {
-        kb = roughness;
-        state.iteration_passes = 0;
-        solve_wave_current_interaction(state, in, kb, r);
+    Interaction& run(WaveCurrentInputs in, double roughness) {
+        in.bed_roughness = roughness;
+        r = solve_wave_current_interaction(state.constants, in);
+        kb = r.bed_roughness;
+        state.iteration_passes = r.iteration_passes;
         return *this;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ground/tests/test_model.hpp"
 #include "hydro/wave_kinematics.hpp"
 
 using namespace velmoran;
@@ -9,16 +10,17 @@ using namespace velmoran;
 namespace {
 
 struct Waves {
-    ModelState state{};
+    TestModel state{};
+    WaveKinematics waves{};
     double orbital_velocity = -1.0;
-    Waves() { reset_model_defaults(state.constants, state.cohesive); }
     Waves& run(double height, double period, double depth) {
-        state.iteration_passes = 0;
-        compute_wave_kinematics(state, height, period, depth, orbital_velocity);
+        waves = compute_wave_kinematics(state.constants, height, period, depth);
+        orbital_velocity = waves.orbital_velocity;
+        state.iteration_passes = waves.iteration_passes;
         return *this;
     }
-    double length() const { return state.wave_kinematics.wave_length; }
-    double excursion() const { return state.wave_kinematics.orbital_excursion; }
+    double length() const { return waves.wave_length; }
+    double excursion() const { return waves.orbital_excursion; }
     double deep_length(double period) const {
         return state.constants.gravity * (period * period) / (2.0 * state.constants.pi);
     }
@@ -110,8 +112,8 @@ TEST(WaveKinematics, DegenerateInputsEndAtOnce) {
 TEST(WaveKinematics, NewtonIterationHasAPassLimit) {
     // For x0 < 0 the relation has no root and Newton cycles through the same
     // values without end.
-    ModelState state{};
-    const double x = solve_dispersion_relation(state, -0.04);
-    EXPECT_EQ(state.iteration_passes, MAX_ITERATION_PASSES);
+    const DispersionSolution s = solve_dispersion_relation(-0.04);
+    const double x = s.x;
+    EXPECT_EQ(s.iteration_passes, MAX_ITERATION_PASSES);
     EXPECT_TRUE(std::isfinite(x));
 }

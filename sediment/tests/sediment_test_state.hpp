@@ -1,13 +1,8 @@
-// A model state with the physical constants set, for the sediment tests.
+// The parameter store at its defaults, for the sediment tests.
 #pragma once
 
-#include "ground/model_state.hpp"
-#include "ground/parameters.hpp"
+#include "ground/tests/test_model.hpp"
 
 using namespace velmoran;
 
-inline ModelState sediment_test_state() {
-    ModelState s{};
-    reset_model_defaults(s.constants, s.cohesive);
-    return s;
-}
+inline TestModel sediment_test_state() { return TestModel{}; }

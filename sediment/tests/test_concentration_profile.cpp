@@ -16,7 +16,7 @@ constexpr double STANDARD[PROFILE_LEVELS] = {0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 
 
 // Fine sand under a current alone that just suspends it.
 struct Profile {
-    ModelState s = sediment_test_state();
+    TestModel s = sediment_test_state();
     ConcentrationProfileInputs in{10.0,  1025.0, 0.0245, 0.0,    30.0,  0.015,
                                   0.035, 0.0125, 0.014,  0.0495, 0.0002};
     double rate = -1.0, direction = 123.0, mean = -1.0;

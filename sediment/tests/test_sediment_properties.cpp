@@ -17,9 +17,7 @@ PhysicalConstants constants() {
 
 SedimentProperties grain(double diameter, double nu = 1.05e-6, double rho_s = 2650.0,
                          double rho = 1025.0) {
-    SedimentProperties s{};
-    compute_sediment_properties(constants(), nu, diameter, rho_s, rho, s);
-    return s;
+    return compute_sediment_properties(constants(), nu, diameter, rho_s, rho);
 }
 
 // theta_cr recovered from u*cr = sqrt(theta_cr*R*g*D).

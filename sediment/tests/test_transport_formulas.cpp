@@ -15,7 +15,7 @@ constexpr double D = 0.0002;
 constexpr double T = 8.0;
 
 struct Fixture {
-    ModelState s = sediment_test_state();
+    TestModel s = sediment_test_state();
     double g = s.constants.gravity;
     double g_delta = g * (RHO_S - RHO);
     // A steady current along the waves on an upper plane bed, no wave stress.

@@ -16,7 +16,7 @@ struct Results {
 // Fine sand under waves and a following current, thresholds exceeded for
 // part of the cycle.
 struct Dispatch {
-    ModelState s = sediment_test_state();
+    TestModel s = sediment_test_state();
     TransportRateInputs in{10.0,   0.3,  0.5,  0.4,    8.0,  0.0002, 0.0,  2650.0, 1025.0, 0.0125,
                            1.0e-6, 0.005, 0.03, 1.0,   40.0, 40.0,   1,    4.83,   0.0245, 0.05};
 

@@ -46,7 +46,7 @@ TEST(WaveCycleTiming, CurrentAloneIsSteadyAndUnamplified) {
     const Row rows[] = {{0.005, 0, 0}, {0.01, 100, 0}, {0.015, 100, 0}, {0.02, 0, 100},
                         {0.03, 0, 100}};
     for (const Row& r : rows) {
-        ModelState s = sediment_test_state();
+        TestModel s = sediment_test_state();
         s.boundary_layer.crest_shear_velocity = 7.0;
         const WaveCycleTiming t =
             run(s, Flow{r.u_c, 0.0, r.u_c, 0.01, 0.02, 0.0, 3.0}, 0.0, 0.4, 8.0, 1025.0);
@@ -58,13 +58,13 @@ TEST(WaveCycleTiming, CurrentAloneIsSteadyAndUnamplified) {
 
 TEST(WaveCycleTiming, WavePresenceLimitIsInclusive) {
     const Flow f{0.0, 0.03, 0.03, 0.01, 0.015, 0.0, 1.5};
-    ModelState waves = sediment_test_state();
+    TestModel waves = sediment_test_state();
     waves.boundary_layer.crest_shear_velocity = 7.0;
     const WaveCycleTiming tw = run(waves, f, static_cast<double>(0.01f), 0.0, 8.0, 1025.0);
     EXPECT_GT(tw.suspension_stop_time, 0.0);
     EXPECT_EQ(waves.boundary_layer.crest_shear_velocity, 1.5 * 0.03);
 
-    ModelState current = sediment_test_state();
+    TestModel current = sediment_test_state();
     current.boundary_layer.crest_shear_velocity = 7.0;
     const WaveCycleTiming tc = run(current, f, 0.0099999, 0.0, 8.0, 1025.0);
     EXPECT_EQ(tc.suspension_stop_time, 0.0);
@@ -74,7 +74,7 @@ TEST(WaveCycleTiming, WavePresenceLimitIsInclusive) {
 
 TEST(WaveCycleTiming, WavesAloneWorkedExample) {
     // tau_w = 4 tau_cr and u*cs = 1.5 u*cr on a flat bed.
-    ModelState s = sediment_test_state();
+    TestModel s = sediment_test_state();
     const double T = 8.0;
     const WaveCycleTiming t = run(s, Flow{0.0, 0.02, 0.02, 0.01, 0.015, 0.0}, 0.5, 0.0, T, 1025.0);
     EXPECT_NEAR(t.suspension_stop_time / T, 0.155, 5e-4);
@@ -91,7 +91,7 @@ TEST(WaveCycleTiming, WavesAloneWorkedExample) {
 }
 
 TEST(WaveCycleTiming, WavesAloneWithEqualThresholdsSetsOnlySuspension) {
-    ModelState s = sediment_test_state();
+    TestModel s = sediment_test_state();
     s.boundary_layer.crest_shear_velocity = 7.0;
     const WaveCycleTiming t =
         run(s, Flow{0.0, 0.01, 0.012, 0.01, 0.01, 0.0, 2.0}, 0.5, 0.0, 8.0, 1025.0);
@@ -107,7 +107,7 @@ TEST(WaveCycleTiming, WavesAloneWithEqualThresholdsSetsOnlySuspension) {
 TEST(WaveCycleTiming, WavesAndCurrentBranches) {
     // rho = 1 and shear velocities whose squares make the crossing cosines
     // exact binary fractions, so the inclusive limits are hit exactly.
-    ModelState probe = sediment_test_state();
+    TestModel probe = sediment_test_state();
     const double pi = probe.constants.pi;
     const double T = 8.0;
     const auto t = [&](double x) { return std::acos(x) * T / (2.0 * pi); };
@@ -144,13 +144,13 @@ TEST(WaveCycleTiming, WavesAndCurrentBranches) {
         {"crest below threshold of motion", {1, 4, 2.9, 3, 4, 0}, {0, 0, 0, 0, 0, 0}},
     };
     for (const Row& r : rows) {
-        ModelState s = sediment_test_state();
+        TestModel s = sediment_test_state();
         expect_timing(run(s, r.flow, 0.5, 0.3, T), r.e, r.name);
     }
 }
 
 TEST(WaveCycleTiming, NaNFlowsIntoTheFields) {
-    ModelState s = sediment_test_state();
+    TestModel s = sediment_test_state();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const WaveCycleTiming t = run(s, Flow{1, 4, 5, 2, nan, 0}, 0.5, 0.3, 8.0);
     EXPECT_TRUE(std::isnan(t.suspension_percentage));

@@ -1,0 +1,73 @@
+// Physical constants, thresholds and sizes shared by more than one subsystem,
+// with the predicates that apply the thresholds. One definition each.
+#pragma once
+
+#include <cstdint>
+
+namespace velmoran {
+
+// Precision policy. The model's constants come from tables and codes in
+// single precision; the arithmetic is double throughout. A constant marked
+// single precision is therefore the double value of a float literal,
+// written single(0.4f): 0.4000000059604645, not 0.4. Constants that were
+// doubles in the original derivations stay plain double literals. Results
+// depend on these exact values through strict and inclusive comparisons, so
+// neither kind may be rewritten as the other.
+constexpr double single(float value) { return static_cast<double>(value); }
+
+// von Karman constant (-).
+constexpr double KAPPA = single(0.4f);
+
+// Near-bed orbital velocity below which no wave acts (m/s).
+constexpr double WAVE_PRESENCE_LIMIT = single(0.01f);
+
+// Waves act on the boundary layer, the wave-cycle timing and the
+// concentration profile from the limit on (inclusive); a NaN orbital
+// velocity counts as waves.
+inline bool waves_act(double orbital_velocity) {
+    return !(orbital_velocity < WAVE_PRESENCE_LIMIT);
+}
+
+// The transport formulas count waves only strictly above the limit: an
+// orbital velocity of exactly 0.01 m/s (single precision) or a NaN is a
+// current alone there.
+inline bool transport_waves_act(double orbital_velocity) {
+    return orbital_velocity > WAVE_PRESENCE_LIMIT;
+}
+
+// Grain diameter at and below which the bed is mud (silt or clay on the
+// Wentworth scale, 0.063 mm in single precision: 6.299999949987978e-05 m).
+constexpr double MUD_LIMIT = single(6.3e-5f);
+inline bool is_mud(double grain_diameter) { return grain_diameter <= MUD_LIMIT; }
+
+// Grain diameter at and above which no ripple is predicted (0.5 mm, m). A
+// NaN diameter is neither too coarse (the boundary layer then runs its
+// ripple branches) nor fine enough (the combined-flow prediction keeps the
+// given ripple): both tests are kept as comparisons in their own sense.
+constexpr double RIPPLE_GRAIN_LIMIT = single(0.0005f);
+inline bool too_coarse_for_ripples(double grain_diameter) {
+    return grain_diameter >= RIPPLE_GRAIN_LIMIT;
+}
+inline bool fine_enough_for_ripples(double grain_diameter) {
+    return grain_diameter < RIPPLE_GRAIN_LIMIT;
+}
+
+// Roughness of a ripple field, kb = 27.7*eta^2/lambda (Grant and Madsen
+// 1982), here as a coefficient of eta*steepness or eta^2/lambda (-).
+constexpr double RIPPLE_ROUGHNESS = single(27.7f);
+
+// Thickness of the wave boundary layer, delta = 0.8*u*/omega (Grant and
+// Madsen 1979) (-).
+constexpr double WAVE_LAYER_FACTOR = single(0.8f);
+
+// Pass limit of every iteration that the model runs until its tolerance is
+// met: far above what a physical case needs (a few to a few tens of
+// passes), so that a NaN or a non-converging input ends instead of hanging
+// the caller's session.
+constexpr int MAX_ITERATION_PASSES = 1000;
+
+constexpr int PROFILE_LEVELS = 12;    // levels of the concentration profile
+constexpr int BED_ROWS = 20;          // row capacity of the bed-layer table
+constexpr int BED_SIZE = BED_ROWS * 3;
+
+}  // namespace velmoran

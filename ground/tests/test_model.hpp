@@ -1,0 +1,17 @@
+// The parameter store at its defaults, for the unit tests of the subsystems.
+#pragma once
+
+#include <cstdint>
+
+#include "ground/parameters.hpp"
+
+namespace velmoran {
+
+struct TestModel {
+    PhysicalConstants constants{};
+    CohesiveParameters cohesive{};
+    std::int64_t iteration_passes = 0;  // what the last call under test reported
+    TestModel() { reset_model_defaults(constants, cohesive); }
+};
+
+}  // namespace velmoran
