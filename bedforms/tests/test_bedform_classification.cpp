@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bedforms/bedform_classification.hpp"
+#include "ground/tests/test_model.hpp"
 
 using namespace velmoran;
 
@@ -16,20 +17,25 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 double below(double x) { return std::nextafter(x, -1e300); }
 double above(double x) { return std::nextafter(x, 1e300); }
 
+// The parameter store and the boundary layer that the classification reads;
+// the break-off velocity it returns is kept here as the case reports it.
+struct BedState : TestModel {
+    BoundaryLayerState boundary_layer{};
+};
+
 // A sand bed in sea water; each test sets the flow it needs.
 struct Bed {
-    TestModel state{};
+    BedState state{};
     BedformInputs in{};
     DescriptionText text{};
 
     explicit Bed(double diameter) {
-        reset_model_defaults(state.constants, state.cohesive);
         in.grain_diameter = diameter;
         in.friction_factor = 0.01;
         in.water_density = 1025.0;
         in.sediment_density = 2650.0;
         in.dynamic_viscosity = 1.4e-3;
-        in.IOPT1 = 1;
+        in.option = CaseOption::engelund_hansen;
         in.ripple_height = 0.0113;
         in.ripple_length = 0.0754;
         in.critical_shear_velocity = 0.012;
@@ -47,7 +53,12 @@ struct Bed {
     }
     std::vector<std::string> describe() {
         clear_description(text);
-        describe_bedforms(state, in, text);
+        // The crest shear velocity reaches the classification as the
+        // wave-cycle timing left it.
+        in.crest_shear_velocity = state.boundary_layer.crest_shear_velocity;
+        const BedformDescription d =
+            describe_bedforms(state.constants, state.boundary_layer, in, text);
+        state.boundary_layer.breakoff_shear_velocity = d.breakoff_shear_velocity;
         std::vector<std::string> lines;
         for (int i = 0; i < text.line_count; ++i) {
             std::string s(text.lines[i], TEXT_WIDTH);
@@ -256,14 +267,14 @@ TEST(BedformClassification, GrainSizeClassAtItsLimits) {
 TEST(BedformClassification, CohesiveOptionGetsOneLine) {
     for (double d : {0.01, 0.0004, 3e-5}) {
         Bed b(d);
-        b.in.IOPT1 = 7;
+        b.in.option = CaseOption::mud_with_flow;
         b.waves(0.5);
         b.current(0.3);
         EXPECT_EQ(b.describe(), (Lines{"No bedform estimates for cohesive sediments"}));
         EXPECT_EQ(b.text.lines[0][43], ' ');
     }
     Bed stress(3e-5);
-    stress.in.IOPT1 = 10;
+    stress.in.option = CaseOption::mud_imposed_stress;
     EXPECT_EQ(stress.describe()[0], "Silt or clay (Wentworth scale)");
 }
 
@@ -272,7 +283,7 @@ TEST(BedformClassification, DescriptionStartsFromLineOne) {
     clear_description(b.text);
     std::memset(b.text.lines, 'x', sizeof b.text.lines[0] * (TEXT_LINES - 1));
     b.text.line_count = 5;
-    describe_bedforms(b.state, b.in, b.text);
+    describe_bedforms(b.state.constants, b.state.boundary_layer, b.in, b.text);
     EXPECT_EQ(b.text.line_count, 2);
     for (int i = 2; i < TEXT_LINES; ++i) {
         EXPECT_EQ(std::string(b.text.lines[i], TEXT_WIDTH), std::string(TEXT_WIDTH, ' ')) << i;
@@ -409,7 +420,7 @@ TEST(BedformClassification, BreakoffShearVelocityReplacesTheBoundaryLayers) {
     EXPECT_NEAR(expected, 0.01994, 0.00001);
 
     Bed mud(3e-5);
-    mud.in.IOPT1 = 7;
+    mud.in.option = CaseOption::mud_with_flow;
     mud.in.critical_shear_velocity = 0.0;
     mud.state.boundary_layer.breakoff_shear_velocity = -1.0;
     mud.describe();

@@ -192,8 +192,8 @@ TEST(BedProperties, StepKeepsBedAndColumnMassAndTheBuffers) {
             (trial % 3 == 0) ? uniform(rng, 0.0, 2.0) : 0.0};
         GuardedBed entry = bed;
         const double column_before = conc.sum() * h;
-        CohesiveStepResults out{};
-        run_cohesive_step(state, conc.CONC(), bed.BEDCHA(), BED_ROWS, in, out);
+        const CohesiveStepResults out =
+            run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, in);
 
         EXPECT_TRUE(conc.guards_intact());
         EXPECT_TRUE(no_nan(conc.CONC(), CLASS_COUNT));
@@ -239,8 +239,8 @@ TEST(BedProperties, BedErodedThroughEveryLayer) {
         GuardedConc conc;
         const CohesiveStepInputs in{
             1e9, std::sqrt((top + 1.0) / 1025.0), 0.0, 10.0, 1025.0, 1.35e-6, 0.0};
-        CohesiveStepResults out{};
-        run_cohesive_step(state, conc.CONC(), bed.BEDCHA(), BED_ROWS, in, out);
+        const CohesiveStepResults out =
+            run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, in);
         EXPECT_EQ(count_bed_layers(t), 1);
         EXPECT_NEAR(out.net_bed_lowering, bottom_top + bottom_layer_thickness, 1e-9);
         EXPECT_GE(t.dry_density(1), bottom_density);

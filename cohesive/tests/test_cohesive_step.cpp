@@ -17,10 +17,16 @@ struct Step {
     TestModel state = default_state();
     GuardedConc conc;
     GuardedBed bed;
-    CohesiveStepInputs in{600.0, 0.01, 0.0, 10.0, 1025.0, 1.35e-6, 0.0};
+    CohesiveStepInputs in{.time_step = 600.0,
+                          .shear_velocity = 0.01,
+                          .transport_current_speed = 0.0,
+                          .water_depth = 10.0,
+                          .water_density = 1025.0,
+                          .kinematic_viscosity = 1.35e-6,
+                          .ulva_cover = 0.0};
     CohesiveStepResults out{};
 
-    void run() { run_cohesive_step(state, conc.CONC(), bed.BEDCHA(), BED_ROWS, in, out); }
+    void run() { out = run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, in); }
     // Shear velocity giving the bed stress tau before any adjustment.
     void set_stress(double tau) { in.shear_velocity = std::sqrt(tau / in.water_density); }
 };
@@ -41,7 +47,7 @@ TEST(CohesiveStep, CalmClearWaterChangesNothing) {
     EXPECT_EQ(s.out.net_bed_lowering, 0.0);
     EXPECT_EQ(s.out.final_total_concentration, 0.0);
     EXPECT_EQ(s.out.suspended_load_transport, 0.0);
-    EXPECT_DOUBLE_EQ(s.state.bed_shear_stress, 0.1);
+    EXPECT_DOUBLE_EQ(s.out.bed_shear_stress, 0.1);
 }
 
 TEST(CohesiveStep, ErosionTestAtTheSurfaceCriticalStress) {
@@ -72,7 +78,7 @@ TEST(CohesiveStep, ErosionTestAtTheSurfaceCriticalStress) {
         t.dry_density(2) = 400.0;
         if (c.layers == 2) t.layer_top_depth(2) = 0.05;
         s.run();
-        ASSERT_EQ(s.state.bed_shear_stress, 0.4);
+        ASSERT_EQ(s.out.bed_shear_stress, 0.4);
         EXPECT_EQ(s.out.net_bed_lowering > 0.0, c.erodes);
         EXPECT_EQ(s.out.net_erosion_rate > 0.0, c.erodes);
     }
@@ -124,17 +130,16 @@ TEST(BedStress, UlvaIncrement) {
         TestModel state = default_state();
         state.cohesive.TMULVA = c.TMULVA;
         double tau = c.tau, increment = 1.0;
-        add_ulva_stress(state, tau, c.cover, increment);
+        add_ulva_stress(state.cohesive, tau, c.cover, increment);
         EXPECT_NEAR(increment, c.increment, 2e-7) << c.tau << " " << c.cover;
         EXPECT_EQ(tau, c.tau + increment);
-        EXPECT_EQ(state.bed_shear_stress, tau);
     }
     // The two limbs meet at 0.8 TRULVA.
     TestModel state = default_state();
     state.cohesive.TMULVA = 0.0005;
     double below = 0.00104, above = 0.00104 * (1.0 + 1e-12), inc_below, inc_above;
-    add_ulva_stress(state, below, 1.0, inc_below);
-    add_ulva_stress(state, above, 1.0, inc_above);
+    add_ulva_stress(state.cohesive, below, 1.0, inc_below);
+    add_ulva_stress(state.cohesive, above, 1.0, inc_above);
     EXPECT_NEAR(inc_below, inc_above, 1e-9);
 }
 
@@ -151,7 +156,7 @@ TEST(CohesiveStep, StressSlotTransportAndResults) {
     // The ULVA increment acts on the drag-reduced stress; the slot holds the
     // stress used by erosion and deposition.
     EXPECT_NEAR(s.out.ulva_stress_increment, -8.583e-4, 2e-7);
-    EXPECT_NEAR(s.state.bed_shear_stress, 0.0012 - 8.583e-4, 2e-7);
+    EXPECT_NEAR(s.out.bed_shear_stress, 0.0012 - 8.583e-4, 2e-7);
     EXPECT_EQ(s.out.final_total_concentration, s.conc.sum());
     EXPECT_EQ(s.out.suspended_load_transport,
               ((s.out.final_total_concentration + total) * 0.5) * 10.0 * 0.4);

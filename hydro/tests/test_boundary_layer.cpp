@@ -203,7 +203,7 @@ TEST(BoundaryLayer, RippleThresholdsAtTheirExactValues) {
 
     // Waves alone at 0.3 m/s, 8 s, over one grain diameter of roughness.
     Layer probe(0.0, 1.0, 0.3, 8.0, SAND);
-    const double ab = probe.state.wave_kinematics.orbital_excursion;
+    const double ab = probe.waves.orbital_excursion;
     const double waves = std::sqrt(0.5 * swart(ab, SAND) * (0.3 * 0.3));
     const double boyd = 557.0 * ab * std::pow(0.3 * ab / 1.35e-6, -0.6800000071525574);
 
@@ -263,7 +263,7 @@ TEST(BoundaryLayer, WavesOnlyOnFineSand) {
     // Wave ripples of Boyd et al (1988) with Allen's height.
     Layer rip(0.0, 1.0, 0.3, 8.0, SAND);
     rip.run();
-    const double ab = rip.state.wave_kinematics.orbital_excursion;
+    const double ab = rip.waves.orbital_excursion;
     const double omega = 2.0 * rip.state.constants.pi / 8.0;
     EXPECT_DOUBLE_EQ(rip.b.skin_wave_shear_velocity, std::sqrt(0.5 * swart(ab, SAND) * 0.09));
     const double lambda = 557.0 * ab * std::pow(0.3 * ab / 1.35e-6, -0.6800000071525574);
@@ -283,7 +283,7 @@ TEST(BoundaryLayer, WavesOnlyOnFineSand) {
     EXPECT_EQ(plane.out.ripple_height, 0.0);
     EXPECT_EQ(plane.out.ripple_length, 0.0);
     EXPECT_EQ(plane.b.bed_roughness, 2.5 * SAND);
-    const double ab2 = plane.state.wave_kinematics.orbital_excursion;
+    const double ab2 = plane.waves.orbital_excursion;
     EXPECT_DOUBLE_EQ(plane.b.total_wave_shear_velocity, std::sqrt(0.5 * swart(ab2, 2.5 * SAND) * 2.25));
 
     // Below the threshold: the given ripple, one grain diameter of roughness,
@@ -336,10 +336,13 @@ TEST(BoundaryLayer, AcuteAngleBetweenWavesAndCurrent) {
 TEST(BoundaryLayer, CombinedOverMud) {
     Layer l(0.3, 1.0, 0.4, 8.0, MUD);
     l.given(0.01, 0.1).thresholds(0.0, 0.0).run();
-    double kb0 = 30.0 * l.state.cohesive.Z0COH;
-    WaveCurrentResults r{};
-    TestModel s = l.state;
-    solve_wave_current_interaction(s, {0.3, 1.0, 0.0, 0.4, 8.0}, kb0, r);
+    const WaveCurrentResults r = solve_wave_current_interaction(
+        l.state.constants, {.current_speed = 0.3,
+                            .current_height = 1.0,
+                            .wave_current_angle = 0.0,
+                            .orbital_velocity = 0.4,
+                            .wave_period = 8.0,
+                            .bed_roughness = 30.0 * l.state.cohesive.Z0COH});
     EXPECT_EQ(l.out.friction_factor, r.friction_factor);
     EXPECT_EQ(l.out.skin_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.out.current_at_1m, r.current_at_1m);
@@ -357,18 +360,21 @@ TEST(BoundaryLayer, CombinedOverMud) {
 TEST(BoundaryLayer, CombinedOnSand) {
     Layer l(0.3, 1.0, 0.51, 10.0, SAND);
     l.run();
-    double kb0 = 2.5 * SAND;
-    WaveCurrentResults r{};
-    TestModel s = l.state;
-    solve_wave_current_interaction(s, {0.3, 1.0, 0.0, 0.51, 10.0}, kb0, r);
+    WaveCurrentInputs wc{.current_speed = 0.3,
+                         .current_height = 1.0,
+                         .wave_current_angle = 0.0,
+                         .orbital_velocity = 0.51,
+                         .wave_period = 10.0,
+                         .bed_roughness = 2.5 * SAND};
+    WaveCurrentResults r = solve_wave_current_interaction(l.state.constants, wc);
     // Friction factor and skin values from the grain roughness.
     EXPECT_EQ(l.out.friction_factor, r.friction_factor);
     EXPECT_EQ(l.out.skin_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.b.skin_current_shear_velocity, r.current_shear_velocity);
     EXPECT_EQ(l.b.skin_wave_shear_velocity, r.wave_shear_velocity);
     // Speeds, thickness and apparent roughness from the total roughness.
-    double kb = l.b.bed_roughness;
-    solve_wave_current_interaction(s, {0.3, 1.0, 0.0, 0.51, 10.0}, kb, r);
+    wc.bed_roughness = l.b.bed_roughness;
+    r = solve_wave_current_interaction(l.state.constants, wc);
     EXPECT_EQ(l.out.total_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.b.total_current_shear_velocity, r.current_shear_velocity);
     EXPECT_EQ(l.b.total_wave_shear_velocity, r.wave_shear_velocity);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
 #include "ground/tests/test_model.hpp"
 #include "hydro/wave_kinematics.hpp"
 

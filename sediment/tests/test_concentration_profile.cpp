@@ -9,20 +9,31 @@ using namespace velmoran;
 
 namespace {
 
-constexpr double KAPPA = 0.4f;
 constexpr double RATIO = 0.74f;
 constexpr double STANDARD[PROFILE_LEVELS] = {0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 0.1f,
                                              0.2f,  0.3f,  0.5f,  0.7f,  1.0f,  2.0f};
 
 // Fine sand under a current alone that just suspends it.
 struct Profile {
-    TestModel s = sediment_test_state();
-    ConcentrationProfileInputs in{10.0,  1025.0, 0.0245, 0.0,    30.0,  0.015,
-                                  0.035, 0.0125, 0.014,  0.0495, 0.0002};
-    double rate = -1.0, direction = 123.0, mean = -1.0;
+    BoundaryLayerState layer{};
+    ConcentrationProfileInputs in{
+        .water_depth = 10.0,
+        .water_density = 1025.0,
+        .settling_velocity = 0.0245,
+        .orbital_velocity = 0.0,
+        .current_direction = 30.0,
+        .skin_shear_velocity = 0.015,
+        .total_shear_velocity = 0.035,
+        .critical_shear_velocity = 0.0125,
+        .suspension_shear_velocity = 0.014,
+        .upper_plane_bed_shear_velocity = 0.0495,
+        .roughness_length = 0.0002,
+    };
+    ConcentrationProfile profile{};
+    double rate = -1.0, direction = -1.0, mean = -1.0;
 
     Profile() {
-        BoundaryLayerState& b = s.boundary_layer;
+        BoundaryLayerState& b = layer;
         b.apparent_roughness = 0.001;
         b.wave_boundary_layer_thickness = 0.05f;
         b.skin_current_shear_velocity = 0.015;
@@ -38,12 +49,17 @@ struct Profile {
         in.skin_shear_velocity = 0.025;
         in.total_shear_velocity = 0.045;
         in.suspension_shear_velocity = 0.02;
-        s.boundary_layer.skin_wave_shear_velocity = 0.02;
-        s.boundary_layer.total_wave_shear_velocity = 0.03;
-        s.boundary_layer.breakoff_shear_velocity = 0.028;
+        layer.skin_wave_shear_velocity = 0.02;
+        layer.total_wave_shear_velocity = 0.03;
+        layer.breakoff_shear_velocity = 0.028;
     }
-    void run() { compute_concentration_profile(s, in, rate, direction, mean); }
-    const ConcentrationProfile& p() const { return s.concentration_profile; }
+    void run() {
+        profile = compute_concentration_profile(layer, in);
+        rate = profile.suspended_transport_rate;
+        direction = profile.suspended_transport_direction;
+        mean = profile.depth_mean_concentration;
+    }
+    const ConcentrationProfile& p() const { return profile; }
     double b(double u) const { return RATIO * in.settling_velocity / (KAPPA * u); }
 };
 
@@ -140,17 +156,17 @@ TEST(ConcentrationProfile, CurrentBelowSuspensionFillsOnlyTheSpeeds) {
     EXPECT_EQ(p.skin_bed_shear_stress, 1025.0 * 0.015 * 0.015);
     EXPECT_EQ(c.rate, 0.0);
     EXPECT_EQ(c.mean, 0.0);
-    EXPECT_EQ(c.direction, 123.0);  // not written
+    EXPECT_EQ(c.direction, 0.0);  // not set without suspension
 }
 
 TEST(ConcentrationProfile, WavesAloneSuspendWithoutCarrying) {
     Profile c;
     c.in.orbital_velocity = 0.5;
-    c.s.boundary_layer.skin_current_shear_velocity = 0.0;
-    c.s.boundary_layer.total_current_shear_velocity = 0.0;
-    c.s.boundary_layer.skin_wave_shear_velocity = 0.02;
-    c.s.boundary_layer.total_wave_shear_velocity = 0.03;
-    c.s.boundary_layer.apparent_roughness = 0.0;  // no current above the layer
+    c.layer.skin_current_shear_velocity = 0.0;
+    c.layer.total_current_shear_velocity = 0.0;
+    c.layer.skin_wave_shear_velocity = 0.02;
+    c.layer.total_wave_shear_velocity = 0.03;
+    c.layer.apparent_roughness = 0.0;  // no current above the layer
     c.run();
     const ConcentrationProfile& p = c.p();
     // Not ln(z/0)*0: without a current the speeds are not evaluated at all.
@@ -191,11 +207,11 @@ TEST(ConcentrationProfile, CombinedFlowTwoLayers) {
 TEST(ConcentrationProfile, CombinedFlowSuspensionJudgedOnTransportShearVelocity) {
     Profile c;
     c.combined();
-    c.s.boundary_layer.transport_shear_velocity = 0.019;  // skin 0.025 would suspend
+    c.layer.transport_shear_velocity = 0.019;  // skin 0.025 would suspend
     c.run();
     EXPECT_EQ(c.p().reference_concentration, 0.0);
     EXPECT_EQ(c.rate, 0.0);
-    EXPECT_EQ(c.direction, 123.0);
+    EXPECT_EQ(c.direction, 0.0);  // not set without suspension
 }
 
 TEST(ConcentrationProfile, NegativeExcessUnderCombinedFlowGivesNaN) {
@@ -226,6 +242,6 @@ TEST(ConcentrationProfile, OrbitalVelocityAtTheLimitCountsAsWaves) {
         c.run();
         EXPECT_NEAR(c.p().profile_velocities[0], r.speed, 1e-12) << r.u_b;
         EXPECT_EQ(c.p().reference_concentration > 0.0, r.suspended) << r.u_b;
-        EXPECT_EQ(c.direction, r.suspended ? 30.0 : 123.0) << r.u_b;
+        EXPECT_EQ(c.direction, r.suspended ? 30.0 : 0.0) << r.u_b;
     }
 }

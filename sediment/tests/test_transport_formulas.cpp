@@ -14,23 +14,48 @@ constexpr double RHO_S = 2650.0;
 constexpr double D = 0.0002;
 constexpr double T = 8.0;
 
+// The rate and direction of a formula's result.
+void split(const VolumeTransport& t, double& rate, double& direction) {
+    rate = t.volume_transport_rate;
+    direction = t.transport_direction;
+}
+
 struct Fixture {
     TestModel s = sediment_test_state();
     double g = s.constants.gravity;
     double g_delta = g * (RHO_S - RHO);
     // A steady current along the waves on an upper plane bed, no wave stress.
-    WaveCycleShear shear{RHO,   0.02,  0.0,  0.02, 0.06, 0.0,
-                         0.0125, 0.04, 0.05, 1.0,  2.0 * s.constants.pi / T};
+    WaveCycleShear shear{
+        .water_density = RHO,
+        .skin_current_shear_velocity = 0.02,
+        .skin_wave_shear_velocity = 0.0,
+        .skin_shear_velocity = 0.02,
+        .transport_shear_velocity = 0.06,
+        .effective_wave_current_angle = 0.0,
+        .critical_shear_velocity = 0.0125,
+        .breakoff_shear_velocity = 0.04,
+        .upper_plane_bed_shear_velocity = 0.05,
+        .crest_amplification = 1.0,
+        .radian_frequency = 2.0 * s.constants.pi / T,
+    };
     // The whole cycle: two quarter periods of 10 steps.
-    WaveCycleWindow window{10, 10, 0.25 * T, 0.025 * T, 0.025 * T, 0.25 * T};
-    WaveCycleGeometry geometry{T, 0.0, 40.0, 40.0};
+    WaveCycleWindow window{
+        .first_interval_steps = 10,
+        .second_interval_steps = 10,
+        .second_interval_duration = 0.25 * T,
+        .first_interval_step = 0.025 * T,
+        .second_interval_step = 0.025 * T,
+        .second_interval_start = 0.25 * T,
+    };
+    WaveCycleGeometry geometry{
+        .wave_period = T, .wave_current_angle = 0.0, .current_direction = 40.0, .wave_direction = 40.0};
     double rate = -1.0, direction = -1.0;
 
     double tau() const { return RHO * shear.skin_current_shear_velocity * shear.skin_current_shear_velocity; }
     double tau_cr() const { return RHO * shear.critical_shear_velocity * shear.critical_shear_velocity; }
-    void integrate(std::int32_t IOPT1, double K, double p) {
-        integrate_over_wave_cycle(s.constants, IOPT1, K, p, shear, window, geometry, rate,
-                                  direction);
+    void integrate(StepWeighting weighting, double K, double p) {
+        split(integrate_over_wave_cycle(s.constants, weighting, K, p, shear, window, geometry),
+              rate, direction);
     }
 };
 
@@ -49,17 +74,17 @@ TEST(TransportFormulas, WaveBranchOfASteadyStressEqualsTheCurrentAloneForm) {
             const double U100 = 0.4;
             expected = 0.05f * U100 * U100 * std::pow(tau, 1.5) * std::sqrt(RHO) /
                        (f.g_delta * f.g_delta * D);
-            engelund_hansen_transport(f.s.constants, {f.g_delta, D, U100, 0.0, tau, 1}, f.shear,
-                                      f.window, f.geometry, current, current_dir);
-            engelund_hansen_transport(f.s.constants, {f.g_delta, D, U100, 0.5, 0.0, 1}, f.shear,
-                                      f.window, f.geometry, waves, waves_dir);
+            split(engelund_hansen_transport(f.s.constants, {f.g_delta, D, U100, 0.0, tau}, f.shear,
+                                      f.window, f.geometry), current, current_dir);
+            split(engelund_hansen_transport(f.s.constants, {f.g_delta, D, U100, 0.5, 0.0}, f.shear,
+                                      f.window, f.geometry), waves, waves_dir);
         } else if (formula == 2) {
             const double w_s = 0.0245;
             expected = 40.0 * w_s * D * std::pow(tau / (D * f.g_delta), 3);
-            einstein_brown_transport(f.s.constants, {f.g_delta, D, w_s, 0.0, tau, 2}, f.shear,
-                                     f.window, f.geometry, current, current_dir);
-            einstein_brown_transport(f.s.constants, {f.g_delta, D, w_s, 0.5, 0.0, 2}, f.shear,
-                                     f.window, f.geometry, waves, waves_dir);
+            split(einstein_brown_transport(f.s.constants, {f.g_delta, D, w_s, 0.0, tau}, f.shear,
+                                     f.window, f.geometry), current, current_dir);
+            split(einstein_brown_transport(f.s.constants, {f.g_delta, D, w_s, 0.5, 0.0}, f.shear,
+                                     f.window, f.geometry), waves, waves_dir);
         } else {
             // U_delta and U_cr on the same drag law as u*c' and u*cr.
             const double fr = 0.005;
@@ -69,12 +94,12 @@ TEST(TransportFormulas, WaveBranchOfASteadyStressEqualsTheCurrentAloneForm) {
             const double a = 2.45f * std::pow(RHO / RHO_S, 0.4f) *
                              std::sqrt(f.tau_cr() / ((RHO_S - RHO) * f.g * D));
             expected = 0.635f * D * u * (s - std::log(1.0 + a * s) / a);
-            yalin_transport(f.s.constants,
-                            {RHO_S, D, 0.0, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO, 4},
-                            f.shear, f.window, f.geometry, current, current_dir);
-            yalin_transport(f.s.constants,
-                            {RHO_S, D, 0.5, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO, 4},
-                            f.shear, f.window, f.geometry, waves, waves_dir);
+            split(yalin_transport(f.s.constants,
+                            {RHO_S, D, 0.0, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO},
+                            f.shear, f.window, f.geometry), current, current_dir);
+            split(yalin_transport(f.s.constants,
+                            {RHO_S, D, 0.5, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO},
+                            f.shear, f.window, f.geometry), waves, waves_dir);
         }
         EXPECT_NEAR(current, expected, 1e-9 * expected) << formula;
         EXPECT_NEAR(waves, current, 1e-9 * current) << formula;
@@ -89,9 +114,8 @@ TEST(TransportFormulas, StreamPowerCurrentGrainLimit) {
     for (const Row& r : rows) {
         Fixture f;
         double rate = 0.0, direction = 0.0;
-        stream_power_transport({RHO, f.g_delta, 0.5, 40.0, 0.02, 0.06, 0.0125, 0.04, 0.05, 1.0,
-                                0.0, r.D, RHO_S, 0.3},
-                               rate, direction);
+        split(stream_power_transport({RHO, f.g_delta, 0.5, 40.0, 0.02, 0.06, 0.0125, 0.04, 0.05, 1.0,
+                                0.0, r.D, RHO_S, 0.3}), rate, direction);
         EXPECT_NEAR(rate, r.m / RHO_S * 0.008, 1e-15) << r.D;
         EXPECT_EQ(direction, 40.0);
     }
@@ -112,9 +136,8 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
     for (const Row& r : rows) {
         Fixture f;
         double rate = 0.0, direction = 0.0;
-        stream_power_transport({RHO, f.g_delta, U100, 40.0, r.u_cw, r.u_cwb, u_cr, 0.04, 0.05,
-                                f_r, 0.5, D, RHO_S, 0.3},
-                               rate, direction);
+        split(stream_power_transport({RHO, f.g_delta, U100, 40.0, r.u_cw, r.u_cwb, u_cr, 0.04, 0.05,
+                                f_r, 0.5, D, RHO_S, 0.3}), rate, direction);
         const double S = (r.v - tau_cr) / tau_cr;
         const double expected = std::exp(0.7f * S) * 0.005f * r.v * U100 / f.g_delta;
         EXPECT_NEAR(rate, expected, 1e-12 * expected) << r.name;
@@ -126,9 +149,8 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
     for (double crest : {1.2, 2.0}) {
         Fixture f;
         double rate = -1.0, direction = 0.0;
-        stream_power_transport({RHO, f.g_delta, U100, 40.0, 0.01, 0.06, u_cr, 0.04, 0.05, crest,
-                                0.5, D, RHO_S, 0.3},
-                               rate, direction);
+        split(stream_power_transport({RHO, f.g_delta, U100, 40.0, 0.01, 0.06, u_cr, 0.04, 0.05, crest,
+                                0.5, D, RHO_S, 0.3}), rate, direction);
         const double v = (RHO * (crest * 0.01) * (crest * 0.01) + tau_cr) / 2.0;
         const double S = (v - tau_cr) / tau_cr;
         const double expected = S < 0.0 ? 0.0 : std::exp(0.7f * S) * 0.005f * v * U100 / f.g_delta;
@@ -146,9 +168,9 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
 TEST(TransportFormulas, YalinCurrentAtTheThresholdIsZero) {
     Fixture f;
     double rate = -1.0, direction = 0.0;
-    yalin_transport(f.s.constants,
-                    {RHO_S, D, 0.0, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO, 4}, f.shear,
-                    f.window, f.geometry, rate, direction);
+    split(yalin_transport(f.s.constants,
+                    {RHO_S, D, 0.0, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO}, f.shear,
+                    f.window, f.geometry), rate, direction);
     EXPECT_EQ(rate, 0.0);
     EXPECT_EQ(direction, 40.0);
 }
@@ -157,9 +179,9 @@ TEST(TransportFormulas, YalinWavesBelowTheThresholdAtEveryStep) {
     Fixture f;
     f.shear.skin_current_shear_velocity = 0.01;  // tau < tau_cr throughout
     double rate = -1.0, direction = -1.0;
-    yalin_transport(f.s.constants,
-                    {RHO_S, D, 0.5, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO, 4}, f.shear,
-                    f.window, f.geometry, rate, direction);
+    split(yalin_transport(f.s.constants,
+                    {RHO_S, D, 0.5, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO}, f.shear,
+                    f.window, f.geometry), rate, direction);
     EXPECT_EQ(rate, 0.0);
     EXPECT_EQ(direction, 0.0);  // no net transport, and a current is present
 }
@@ -172,8 +194,8 @@ TEST(TransportFormulas, VanRijnCurrentDropsAtStageThree) {
         Fixture f;
         const double D_star = 4.83;
         double rate = 0.0, direction = 0.0;
-        van_rijn_transport(f.s.constants, {RHO_S, 1.0, 10.0, D_star, D, 1.0, 0.0, r.tau, 5},
-                           f.shear, f.window, f.geometry, rate, direction);
+        split(van_rijn_transport(f.s.constants, {RHO_S, 1.0, 10.0, D_star, D, 1.0, 0.0, r.tau},
+                           f.shear, f.window, f.geometry), rate, direction);
         const double common =
             std::sqrt((RHO_S / RHO - 1.0) * f.g) * std::pow(D, 1.5) * std::pow(D_star, -0.3f);
         EXPECT_NEAR(rate / common, r.relative, 5e-4) << r.tau;
@@ -185,10 +207,10 @@ TEST(TransportFormulas, VanRijnWaveReductionFactor) {
     const double D_star = 4.83;
     Fixture f;
     double full = 0.0, none = -1.0, direction = 0.0;
-    van_rijn_transport(f.s.constants, {RHO_S, 0.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0, 5},
-                       f.shear, f.window, f.geometry, full, direction);
-    van_rijn_transport(f.s.constants, {RHO_S, 10.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0, 5},
-                       f.shear, f.window, f.geometry, none, direction);
+    split(van_rijn_transport(f.s.constants, {RHO_S, 0.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0},
+                       f.shear, f.window, f.geometry), full, direction);
+    split(van_rijn_transport(f.s.constants, {RHO_S, 10.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0},
+                       f.shear, f.window, f.geometry), none, direction);
     // alpha = 1: 0.25*D*D*^-0.3*u_e*S^1.5 under the steady stress.
     const double S = f.tau() / f.tau_cr() - 1.0;
     const double expected = std::pow(D_star, -0.3f) * 0.25 * D * 0.02 * std::pow(S, 1.5);
@@ -218,7 +240,7 @@ TEST(WaveCycleIntegration, EffectiveStressByBedRegime) {
         f.shear.skin_shear_velocity = r.u_cw;
         f.shear.transport_shear_velocity = r.u_cwb;
         f.shear.crest_amplification = f_r;
-        f.integrate(1, 1.0, 3.0);
+        f.integrate(StepWeighting::none, 1.0, 3.0);
         const double expected = std::pow(std::sqrt(r.v / RHO), 3);
         EXPECT_NEAR(f.rate, expected, 1e-9 * expected) << r.name;
     }
@@ -227,7 +249,7 @@ TEST(WaveCycleIntegration, EffectiveStressByBedRegime) {
     Fixture f;
     f.shear.skin_current_shear_velocity = u_c;
     f.shear.transport_shear_velocity = 0.01;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_NEAR(f.rate, std::pow(0.02, 3), 1e-9 * std::pow(0.02, 3));
 }
 
@@ -238,11 +260,11 @@ TEST(WaveCycleIntegration, WavesWithoutCurrentCancel) {
     f.shear.skin_wave_shear_velocity = 0.03;
     f.window = WaveCycleWindow{10, 10, 1.5, 0.15, 0.15, 2.5};
     f.geometry.wave_direction = 75.0;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     const double net = f.rate;
     EXPECT_EQ(f.direction, 75.0);
     f.window.second_interval_duration = 0.0;  // the forward part alone
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_GT(f.rate, 0.0);
     EXPECT_LT(net, 1e-12 * f.rate);
 }
@@ -253,7 +275,7 @@ TEST(WaveCycleIntegration, ForwardPartWinsAlongTheCurrent) {
     Fixture f;
     f.shear.skin_wave_shear_velocity = 0.03;
     f.window = WaveCycleWindow{10, 10, 1.0, 0.2, 0.1, 3.0};
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_GT(f.rate, 0.0);
     EXPECT_NEAR(f.direction, 40.0, 1e-9);
 }
@@ -263,10 +285,10 @@ TEST(WaveCycleIntegration, NegativeCrossStressReversedInSecondInterval) {
     // the two halves cancel; at theta > 0 they add.
     Fixture f;
     f.shear.effective_wave_current_angle = -0.2;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_LT(f.rate, 1e-12);
     f.shear.effective_wave_current_angle = 0.2;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_NEAR(f.rate, std::pow(0.02, 3), 1e-9 * std::pow(0.02, 3));
 }
 
@@ -288,14 +310,14 @@ TEST(WaveCycleIntegration, DirectionRules) {
         f.geometry.wave_current_angle = 0.5;
         f.geometry.current_direction = r.cd;
         f.geometry.wave_direction = r.wd;
-        f.integrate(1, 1.0, 3.0);
+        f.integrate(StepWeighting::none, 1.0, 3.0);
         EXPECT_NEAR(f.direction, r.expected, 1e-9) << r.cd << " " << r.wd;
     }
     // Exactly 360 degrees wraps to 0 (stress along the waves: L = 0).
     Fixture f;
     f.geometry.current_direction = 360.0;
     f.geometry.wave_direction = 0.0;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_EQ(f.direction, 0.0);
 }
 
@@ -303,11 +325,11 @@ TEST(WaveCycleIntegration, NoNetTransportDirection) {
     Fixture f;
     f.window = WaveCycleWindow{10, 10, 0.0, 0.0, 0.0, 0.0};  // zero-length steps
     f.geometry.current_direction = 120.0;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_EQ(f.rate, 0.0);
     EXPECT_EQ(f.direction, 0.0);
     f.shear.skin_current_shear_velocity = 0.0;
     f.geometry.wave_direction = 75.0;
-    f.integrate(1, 1.0, 3.0);
+    f.integrate(StepWeighting::none, 1.0, 3.0);
     EXPECT_EQ(f.direction, 75.0);
 }

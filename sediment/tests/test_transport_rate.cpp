@@ -17,25 +17,49 @@ struct Results {
 // part of the cycle.
 struct Dispatch {
     TestModel s = sediment_test_state();
-    TransportRateInputs in{10.0,   0.3,  0.5,  0.4,    8.0,  0.0002, 0.0,  2650.0, 1025.0, 0.0125,
-                           1.0e-6, 0.005, 0.03, 1.0,   40.0, 40.0,   1,    4.83,   0.0245, 0.05};
+    BoundaryLayerState layer{};
+    WaveCycleTiming timing{};
+    TransportRateInputs in{
+        .water_depth = 10.0,
+        .current_at_boundary_layer_top = 0.3,
+        .orbital_velocity = 0.5,
+        .current_at_1m = 0.4,
+        .wave_period = 8.0,
+        .grain_diameter = 0.0002,
+        .bed_slope = 0.0,
+        .sediment_density = 2650.0,
+        .water_density = 1025.0,
+        .critical_shear_velocity = 0.0125,
+        .friction_factor = 0.005,
+        .skin_shear_velocity = 0.03,
+        .wave_height = 1.0,
+        .current_direction = 40.0,
+        .wave_direction = 40.0,
+        .formula = CaseOption::engelund_hansen,
+        .dimensionless_grain_size = 4.83,
+        .settling_velocity = 0.0245,
+        .upper_plane_bed_shear_velocity = 0.05,
+    };
 
     Dispatch() {
-        BoundaryLayerState& b = s.boundary_layer;
+        BoundaryLayerState& b = layer;
         b.skin_current_shear_velocity = 0.02;
         b.skin_wave_shear_velocity = 0.03;
         b.transport_shear_velocity = 0.06;
         b.crest_amplification = 1.0;
         b.breakoff_shear_velocity = 0.04;
-        s.wave_cycle_timing = WaveCycleTiming{1.5, 2.5, 1.0, 3.0, 25.0, 25.0};
+        timing = WaveCycleTiming{.bedload_stop_time = 1.5, .bedload_restart_time = 2.5, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 25.0, .suspension_percentage = 25.0};
     }
     void current_alone() {
         in.orbital_velocity = 0.0;
-        s.wave_cycle_timing = WaveCycleTiming{0, 0, 0, 0, 100.0, 0};
+        timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 0, .suspension_restart_time = 0, .bedload_only_percentage = 100.0, .suspension_percentage = 0};
     }
     Results run() {
         Results r;
-        compute_transport_rate(s, in, r.volume, r.mass, r.direction);
+        const TransportRate t = compute_transport_rate(s.constants, layer, timing, in);
+        r.volume = t.volume_transport_rate;
+        r.mass = t.mass_transport_rate;
+        r.direction = t.transport_direction;
         return r;
     }
 };
@@ -57,13 +81,13 @@ TEST(TransportRate, UnlistedOptionsRunEngelundHansen) {
         for (int IOPT1 : {0, 6, 8, 9, -1}) {
             Dispatch d;
             if (!waves) d.current_alone();
-            d.in.IOPT1 = IOPT1;
+            d.in.formula = decode_case_option(IOPT1);
             expect_same(d.run(), eh, IOPT1);
         }
         for (int IOPT1 : {2, 3, 4, 5}) {
             Dispatch d;
             if (!waves) d.current_alone();
-            d.in.IOPT1 = IOPT1;
+            d.in.formula = decode_case_option(IOPT1);
             const Results r = d.run();
             EXPECT_TRUE(std::isfinite(r.volume)) << IOPT1;
             EXPECT_NE(r.volume, eh.volume) << IOPT1;
@@ -82,9 +106,9 @@ TEST(TransportRate, EarlyReturnsLeaveZeros) {
         Dispatch d;
         if (!r.waves) d.in.orbital_velocity = 0.0;
         // Waves alone would otherwise take the wave direction.
-        if (r.waves) d.s.boundary_layer.skin_current_shear_velocity = 0.0;
+        if (r.waves) d.layer.skin_current_shear_velocity = 0.0;
         d.in.wave_direction = 75.0;
-        d.s.wave_cycle_timing = r.timing;
+        d.timing = r.timing;
         const Results res = d.run();
         EXPECT_EQ(res.volume, 0.0) << r.name;
         EXPECT_EQ(res.mass, 0.0) << r.name;
@@ -96,7 +120,7 @@ TEST(TransportRate, NoTimeAboveTheThresholdOfMotionGivesNoRate) {
     // The suspension threshold equal to that of motion: only the suspension
     // times are set, the first interval has zero-length steps.
     Dispatch d;
-    d.s.wave_cycle_timing = WaveCycleTiming{0, 0, 1.0, 3.0, 0, 50.0};
+    d.timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 0, .suspension_percentage = 50.0};
     EXPECT_EQ(d.run().volume, 0.0);
 }
 
@@ -132,7 +156,7 @@ TEST(TransportRate, OrbitalVelocityAtTheLimitCountsAsCurrent) {
 TEST(TransportRate, YalinCurrentAtTheThresholdIsZeroNotNaN) {
     Dispatch d;
     d.current_alone();
-    d.in.IOPT1 = 4;
+    d.in.formula = decode_case_option(4);
     const double tau_cr = 1025.0 * (0.0125 * 0.0125);
     d.in.current_at_boundary_layer_top = std::sqrt(2.0 * tau_cr / (1025.0 * 0.005));
     const Results r = d.run();

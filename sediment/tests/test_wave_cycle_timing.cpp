@@ -20,15 +20,32 @@ struct Flow {
     double f_r = 1.0;
 };
 
-WaveCycleTiming run(ModelState& s, const Flow& f, double u_b, double U_delta, double T,
+// The boundary layer the timing reads, and the crest shear velocity as the
+// case reports it (the timing's amended value).
+struct TimingState {
+    TestModel model;
+    BoundaryLayerState boundary_layer{};
+    const PhysicalConstants& constants = model.constants;
+};
+
+WaveCycleTiming run(TimingState& s, const Flow& f, double u_b, double U_delta, double T,
                     double rho = 1.0) {
     s.boundary_layer.skin_current_shear_velocity = f.u_c;
     s.boundary_layer.skin_wave_shear_velocity = f.u_w;
     s.boundary_layer.effective_wave_current_angle = f.phi;
     s.boundary_layer.crest_amplification = f.f_r;
-    compute_wave_cycle_timing(
-        s, WaveCycleTimingInputs{rho, U_delta, u_b, T, 0.0, f.u_cr, f.u_cs, f.u_cw});
-    return s.wave_cycle_timing;
+    const WaveCycleTiming t = compute_wave_cycle_timing(
+        s.constants, s.boundary_layer,
+        WaveCycleTimingInputs{.water_density = rho,
+                              .current_at_boundary_layer_top = U_delta,
+                              .orbital_velocity = u_b,
+                              .wave_period = T,
+                              .current_at_1m = 0.0,
+                              .critical_shear_velocity = f.u_cr,
+                              .suspension_shear_velocity = f.u_cs,
+                              .skin_shear_velocity = f.u_cw});
+    s.boundary_layer.crest_shear_velocity = t.crest_shear_velocity;
+    return t;
 }
 
 void expect_timing(const WaveCycleTiming& t, const double e[6], const char* name) {
@@ -46,7 +63,7 @@ TEST(WaveCycleTiming, CurrentAloneIsSteadyAndUnamplified) {
     const Row rows[] = {{0.005, 0, 0}, {0.01, 100, 0}, {0.015, 100, 0}, {0.02, 0, 100},
                         {0.03, 0, 100}};
     for (const Row& r : rows) {
-        TestModel s = sediment_test_state();
+        TimingState s;
         s.boundary_layer.crest_shear_velocity = 7.0;
         const WaveCycleTiming t =
             run(s, Flow{r.u_c, 0.0, r.u_c, 0.01, 0.02, 0.0, 3.0}, 0.0, 0.4, 8.0, 1025.0);
@@ -58,13 +75,13 @@ TEST(WaveCycleTiming, CurrentAloneIsSteadyAndUnamplified) {
 
 TEST(WaveCycleTiming, WavePresenceLimitIsInclusive) {
     const Flow f{0.0, 0.03, 0.03, 0.01, 0.015, 0.0, 1.5};
-    TestModel waves = sediment_test_state();
+    TimingState waves;
     waves.boundary_layer.crest_shear_velocity = 7.0;
     const WaveCycleTiming tw = run(waves, f, static_cast<double>(0.01f), 0.0, 8.0, 1025.0);
     EXPECT_GT(tw.suspension_stop_time, 0.0);
     EXPECT_EQ(waves.boundary_layer.crest_shear_velocity, 1.5 * 0.03);
 
-    TestModel current = sediment_test_state();
+    TimingState current;
     current.boundary_layer.crest_shear_velocity = 7.0;
     const WaveCycleTiming tc = run(current, f, 0.0099999, 0.0, 8.0, 1025.0);
     EXPECT_EQ(tc.suspension_stop_time, 0.0);
@@ -74,7 +91,7 @@ TEST(WaveCycleTiming, WavePresenceLimitIsInclusive) {
 
 TEST(WaveCycleTiming, WavesAloneWorkedExample) {
     // tau_w = 4 tau_cr and u*cs = 1.5 u*cr on a flat bed.
-    TestModel s = sediment_test_state();
+    TimingState s;
     const double T = 8.0;
     const WaveCycleTiming t = run(s, Flow{0.0, 0.02, 0.02, 0.01, 0.015, 0.0}, 0.5, 0.0, T, 1025.0);
     EXPECT_NEAR(t.suspension_stop_time / T, 0.155, 5e-4);
@@ -91,7 +108,7 @@ TEST(WaveCycleTiming, WavesAloneWorkedExample) {
 }
 
 TEST(WaveCycleTiming, WavesAloneWithEqualThresholdsSetsOnlySuspension) {
-    TestModel s = sediment_test_state();
+    TimingState s;
     s.boundary_layer.crest_shear_velocity = 7.0;
     const WaveCycleTiming t =
         run(s, Flow{0.0, 0.01, 0.012, 0.01, 0.01, 0.0, 2.0}, 0.5, 0.0, 8.0, 1025.0);
@@ -144,13 +161,13 @@ TEST(WaveCycleTiming, WavesAndCurrentBranches) {
         {"crest below threshold of motion", {1, 4, 2.9, 3, 4, 0}, {0, 0, 0, 0, 0, 0}},
     };
     for (const Row& r : rows) {
-        TestModel s = sediment_test_state();
+        TimingState s;
         expect_timing(run(s, r.flow, 0.5, 0.3, T), r.e, r.name);
     }
 }
 
 TEST(WaveCycleTiming, NaNFlowsIntoTheFields) {
-    TestModel s = sediment_test_state();
+    TimingState s;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const WaveCycleTiming t = run(s, Flow{1, 4, 5, 2, nan, 0}, 0.5, 0.3, 8.0);
     EXPECT_TRUE(std::isnan(t.suspension_percentage));
