@@ -15,8 +15,15 @@ struct Interaction {
     TestModel state{};
     WaveCurrentResults r{};
     double kb = 0.0;
-    Interaction& run(WaveCurrentInputs in, double roughness) {
-        in.bed_roughness = roughness;
+    // U_z at height z, the angle phi (rad), u_b, T and kb.
+    Interaction& run(double uz, double z, double phi, double ub, double period,
+                     double roughness) {
+        const WaveCurrentInputs in{.current_speed = uz,
+                                   .current_height = z,
+                                   .wave_current_angle = phi,
+                                   .orbital_velocity = ub,
+                                   .wave_period = period,
+                                   .bed_roughness = roughness};
         r = solve_wave_current_interaction(state.constants, in);
         kb = r.bed_roughness;
         state.iteration_passes = r.iteration_passes;
@@ -41,7 +48,7 @@ double pure_wave_friction_factor(double ub, double omega, double kb) {
 
 TEST(WaveCurrentInteraction, WorkedCaseConvergesInThreeOuterPasses) {
     Interaction i;
-    i.run({0.3, 1.0, 0.0, 0.5, 10.0}, 0.0005);
+    i.run(0.3, 1.0, 0.0, 0.5, 10.0, 0.0005);
     EXPECT_EQ(i.r.outer_passes, 3);
     // Newton from fcw = 0.01 on the first pass, then from the previous value.
     EXPECT_EQ(i.state.iteration_passes, 3 + 9);
@@ -65,7 +72,7 @@ TEST(WaveCurrentInteraction, CombinedFactorAtConvergence) {
     const double right = 1.5707963705062866;
     for (double phi : {0.0, right, 0.7}) {
         Interaction i;
-        i.run({0.5, 2.0, phi, 0.4, 8.0}, 0.001);
+        i.run(0.5, 2.0, phi, 0.4, 8.0, 0.001);
         const double c_mu = std::pow(i.r.combined_shear_velocity / i.r.wave_shear_velocity, 2);
         const double mu = std::pow(i.r.current_shear_velocity / i.r.wave_shear_velocity, 2);
         EXPECT_NEAR(c_mu, std::sqrt(1.0 + 2.0 * mu * std::cos(phi) + mu * mu), 5e-5 * c_mu) << phi;
@@ -81,7 +88,7 @@ TEST(WaveCurrentInteraction, CombinedFactorAtConvergence) {
 TEST(WaveCurrentInteraction, WeakCurrentGivesThePureWaveFrictionFactor) {
     Interaction i;
     const double omega = 2.0 * i.state.constants.pi / 10.0;
-    i.run({1e-4, 1.0, 0.0, 0.5, 10.0}, 0.0005);
+    i.run(1e-4, 1.0, 0.0, 0.5, 10.0, 0.0005);
     EXPECT_NEAR(i.r.friction_factor / pure_wave_friction_factor(0.5, omega, 0.0005), 1.0, 1e-5);
     EXPECT_NEAR(i.r.combined_shear_velocity / i.r.wave_shear_velocity, 1.0, 1e-5);
 }
@@ -90,7 +97,7 @@ TEST(WaveCurrentInteraction, LayerThinnerThanRoughnessFallsBackToCurrentOnly) {
     // Short period over a very rough bed: delta <= z0 on the first pass.
     Interaction i;
     const double uz = 0.4, z = 2.0, kb = 0.5;
-    i.run({uz, z, 0.6, 0.05, 1.0}, kb);
+    i.run(uz, z, 0.6, 0.05, 1.0, kb);
     const double u100 = uz * std::log(30.0 / kb) / std::log(30.0 * z / kb);
     EXPECT_EQ(i.r.outer_passes, 1);
     EXPECT_EQ(i.r.friction_factor, 0.006000000052154064);
@@ -111,7 +118,7 @@ TEST(WaveCurrentInteraction, LayerThinnerThanRoughnessFallsBackToCurrentOnly) {
 
 TEST(WaveCurrentInteraction, SpeedAtOneMetreInsideAThickLayer) {
     Interaction i;
-    i.run({0.8, 5.0, 0.0, 3.0, 20.0}, 0.5);
+    i.run(0.8, 5.0, 0.0, 3.0, 20.0, 0.5);
     const WaveCurrentResults& r = i.r;
     ASSERT_GT(r.wave_boundary_layer_thickness, 1.0);
     const double z0 = 0.5 / 30.0;
@@ -136,7 +143,7 @@ TEST(WaveCurrentInteraction, UndefinedInputsEndQuickly) {
     };
     for (const Row& row : rows) {
         Interaction i;
-        i.run({row.uz, row.z, 0.0, row.ub, row.period}, row.kb);
+        i.run(row.uz, row.z, 0.0, row.ub, row.period, row.kb);
         EXPECT_LT(i.state.iteration_passes, 200) << row.uz << " " << row.z << " " << row.period
                                                  << " " << row.kb;
     }

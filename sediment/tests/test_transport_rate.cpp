@@ -48,11 +48,11 @@ struct Dispatch {
         b.transport_shear_velocity = 0.06;
         b.crest_amplification = 1.0;
         b.breakoff_shear_velocity = 0.04;
-        timing = WaveCycleTiming{.bedload_stop_time = 1.5, .bedload_restart_time = 2.5, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 25.0, .suspension_percentage = 25.0};
+        timing = WaveCycleTiming{.bedload_stop_time = 1.5, .bedload_restart_time = 2.5, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 25.0, .suspension_percentage = 25.0, .crest_shear_velocity = 0.0};
     }
     void current_alone() {
         in.orbital_velocity = 0.0;
-        timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 0, .suspension_restart_time = 0, .bedload_only_percentage = 100.0, .suspension_percentage = 0};
+        timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 0, .suspension_restart_time = 0, .bedload_only_percentage = 100.0, .suspension_percentage = 0, .crest_shear_velocity = 0.0};
     }
     Results run() {
         Results r;
@@ -98,9 +98,9 @@ TEST(TransportRate, UnlistedOptionsRunEngelundHansen) {
 TEST(TransportRate, EarlyReturnsLeaveZeros) {
     struct Row { const char* name; bool waves; WaveCycleTiming timing; };
     const Row rows[] = {
-        {"current below the threshold of motion", false, {0, 0, 0, 0, 0, 0}},
-        {"waves, no stop time", true, {0, 0, 0, 0, 25.0, 25.0}},
-        {"waves, no percentage", true, {1.5, 2.5, 1.0, 3.0, 0, 0}},
+        {"current below the threshold of motion", false, {0, 0, 0, 0, 0, 0, 0}},
+        {"waves, no stop time", true, {0, 0, 0, 0, 25.0, 25.0, 0}},
+        {"waves, no percentage", true, {1.5, 2.5, 1.0, 3.0, 0, 0, 0}},
     };
     for (const Row& r : rows) {
         Dispatch d;
@@ -120,7 +120,7 @@ TEST(TransportRate, NoTimeAboveTheThresholdOfMotionGivesNoRate) {
     // The suspension threshold equal to that of motion: only the suspension
     // times are set, the first interval has zero-length steps.
     Dispatch d;
-    d.timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 0, .suspension_percentage = 50.0};
+    d.timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 0, .suspension_percentage = 50.0, .crest_shear_velocity = 0.0};
     EXPECT_EQ(d.run().volume, 0.0);
 }
 
@@ -172,14 +172,14 @@ TEST(TransportRate, WaveCycleWindow) {
         WaveCycleWindow expected;
     };
     const Row rows[] = {
-        {"motion all the time", {4, 0, 1, 3, 50, 50}, 8, {10, 10, 2, 0.2, 0.2, 2}},
-        {"suspension all the time", {0, 0, 4, 0, 0, 100}, 8, {10, 10, 2, 0.2, 0.2, 2}},
-        {"long quarter periods", {24, 0, 0, 0, 100, 0}, 48, {20, 20, 12, 0.6, 0.6, 12}},
-        {"two crossings", {1.5, 2.5, 1, 3, 25, 25}, 8, {10, 10, 1.5, 0.15, 0.15, 2.5}},
-        {"first interval of 10 s", {10, 12, 0, 0, 50, 0}, 40, {20, 10, 8, 0.5, 0.8, 12}},
-        {"first interval below 10 s", {9.999, 12, 0, 0, 50, 0}, 40,
+        {"motion all the time", {4, 0, 1, 3, 50, 50, 0}, 8, {10, 10, 2, 0.2, 0.2, 2}},
+        {"suspension all the time", {0, 0, 4, 0, 0, 100, 0}, 8, {10, 10, 2, 0.2, 0.2, 2}},
+        {"long quarter periods", {24, 0, 0, 0, 100, 0, 0}, 48, {20, 20, 12, 0.6, 0.6, 12}},
+        {"two crossings", {1.5, 2.5, 1, 3, 25, 25, 0}, 8, {10, 10, 1.5, 0.15, 0.15, 2.5}},
+        {"first interval of 10 s", {10, 12, 0, 0, 50, 0, 0}, 40, {20, 10, 8, 0.5, 0.8, 12}},
+        {"first interval below 10 s", {9.999, 12, 0, 0, 50, 0, 0}, 40,
          {10, 10, 8, 0.9999, 0.8, 12}},
-        {"no reverse crossing", {1.5, 0, 1, 0, 25, 25}, 8, {10, 10, 0, 0.15, 0, 0}},
+        {"no reverse crossing", {1.5, 0, 1, 0, 25, 25, 0}, 8, {10, 10, 0, 0.15, 0, 0}},
     };
     for (const Row& r : rows) {
         const WaveCycleWindow w = build_wave_cycle_window(r.timing, r.T);
