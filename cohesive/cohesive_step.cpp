@@ -36,9 +36,13 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
     double front_critical_stress = 0.0;
     if (bed_shear_stress > T1 ||
         (bed_shear_stress == T1 && (bed_shear_stress >= T2 || layer_count == 1))) {
-        ErosionResult erosion{eroded_mass, 0.0, 0.0};
+        ErosionResult erosion{
+            .eroded_mass = eroded_mass, .net_bed_lowering = 0.0, .front_critical_stress = 0.0};
         erode_bed(p, layer_count, bed,
-                  ErosionForcing{bed_shear_stress, suspension_capacity, in.time_step}, erosion);
+                  ErosionForcing{.bed_shear_stress = bed_shear_stress,
+                                 .suspension_capacity = suspension_capacity,
+                                 .time_step = in.time_step},
+                  erosion);
         eroded_mass = erosion.eroded_mass;
         out.net_bed_lowering = erosion.net_bed_lowering;
         front_critical_stress = erosion.front_critical_stress;
@@ -51,8 +55,12 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
         DepositionResult deposition{};
         deposit_flocs(
             p,
-            DepositionInputs{in.water_depth, in.time_step, bed_shear_stress, in.water_density,
-                             total_concentration, in.kinematic_viscosity},
+            DepositionInputs{.water_depth = in.water_depth,
+                             .time_step = in.time_step,
+                             .bed_shear_stress = bed_shear_stress,
+                             .water_density = in.water_density,
+                             .total_concentration = total_concentration,
+                             .kinematic_viscosity = in.kinematic_viscosity},
             CONC, deposition);
         out.final_total_concentration = deposition.final_total_concentration;
         deposited_mass = deposition.deposited_mass;
@@ -64,8 +72,11 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
 
     if (eroded_mass > 0.0)
         resuspend_eroded_mass(p,
-                              ResuspensionInputs{front_critical_stress, in.water_depth,
-                                                 in.water_density, bed_shear_stress, eroded_mass},
+                              ResuspensionInputs{.front_critical_stress = front_critical_stress,
+                                                 .water_depth = in.water_depth,
+                                                 .water_density = in.water_density,
+                                                 .bed_shear_stress = bed_shear_stress,
+                                                 .eroded_mass = eroded_mass},
                               CONC, out.final_total_concentration);
 
     // NaN for a zero time step; the state in CONC and BEDCHA stays finite.
