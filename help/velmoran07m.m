@@ -375,3 +375,9 @@
 %   consolidation laws of the mud options are empirical forms whose
 %   coefficients IN2 holds; no published source is cited for them here.
 %   To cite the module, see CITATION.cff in its source folder.
+
+%!demo
+%! % Sand transport over one tidal cycle under steady waves by the five
+%! % formulas: prints a summary and writes tidal_cycle.png into the current
+%! % folder (examples/tidal_cycle.m).
+%! tidal_cycle
