@@ -61,8 +61,11 @@ void print_usage(std::FILE* f) {
         "does not take: run them through the module.\n"
         "\n"
         "Options:\n"
-        "  --layout   print the element names of every argument of velmoran07m\n"
-        "             (argument,element,name) and exit\n"
+        "  --layout   print every argument of velmoran07m, element by element, with\n"
+        "             its name and unit (argument,element,name,unit) and exit; for\n"
+        "             the tables BEDCHA, OUT4 and OUT7 the element is the column,\n"
+        "             and 1:21 (CONC, OUT6) or 1:7 (the lines of OUT5) is one\n"
+        "             quantity over those elements\n"
         "  --version  print the model version and exit\n"
         "  --help     print this text and exit\n"
         "\n"
@@ -76,23 +79,39 @@ void print_usage(std::FILE* f) {
 }
 
 void print_layout() {
+    // One row per element; for the tables BEDCHA, OUT4 and OUT7 one row per
+    // column; CONC, OUT5 and OUT6 hold one quantity over a range of elements.
     struct Table {
         const char* argument;
         const char* const* names;
+        const char* const* units;
         int count;
         int first;  // element number of names[0]
+        int last;   // > 0: one row for the elements first:last
     };
+    static const char* const TEXT_UNIT = "-";
     const Table tables[] = {
-        {"IN1", IN1_NAMES, IN1_SIZE, 1},
-        {"IN2", COHESIVE_PARAMETER_NAMES, COHESIVE_PARAMETER_COUNT, 2},
-        {"OUT1", OUT1_NAMES, OUT1_SIZE, 1},
-        {"OUT2", OUT2_NAMES, OUT2_SIZE, 1},
-        {"OUT3", OUT3_NAMES, OUT3_SIZE, 1},
-        {"OUT4", OUT4_COLUMN_NAMES, 3, 1},
+        {"IN1", IN1_NAMES, IN1_UNITS, IN1_SIZE, 1, 0},
+        {"CONC", &CONC_NAME, &CONC_UNIT, 1, 1, CLASS_COUNT},
+        {"BEDCHA", BEDCHA_COLUMN_NAMES, BEDCHA_COLUMN_UNITS, 3, 1, 0},
+        {"IN2", &IN2_SWITCH_NAME, &TEXT_UNIT, 1, 1, 0},
+        {"IN2", COHESIVE_PARAMETER_NAMES, COHESIVE_PARAMETER_UNITS, COHESIVE_PARAMETER_COUNT, 2, 0},
+        {"OUT1", OUT1_NAMES, OUT1_UNITS, OUT1_SIZE, 1, 0},
+        {"OUT2", OUT2_NAMES, OUT2_UNITS, OUT2_SIZE, 1, 0},
+        {"OUT3", OUT3_NAMES, OUT3_UNITS, OUT3_SIZE, 1, 0},
+        {"OUT4", OUT4_COLUMN_NAMES, OUT4_COLUMN_UNITS, 3, 1, 0},
+        {"OUT5", &TEXT_NAME, &TEXT_UNIT, 1, 1, TEXT_LINES},
+        {"OUT6", &CONC_NAME, &CONC_UNIT, 1, 1, CLASS_COUNT},
+        {"OUT7", BEDCHA_COLUMN_NAMES, BEDCHA_COLUMN_UNITS, 3, 1, 0},
     };
-    std::puts("argument,element,name");
+    std::puts("argument,element,name,unit");
     for (const Table& t : tables)
-        for (int i = 0; i < t.count; ++i) std::printf("%s,%d,%s\n", t.argument, t.first + i, t.names[i]);
+        for (int i = 0; i < t.count; ++i) {
+            if (t.last > 0)
+                std::printf("%s,%d:%d,%s,%s\n", t.argument, t.first, t.last, t.names[i], t.units[i]);
+            else
+                std::printf("%s,%d,%s,%s\n", t.argument, t.first + i, t.names[i], t.units[i]);
+        }
 }
 
 // Reads lines through a fixed buffer: no allocation, whatever the input.

@@ -8,7 +8,9 @@
 %   consolidation on (DOCOMPACT = 1), so the bed also gets denser and
 %   stronger between the erosion events.
 %
-%   Writes mud_spring_neap.png into the current folder and prints the state
+%   Writes mud_spring_neap.png into the current folder (left: the 16 days
+%   as the highest and lowest value of each tide; right: four tides at the
+%   spring peak, step by step) and prints the state
 %   of the bed and the water at the start, at the end and at the strongest
 %   spring tide. Run it with the folder of velmoran07m on the path, e.g.
 %     addpath('build'); addpath('examples'); mud_spring_neap
@@ -70,36 +72,89 @@ fprintf('%-34s %12d %12d %12d\n', 'bed layers', size(initial_bed, 1), layers(str
 fprintf('\nlowest bed %.3f mm, highest %.3f mm; suspended mud %.4f to %.4f kg/m^3\n', ...
         1000 * min(bed_level), 1000 * max(bed_level), min(suspended), max(suspended));
 
-h = velmoran_example_figure(1000, 900);
+% Left: the 16 days as the envelope of each tide (its highest and lowest
+% value); right: a zoom of four tides around the strongest spring tide.
+tide_of_step = floor(t / tide) + 1;
+n_tides = max(tide_of_step);
+t_tide = ((1:n_tides)' - 0.5) * tide / 86400;      % days, middle of each tide
+envelope = @(x, f) accumarray(tide_of_step, x, [n_tides 1], f);
+zoom = abs(t - t(strongest)) <= 2 * tide;
 t_days = t / 86400;
-panels = zeros(1, 3);
+grey = [0.45 0.45 0.45];
+red = [0.85 0.33 0.10];
+blue = [0 0.45 0.74];
 
-panels(1) = subplot(3, 1, 1);
-plot(t_days, stress, '-', 'color', [0.6 0.6 0.6], 'linewidth', 2);
-hold on;
-plot(t_days, surface_critical, 'r-');
-hold off;
-grid on;
-xlim([0, n_days]);
-ylim([0, 0.8]);
-ylabel('stress (Pa)');
-legend({'imposed bed shear stress', 'critical stress at the bed surface'}, 'location', 'north', ...
-       'orientation', 'horizontal');
-title('Mud bed under a spring-neap cycle of imposed stress, with consolidation');
+h = velmoran_example_figure(1200, 950);
+panels = zeros(3, 2);
+series = {stress, surface_critical, suspended, 1000 * bed_level};
+labels = {'stress (Pa)', 'suspended mud (kg/m^3)', 'bed level (mm)'};
+for row = 1:3
+  panels(row, 1) = subplot(3, 2, 2 * row - 1);
+  if row == 1
+    plot(t_tide, envelope(stress, @max), '-', 'color', grey, 'linewidth', 2.5);
+    hold on;
+    plot(t_tide, envelope(surface_critical, @max), '-', 'color', red, 'linewidth', 2);
+    plot(t_tide, envelope(surface_critical, @min), '--', 'color', red, 'linewidth', 2);
+    legend({'imposed stress, peak of each tide', 'critical stress at the surface, highest', ...
+            'critical stress at the surface, lowest'}, 'location', 'northwest');
+    ylim([0, 0.9]);
+  else
+    x = series{row + 1};
+    colour = blue;
+    if row == 3
+      colour = [0 0 0];
+    end
+    plot(t_tide, envelope(x, @max), '-', 'color', colour, 'linewidth', 2);
+    hold on;
+    plot(t_tide, envelope(x, @min), '--', 'color', colour, 'linewidth', 2);
+    if row == 2
+      legend({'highest of each tide', 'lowest of each tide'}, 'location', 'southeast');
+    else
+      ylim([-35, 5]);
+      legend({'highest of each tide', 'lowest of each tide'}, 'location', 'northeast');
+    end
+  end
+  yl = ylim();
+  plot(t(strongest) / 86400 + [-1 -1 1 1 -1] * 2 * tide / 86400, yl([1 2 2 1 1]), ':', ...
+       'color', grey, 'linewidth', 1.5);
+  hold off;
+  ylim(yl);
+  xlim([0, n_days]);
+  ylabel(labels{row});
+  if row == 3
+    xlabel('time (days; neap tide at 0 and 14.8, spring tide at 7.4)');
+  end
+  velmoran_example_axes(panels(row, 1), char('a' + 2 * (row - 1)));
 
-panels(2) = subplot(3, 1, 2);
-plot(t_days, suspended, 'b-', 'linewidth', 1.5);
-grid on;
-xlim([0, n_days]);
-ylabel('suspended mud (kg/m^3)');
-
-panels(3) = subplot(3, 1, 3);
-plot(t_days, 1000 * bed_level, 'k-', 'linewidth', 2);
-grid on;
-xlim([0, n_days]);
-xlabel('time (days)');
-ylabel('bed level (mm)');
-
-print(h, 'mud_spring_neap.png', '-dpng', '-r100');
-close(h);
-fprintf('\nwrote %s\n', fullfile(pwd, 'mud_spring_neap.png'));
+  panels(row, 2) = subplot(3, 2, 2 * row);
+  if row == 1
+    plot(t_days(zoom), stress(zoom), '-', 'color', grey, 'linewidth', 2.5);
+    hold on;
+    plot(t_days(zoom), surface_critical(zoom), '-', 'color', red, 'linewidth', 2);
+    hold off;
+    legend({'imposed bed shear stress', 'critical stress at the surface'}, 'location', 'northeast');
+    ylim([0, 0.9]);
+  else
+    colour = blue;
+    if row == 3
+      colour = [0 0 0];
+    end
+    plot(t_days(zoom), series{row + 1}(zoom), '-', 'color', colour, 'linewidth', 2);
+  end
+  xlim(t(strongest) / 86400 + [-1 1] * 2 * tide / 86400);
+  if row == 3
+    xlabel('time (days): four tides at the spring peak');
+  end
+  velmoran_example_axes(panels(row, 2), char('b' + 2 * (row - 1)));
+end
+for row = 1:3
+  set(panels(row, 1), 'position', [0.075, 0.07 + (3 - row) * 0.275, 0.5, 0.205]);
+  set(panels(row, 2), 'position', [0.645, 0.07 + (3 - row) * 0.275, 0.33, 0.205]);
+end
+velmoran_example_caption(h, { ...
+  'Mud bed under a spring-neap cycle of imposed bed shear stress (IOPT1 = 10), consolidation on', ...
+  sprintf(['semidiurnal tide of 12.42 h, stress peaks %.2f Pa at neaps to %.2f Pa at springs ' ...
+           '(14.77 days); %g m of water, %g ppt, %g deg C, steps of %g min'], ...
+          max(stress(t < 86400)), max(stress), in1(2), in1(14), in1(15), dt / 60), ...
+  'bed level: + above, - below the initial bed surface (erosion lowers it, deposition raises it)'});
+velmoran_example_print(h, 'mud_spring_neap.png');

@@ -72,17 +72,19 @@ fprintf(['\nNet transport is towards the ebb for %d of the 5 formulas. The waves
 
 h = velmoran_example_figure(1100, 950);
 t_hours = t / 3600;
-colours = lines(5);
+colours = [0 0.45 0.74; 0.85 0.33 0.10; 0.93 0.69 0.13; 0.49 0.18 0.56; 0.47 0.67 0.19];
 panels = zeros(1, 3);
-
+legends = zeros(1, 3);
 panels(1) = subplot(3, 1, 1);
-plot(t_hours, u, 'k-', t_hours, out1(:, 1), 'b--', 'linewidth', 2);
-grid on;
+plot(t_hours, u, 'k-', 'linewidth', 2);
+hold on;
+plot(t_hours, out1(:, 1), '--', 'color', [0 0.45 0.74], 'linewidth', 2);
+hold off;
 xlim([0, period / 3600]);
+ylim([-1, 1]);
 ylabel('velocity (m/s)');
-legend({'current at 1 m (+ flood)', 'wave orbital velocity'}, 'location', 'eastoutside');
-title(sprintf('Tidal cycle under steady waves (H = %.1f m, T = %.0f s), sand D = %.2f mm', ...
-              base(6), base(7), base(9) * 1000));
+legends(1) = legend({'current at 1 m (+ flood)', 'wave orbital velocity'}, 'location', 'eastoutside');
+velmoran_example_axes(panels(1), 'a');
 
 panels(2) = subplot(3, 1, 2);
 for k = 1:5
@@ -90,28 +92,42 @@ for k = 1:5
   hold on;
 end
 hold off;
-grid on;
 xlim([0, period / 3600]);
 ylim([1e-7, 10 ^ ceil(log10(max(rate(:))))]);
 ylabel('transport rate (kg/(m s))');
-legend(names, 'location', 'eastoutside');
+legends(2) = legend(names, 'location', 'eastoutside');
+velmoran_example_axes(panels(2), 'b');
 
 panels(3) = subplot(3, 1, 3);
-plot(t_hours, skin, 'r-', t_hours, skin_current, 'm-', t_hours, skin_wave, 'c-', t_hours, total, 'b-', ...
-     t_hours, critical, 'k--', t_hours, suspension, 'k:', 'linewidth', 2);
-grid on;
+plot(t_hours, skin, '-', 'color', [0.85 0.33 0.10], 'linewidth', 2);
+hold on;
+plot(t_hours, skin_current, '-', 'color', [0.49 0.18 0.56], 'linewidth', 2);
+plot(t_hours, skin_wave, '-', 'color', [0.30 0.75 0.93], 'linewidth', 2);
+plot(t_hours, total, '-', 'color', [0 0.45 0.74], 'linewidth', 2);
+plot(t_hours, critical, 'k--', 'linewidth', 1.5);
+plot(t_hours, suspension, '--', 'color', [0.5 0.5 0.5], 'linewidth', 1.5);
+hold off;
 xlim([0, period / 3600]);
-xlabel('time (h)');
+ylim([0, 0.13]);
+xlabel('time after high water (h)');
 ylabel('shear velocity (m/s)');
-legend({'skin, waves and current', 'skin, current', 'skin, waves', 'total', ...
+legends(3) = legend({'skin, waves and current', 'skin, current', 'skin, waves', 'total roughness', ...
         'threshold of motion', 'threshold of suspension'}, 'location', 'eastoutside');
+velmoran_example_axes(panels(3), 'c');
 
-% The same width for the three panels, whatever their legends take.
+% The same width for the three panels, whatever their legends take, each
+% legend beside its panel, and room for the caption above.
 for k = 1:3
-  p = get(panels(k), 'position');
-  set(panels(k), 'position', [0.08, p(2), 0.66, p(4)]);
+  p = [0.09, 0.07 + (3 - k) * 0.29, 0.6, 0.22];
+  set(panels(k), 'position', p);
+  q = get(legends(k), 'position');
+  set(legends(k), 'position', [0.71, p(2) + (p(4) - q(4)) / 2, q(3), q(4)]);
 end
 
-print(h, 'tidal_cycle.png', '-dpng', '-r100');
-close(h);
-fprintf('\nwrote %s\n', fullfile(pwd, 'tidal_cycle.png'));
+% The case, above the panels (subplot would delete an axes made earlier there).
+velmoran_example_caption(h, { ...
+  sprintf(['Tidal cycle (M2) in %.0f +/- %.1f m of water: current up to %.1f m/s at 1 m above ' ...
+           'the bed, flood towards 0 deg, ebb towards 180 deg'], base(2), 1.2, max(abs(u))), ...
+  sprintf(['steady waves H = %.1f m, T = %.0f s travelling towards %.0f deg; sand D = %.2f mm; ' ...
+           '%.0f ppt, %.0f deg C'], base(6), base(7), base(8), base(9) * 1000, base(14), base(15))});
+velmoran_example_print(h, 'tidal_cycle.png');

@@ -26,8 +26,11 @@ function h = velmoran_example_figure(width, height)
     % interactive work, which does not apply without a display.
     warning('off', 'Octave:gnuplot-graphics');
   end
+  % Text of a size that stays legible when the figure is printed a column
+  % or a page wide.
   h = figure('visible', visible, 'color', 'w', 'position', [100 100 width height], ...
-             'paperunits', 'inches', 'paperposition', [0 0 width height] / 100);
+             'paperunits', 'inches', 'paperposition', [0 0 width height] / 100, ...
+             'defaultaxesfontsize', 13, 'defaulttextfontsize', 13, 'defaultlinelinewidth', 2);
   if use_gnuplot
     graphics_toolkit(h, 'gnuplot');
   end

@@ -8,6 +8,9 @@ const char* const IN1_NAMES[IN1_SIZE] = {
     "ripple_length",  "bed_slope",        "sediment_density", "salinity",      "water_temperature",
     "time_step",      "ulva_cover"};
 
+const char* const IN1_UNITS[IN1_SIZE] = {
+    "-", "m", "m/s", "m", "deg", "m", "s", "deg", "m", "m", "m", "deg", "kg/m^3", "ppt", "deg C", "s", "-"};
+
 const char* const OUT1_NAMES[OUT1_SIZE] = {
     "orbital_velocity",      "friction_factor",          "current_at_boundary_layer_top",
     "current_at_1m",         "skin_shear_velocity",      "total_shear_velocity",
@@ -15,6 +18,10 @@ const char* const OUT1_NAMES[OUT1_SIZE] = {
     "ripple_length",         "depth_mean_concentration", "suspended_transport_rate",
     "suspended_transport_direction", "mass_transport_rate", "volume_transport_rate",
     "transport_direction"};
+
+const char* const OUT1_UNITS[OUT1_SIZE] = {
+    "m/s", "-", "m/s", "m/s", "m/s", "m/s", "m", "m/s", "m", "m", "kg/m^3", "kg/(m s)", "deg", "kg/(m s)",
+    "m^2/s", "deg"};
 
 const char* const OUT2_NAMES[OUT2_SIZE] = {
     "orbital_excursion",          "wave_length",
@@ -31,12 +38,26 @@ const char* const OUT2_NAMES[OUT2_SIZE] = {
     "reference_concentration",    "skin_bed_shear_stress",
     "water_density",              "dynamic_viscosity"};
 
+const char* const OUT2_UNITS[OUT2_SIZE] = {
+    "m",   "m",   "m/s", "m/s", "m/s", "m", "rad", "rad", "m",      "m/s", "m/s",    "m/s",      "m/s",
+    "m/s", "m/s", "-",   "s",   "s",   "s", "s",   "%",   "%",      "kg/m^3", "Pa", "kg/m^3", "kg/(m s)"};
+
 const char* const OUT3_NAMES[OUT3_SIZE] = {"bed_shear_stress", "ulva_stress_increment",
                                            "net_bed_lowering", "net_erosion_rate",
                                            "final_total_concentration"};
 
+const char* const OUT3_UNITS[OUT3_SIZE] = {"Pa", "Pa", "m", "kg/(m^2 s)", "kg/m^3"};
+
 const char* const OUT4_COLUMN_NAMES[3] = {"profile_heights", "profile_concentrations",
                                           "profile_velocities"};
+const char* const OUT4_COLUMN_UNITS[3] = {"m", "kg/m^3", "m/s"};
+
+const char* const CONC_NAME = "suspended_mud_concentration";
+const char* const CONC_UNIT = "kg/m^3";
+const char* const BEDCHA_COLUMN_NAMES[3] = {"layer_top_depth", "critical_erosion_stress", "dry_density"};
+const char* const BEDCHA_COLUMN_UNITS[3] = {"m", "Pa", "kg/m^3"};
+const char* const IN2_SWITCH_NAME = "override_switch";
+const char* const TEXT_NAME = "bedform_description";
 
 CaseOption decode_case_option(double IOPT1) {
     switch (truncate_to_int32(IOPT1)) {

@@ -134,11 +134,27 @@ enum : int {
 };
 }
 
-// Names of the elements, in order, as the user reads them.
+// Names of the elements, in order, as the user reads them, and their units
+// ("-" for a pure number; IN1 element 3 is a stress in Pa for IOPT1 = 10).
 extern const char* const IN1_NAMES[IN1_SIZE];
+extern const char* const IN1_UNITS[IN1_SIZE];
 extern const char* const OUT1_NAMES[OUT1_SIZE];
+extern const char* const OUT1_UNITS[OUT1_SIZE];
 extern const char* const OUT2_NAMES[OUT2_SIZE];
+extern const char* const OUT2_UNITS[OUT2_SIZE];
 extern const char* const OUT3_NAMES[OUT3_SIZE];
+extern const char* const OUT3_UNITS[OUT3_SIZE];
 extern const char* const OUT4_COLUMN_NAMES[3];
+extern const char* const OUT4_COLUMN_UNITS[3];
+// CONC (and OUT6): one quantity for each settling class.
+extern const char* const CONC_NAME;
+extern const char* const CONC_UNIT;
+// BEDCHA (and OUT7): the three columns of a layer top.
+extern const char* const BEDCHA_COLUMN_NAMES[3];
+extern const char* const BEDCHA_COLUMN_UNITS[3];
+// IN2 element 1, which switches the overrides of the cohesive parameters on.
+extern const char* const IN2_SWITCH_NAME;
+// OUT5: the lines of the bedform description.
+extern const char* const TEXT_NAME;
 
 }  // namespace velmoran

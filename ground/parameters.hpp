@@ -59,6 +59,9 @@ constexpr int IN2_SIZE = 30;
 
 // Names of the 29 parameters in IN2 order (IN2 element k+2 is entry k).
 extern const char* const COHESIVE_PARAMETER_NAMES[COHESIVE_PARAMETER_COUNT];
+// Their units ("-" for a pure number); an exponent parameter appears in the
+// unit of the coefficient it goes with.
+extern const char* const COHESIVE_PARAMETER_UNITS[COHESIVE_PARAMETER_COUNT];
 
 // The one conversion of a double to a 32-bit integer used everywhere
 // (IOPT1, WSCLAY, DOCOMPACT): truncation toward zero; NaN gives 0 and values

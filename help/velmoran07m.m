@@ -20,15 +20,19 @@
 %
 %   Units are SI (m, s, kg; stresses in Pa, concentrations in kg/m^3).
 %   Directions and the bed slope are in degrees; the angles inside the
-%   boundary layer (OUT2 7 and 8) are in radians. Element numbers count
-%   from 1.
+%   boundary layer (OUT2 7 and 8) are in radians. Salinity is in ppt, the
+%   practical salinity of the UNESCO equation of state (about 35 in the open
+%   sea), temperature in deg C. Element numbers count from 1. The command
+%   "velmoran07 --layout" lists every element of every argument with its
+%   name and unit, from the same tables as the module.
 %
 %   IOPT1 -- the option, IN1(1) truncated toward zero (2.9 gives 2):
-%      1  sand, Engelund-Hansen total-load formula
-%      2  sand, Einstein-Brown bedload formula
-%      3  sand, stream-power total-load formula
-%      4  sand, Yalin bedload formula
-%      5  sand, van Rijn bedload formula
+%      1  sand, Engelund-Hansen total-load formula (Engelund and Hansen 1967)
+%      2  sand, Einstein-Brown bedload formula (Einstein 1950, Brown 1950)
+%      3  sand, stream-power total-load formula (Bagnold 1963; coefficients
+%         of Gadd et al. 1978); see STREAM POWER below for its range
+%      4  sand, Yalin bedload formula (Yalin 1963)
+%      5  sand, van Rijn bedload formula (van Rijn 1984a)
 %      7  mud: the wave and boundary-layer computations, then one step of
 %         the mud bed under the skin shear velocity
 %     10  mud: one step of the mud bed under an imposed bed shear stress
@@ -42,27 +46,32 @@
 %                                                 for IOPT1 = 10 the imposed bed
 %                                                 shear stress, in Pa
 %      4  current_height                 m        height above the bed of current_speed
-%      5  current_direction              deg      direction of the current
+%      5  current_direction              deg      direction the current flows towards
+%                                                 (see DIRECTIONS)
 %      6  wave_height                    m        wave height
 %      7  wave_period                    s        wave period
-%      8  wave_direction                 deg      direction of wave propagation
+%      8  wave_direction                 deg      direction the waves travel towards
 %      9  grain_diameter                 m        grain diameter of the bed sediment
 %                                                 (6.3e-5 m or less: a mud bed)
 %     10  ripple_height                  m        a given ripple height, 0 for none
 %     11  ripple_length                  m        a given ripple length, 0 for none
-%     12  bed_slope                      deg      bed slope, for the slope correction
-%                                                 of the transport rate
+%                                                 (what it changes: see RIPPLES)
+%     12  bed_slope                      deg      bed slope along the transport, up
+%                                                 positive: the rate is multiplied by
+%                                                 1 - tan(slope)/tan(30 deg)
 %     13  sediment_density               kg/m^3   density of the grains
-%     14  salinity                       ppt      salinity of the water
+%     14  salinity                       ppt      salinity of the water (practical
+%                                                 salinity, 35 for the open sea)
 %     15  water_temperature              deg C    temperature of the water
 %     16  time_step                      s        length of the mud step (IOPT1 7, 10)
 %     17  ulva_cover                     -        ULVA cover factor of the mud step,
 %                                                 none when 0 or less (IOPT1 7, 10)
 %
-%   CONC -- suspended mud, 1 x 21 (or 21 x 1), kg/m^3: element i is the
+%   CONC -- suspended mud, 1 x 21 (or 21 x 1): element i is the
 %     concentration of settling class i, whose settling velocity is
 %     1e-5 * 10^(0.2*(i-1)) m/s (five classes a decade, 1e-5 to 0.1 m/s).
 %     Read and updated by the mud options, passed through by the others.
+%   1:21  suspended_mud_concentration    kg/m^3   concentration of each class
 %
 %   BEDCHA -- the mud bed, up to 20 rows x 3 columns; row r is the top of
 %     layer r, and the properties vary linearly between the tops of two
@@ -78,40 +87,52 @@
 %     switches them on, and then IN2(k) replaces the parameter at element k
 %     unless it is -999, which keeps the default. WSCLAY and DOCOMPACT are
 %     truncated toward zero. Without IN2 every parameter has its default.
-%     element  name           default
-%      2  CSULVA         159.4      ULVA stress increment, slope per unit cover
-%      3  TMULVA         0.001054   ULVA increment, lower stress bound (Pa)
-%      4  TRULVA         0.0013     ULVA increment, upper stress bound (Pa)
-%      5  RKERO          5.88       erosion: rate = E0*exp(RKERO*sqrt(stress excess))
-%      6  E0             1.95e-5    erosion rate at the critical stress (kg/(m^2 s))
-%      7  CDISRUPT       0.001      floc disruption of resuspended mud
-%      8  CLIM1          0.1        concentration above which flocs settle faster
-%      9  CLIM2          2.0        concentration above which settling is hindered
-%     10  KFLOC          0.001      floc settling velocity KFLOC*C^MFLOC (m/s)
-%     11  MFLOC          1.0        floc settling exponent
-%     12  RHOCLAY        2600.0     density of the clay solids (kg/m^3)
-%     13  CTAUDEP        10.0       factor of the critical stress for deposition
-%     14  PRS            0.0        deposition rate is multiplied by (1 - PRS)
-%     15  RHOMUD         50.0       dry density of fresh deposits (kg/m^3)
-%     16  DPROFA         470.0      equilibrium density profile of consolidation
-%     17  DPROFB         150.0        rho = DPROFA - DPROFB*exp(-DPROFC*s)
-%     18  DPROFC         0.015              - DPROFD*exp(-DPROFE*s),
-%     19  DPROFD         0.0          s the dry mass above (kg/m^2)
-%     20  DPROFE         0.0
-%     21  CONSOA         1e-5       consolidation rate (1/s)
-%     22  TEROA          6e-10      critical erosion stress from dry density
-%     23  TEROB          3.0          and overburden (deposition and
-%     24  TEROC          3.47         consolidation)
-%     25  TEROD          -1.915
-%     26  CDRAGRED       -0.0893    drag reduction by suspended mud (m^3/kg)
-%     27  Z0COH          0.0002     roughness length of a mud bed (m)
-%     28  FCWCOH         0.0022     friction factor of a mud bed
-%     29  WSCLAY         5          lowest class on which resuspended mud is centred
-%     30  DOCOMPACT      0          nonzero: the bed consolidates after each mud step
+%     element  name       default   unit        meaning
+%      1  override_switch  -    0 off, anything else on
+%      2  CSULVA     159.4     -           ULVA stress increment per unit stress
+%                                          and unit cover
+%      3  TMULVA     0.001054  Pa          ULVA increment, lower stress bound
+%      4  TRULVA     0.0013    Pa          ULVA increment, upper stress bound
+%      5  RKERO      5.88      Pa^-0.5     erosion rate E0*exp(RKERO*sqrt(excess))
+%      6  E0         1.95e-5   kg/(m^2 s)  erosion rate at the critical stress
+%      7  CDISRUPT   0.001     m/(s Pa^0.5) floc disruption of resuspended mud
+%      8  CLIM1      0.1       kg/m^3      concentration above which flocs
+%                                          settle faster
+%      9  CLIM2      2.0       kg/m^3      concentration above which settling
+%                                          is hindered
+%     10  KFLOC      0.001     (m/s)/(kg/m^3)^MFLOC  floc settling velocity
+%                                          KFLOC*C^MFLOC (m/s)
+%     11  MFLOC      1.0       -           floc settling exponent
+%     12  RHOCLAY    2600.0    kg/m^3      density of the clay solids
+%     13  CTAUDEP    10.0      -           factor of the critical stress for
+%                                          deposition
+%     14  PRS        0.0       -           deposition rate is multiplied by
+%                                          (1 - PRS)
+%     15  RHOMUD     50.0      kg/m^3      dry density of fresh deposits
+%     16  DPROFA     470.0     kg/m^3      equilibrium density of consolidation
+%     17  DPROFB     150.0     kg/m^3        rho = DPROFA - DPROFB*exp(-DPROFC*s)
+%     18  DPROFC     0.015     m^2/kg              - DPROFD*exp(-DPROFE*s),
+%     19  DPROFD     0.0       kg/m^3        s the dry mass above (kg/m^2)
+%     20  DPROFE     0.0       m^2/kg
+%     21  CONSOA     1e-5      1/s         consolidation rate
+%     22  TEROA      6e-10     Pa/(kg/m^3)^TEROB  critical erosion stress
+%     23  TEROB      3.0       -             TEROA*rho^TEROB*(1 + TEROC*(1 -
+%     24  TEROC      3.47      -             exp(TEROD*s))) of a layer of dry
+%     25  TEROD      -1.915    m^2/kg        density rho under s (kg/m^2)
+%     26  CDRAGRED   -0.0893   m^3/kg      drag reduction by suspended mud
+%     27  Z0COH      0.0002    m           roughness length of a mud bed
+%     28  FCWCOH     0.0022    -           friction factor of a mud bed
+%     29  WSCLAY     5         -           lowest class on which resuspended mud
+%                                          is centred
+%     30  DOCOMPACT  0         -           nonzero: the bed consolidates after
+%                                          each mud step
 %
 %   OUT1 -- 1 x 16 (a row per case for a matrix IN1):
 %      1  orbital_velocity               m/s      near-bed wave orbital velocity
+%                                                 (linear wave theory)
 %      2  friction_factor                -        friction factor of the boundary layer
+%                                                 (Grant and Madsen 1979; waves alone:
+%                                                 Swart 1974)
 %      3  current_at_boundary_layer_top  m/s      current at the top of the wave
 %                                                 boundary layer
 %      4  current_at_1m                  m/s      current 1 m above the bed
@@ -120,28 +141,35 @@
 %      6  total_shear_velocity           m/s      shear velocity with the total roughness
 %      7  roughness_length               m        roughness length z0
 %      8  settling_velocity              m/s      settling velocity of the grains
-%      9  ripple_height                  m        ripple height (given or predicted)
-%     10  ripple_length                  m        ripple length (given or predicted)
+%                                                 (Soulsby 1997)
+%      9  ripple_height                  m        ripple height, given or predicted
+%     10  ripple_length                  m        ripple length, given or predicted
+%                                                 (see RIPPLES)
 %     11  depth_mean_concentration       kg/m^3   depth-mean suspended-sand concentration
 %     12  suspended_transport_rate       kg/(m s) suspended-load transport rate
-%     13  suspended_transport_direction  deg      its direction
+%     13  suspended_transport_direction  deg      its direction, that of the current
 %     14  mass_transport_rate            kg/(m s) transport rate of the chosen formula;
 %                                                 for IOPT1 = 7, 10: suspended mud load
 %     15  volume_transport_rate          m^2/s    the same as a volume of grains
-%     16  transport_direction            deg      direction of the transport
+%     16  transport_direction            deg      direction the sand moves towards
+%                                                 (see DIRECTIONS)
 %
 %   OUT2 -- 1 x 26 (a row per case for a matrix IN1):
 %      1  orbital_excursion              m        near-bed orbital excursion
 %      2  wave_length                    m        wave length
-%      3  critical_shear_velocity        m/s      threshold of grain motion
-%      4  suspension_shear_velocity      m/s      threshold of suspension
+%      3  critical_shear_velocity        m/s      threshold of grain motion (a fit
+%                                                 of the Shields 1936 curve)
+%      4  suspension_shear_velocity      m/s      threshold of suspension (van Rijn
+%                                                 1984b), never below element 3
 %      5  upper_plane_bed_shear_velocity m/s      threshold of the upper plane bed
 %      6  apparent_roughness             m        roughness felt by the current above
 %                                                 the wave boundary layer
 %      7  effective_wave_current_angle   rad      angle of the last wave-current
 %                                                 interaction
-%      8  wave_current_angle             rad      acute angle between waves and current
+%      8  wave_current_angle             rad      acute angle between the current and
+%                                                 the line of wave travel, 0 to pi/2
 %      9  wave_boundary_layer_thickness  m        thickness of the wave boundary layer
+%                                                 (Grant and Madsen 1979)
 %     10  skin_current_shear_velocity    m/s      current shear velocity, grain roughness
 %     11  skin_wave_shear_velocity       m/s      wave shear velocity, grain roughness
 %     12  crest_shear_velocity           m/s      skin shear velocity at ripple crests
@@ -158,7 +186,8 @@
 %     22  suspension_percentage          %        share of the wave period with suspension
 %     23  reference_concentration        kg/m^3   reference concentration at the bed
 %     24  skin_bed_shear_stress          Pa       bed shear stress with grain roughness
-%     25  water_density                  kg/m^3   density of the sea water
+%     25  water_density                  kg/m^3   density of the sea water (UNESCO
+%                                                 1981, at the sea surface)
 %     26  dynamic_viscosity              kg/(m s) dynamic viscosity of the sea water
 %
 %   OUT3 -- 1 x 5, results of the mud step (0 for the sand options):
@@ -170,23 +199,84 @@
 %      5  final_total_concentration      kg/m^3   total suspended mud after the step
 %
 %   OUT4 -- 12 x 3, vertical profile at 12 heights from 0.01 to 2 m (0 for
-%     the mud options):
+%     the mud options); column:
 %      1  profile_heights                m        height above the bed
 %      2  profile_concentrations         kg/m^3   suspended-sand concentration
 %      3  profile_velocities             m/s      current speed
 %
 %   OUT5 -- 7 x 80 characters, a description of the expected bedforms with
-%     their dimensions; unused lines are blank.
+%     their dimensions; unused lines are blank. The grain-size class is that
+%     of Wentworth (1922); the bedform types and dimensions come from the
+%     works the lines name (Yalin 1964, Allen 1970, Boyd et al. 1988, Qo and
+%     Orvo 1998, Orvo et al. 1987, Harnek and Boyd 1987).
+%   1:7   bedform_description            -        one line of text each
 %
 %   OUT6 -- 1 x 21, CONC after the case (unchanged for the sand options).
+%   1:21  suspended_mud_concentration    kg/m^3   concentration of each class
 %
 %   OUT7 -- 20 x 3, BEDCHA after the case, always 20 rows (unchanged for the
-%     sand options).
+%     sand options); column:
+%      1  layer_top_depth                m        depth below the bed surface
+%      2  critical_erosion_stress        Pa       stress that erodes the bed there
+%      3  dry_density                    kg/m^3   dry density there
 %
-%   Outputs that an option does not compute are 0. IOPT1 = 7 returns OUT1
-%   elements 1 to 7, 9, 10, 14 and 16, OUT2 elements 1, 2, 6 to 16, 25 and
-%   26 and OUT3; IOPT1 = 10 returns OUT1 elements 5, 9, 10 and 14, OUT2
-%   elements 25 and 26 and OUT3.
+%   COMPUTED -- outputs that an option does not compute are 0. IOPT1 = 7
+%   returns OUT1 elements 1 to 7, 9, 10, 14 and 16, OUT2 elements 1, 2, 6 to
+%   16, 25 and 26 and OUT3; IOPT1 = 10 returns OUT1 elements 5, 9, 10 and
+%   14, OUT2 elements 25 and 26 and OUT3.
+%
+%   DIRECTIONS -- current_direction is the direction the current flows
+%   towards, wave_direction the direction the waves travel towards. The
+%   module uses only differences of directions, so any compass convention
+%   serves (degrees clockwise from north, or anticlockwise from east) as
+%   long as both inputs and the results share it; give both from 0 to 360
+%   (directions further apart than 360 deg give a transport direction of 0).
+%   The returned directions are in the same convention and point the way
+%   the sediment moves: OUT1(13), of the suspended load, is the current
+%   direction; OUT1(16) is the current direction for a current alone, for
+%   the stress-step mud options and for the stream-power formula; the wave
+%   direction for waves alone; and under waves and a current, for formulas
+%   1, 2, 4 and 5, the direction of the net transport over the wave cycle,
+%   turned from the current towards the line of wave travel on the side of
+%   the acute angle between them. Linear waves are symmetric: waves
+%   travelling towards 45 deg and towards 225 deg give the same results.
+%
+%   RIPPLES -- a given ripple (IN1 10 and 11, height and length, both
+%   nonzero, or both 0 for none) changes a case on sand only; over mud
+%   (grain_diameter 6.3e-5 m or less) it is returned unchanged and not used.
+%     Current alone: the ripple sets the roughness, 27.7*height^2/length
+%     (Grant and Madsen 1982), with a drag coefficient of 0.006 in place of
+%     the flat bed's 0.0026. When the current moves sand finer than 0.5 mm,
+%     the current ripples predicted from the grain size (Yalin 1964, Allen
+%     1970) replace it, or a flat bed above the upper-plane-bed threshold.
+%     Waves alone: it does not change the roughness (one grain diameter); it
+%     is returned when the waves do not move the grains or the sand is
+%     0.5 mm or coarser, and otherwise replaced by the predicted wave
+%     ripples (Boyd et al. 1988, Allen 1970).
+%     Waves and current: on sand finer than 0.5 mm its crest factor
+%     1/(1 - 3.14*height/length) raises the skin shear velocity at its
+%     crests, which can start weak-transport ripples where a flat bed would
+%     not move; the ripple predicted for the flow (Qo and Orvo 1998) then
+%     replaces it. When even its crests do not move the grains, or the sand
+%     is 0.5 mm or coarser, it is kept and its roughness 27.7*height^2/length
+%     adds to the total roughness (OUT1 6 and 7).
+%   OUT1(9) and OUT1(10) return the ripple the case ends with.
+%
+%   STREAM POWER -- the stream-power formula (IOPT1 = 3) under a current
+%   alone gives m*(U100 - Ucr)^3/sediment_density m^2/s, with U100 the
+%   current 1 m above the bed, Ucr its threshold value and m = 7.22
+%   kg s^2/m^4 for grains of 0.31 mm or less, 1.73 above (the coefficients of
+%   Gadd et al. 1978 in SI units). Under waves it takes the largest skin
+%   stress of the wave cycle, tau, with a transport efficiency
+%   0.005*exp(0.7*S), S = tau/tau_cr - 1 being the excess over the threshold
+%   of motion: the rate grows exponentially with the wave stress. The
+%   efficiency reaches 1 (sand moved with more power than the flow has) at
+%   S = 7.6, and rates above 1e30 kg/(m s) occur in shallow water: 5 m of
+%   water, a 0.5 m/s current and waves of 3.5 m and 14 s over sand of
+%   0.2 mm give 2.5e31 kg/(m s). Under waves the formula gives rates of the
+%   order of the other four only while S stays below about 5, a skin shear
+%   velocity OUT1(5) up to about 2.5 times the threshold OUT2(3); use
+%   formulas 1, 2, 4 or 5 beyond.
 %
 %   Example: 20 m of water, a current of 0.3 m/s at 1 m, waves of 2 m and
 %   10 s, fine sand of 0.2 mm, Engelund-Hansen:
@@ -211,3 +301,83 @@
 %   velmoran07 runs the sand options outside Octave and MATLAB: one case per
 %   line of a CSV file, OUT1 and OUT2 per line on standard output
 %   ("velmoran07 --help").
+%
+%   REFERENCES -- the works whose formulas and data the module uses, and
+%   where their results appear:
+%     Allen, J.R.L. (1970). Physical Processes of Sedimentation. George
+%       Allen and Unwin, London. Ripple height from ripple length, OUT1(9).
+%     Bagnold, R.A. (1963). Mechanics of marine sedimentation. In: Hill,
+%       M.N. (ed.), The Sea, vol. 3, Interscience, New York, pp. 507-528.
+%       Stream-power transport, OUT1(14) for IOPT1 = 3.
+%     Boyd, R., Forbes, D.L., Heffler, D.E. (1988). Time-sequence
+%       observations of wave-formed sand ripples on an ocean shoreface.
+%       Sedimentology 35, 449-464. Wave ripple length, OUT1(10).
+%     Brown, C.B. (1950). Sediment transportation. In: Rouse, H. (ed.),
+%       Engineering Hydraulics, Wiley, New York. With Einstein (1950):
+%       Einstein-Brown bedload, OUT1(14) for IOPT1 = 2.
+%     Einstein, H.A. (1950). The bed-load function for sediment
+%       transportation in open channel flows. Technical Bulletin 1026, US
+%       Department of Agriculture, Soil Conservation Service, Washington.
+%     Engelund, F., Hansen, E. (1967). A Monograph on Sediment Transport in
+%       Alluvial Streams. Teknisk Forlag, Copenhagen. Total load, OUT1(14)
+%       for IOPT1 = 1.
+%     Gadd, P.E., Lavelle, J.W., Swift, D.J.P. (1978). Estimates of sand
+%       transport on the New York shelf using near-bottom current meter
+%       observations. Journal of Sedimentary Petrology 48, 239-252. The
+%       coefficients 7.22 and 1.73 of the stream-power formula.
+%     Grant, W.D., Madsen, O.S. (1979). Combined wave and current
+%       interaction with a rough bottom. Journal of Geophysical Research
+%       84(C4), 1797-1808, doi:10.1029/JC084iC04p01797. Wave-current
+%       boundary layer: OUT1(2) to OUT1(7), OUT2(6) to OUT2(15).
+%     Grant, W.D., Madsen, O.S. (1982). Movable bed roughness in unsteady
+%       oscillatory flow. Journal of Geophysical Research 87(C1), 469-481,
+%       doi:10.1029/JC087iC01p00469. Ripple roughness 27.7*height^2/length
+%       and the ripple break-off criterion, OUT1(7).
+%     Millero, F.J., Poisson, A. (1981). International one-atmosphere
+%       equation of state of seawater. Deep-Sea Research 28A, 625-629.
+%       With UNESCO (1981): the density OUT2(25).
+%     Shields, A. (1936). Anwendung der Aehnlichkeitsmechanik und der
+%       Turbulenzforschung auf die Geschiebebewegung. Mitteilungen der
+%       Preussischen Versuchsanstalt fuer Wasserbau und Schiffbau 26,
+%       Berlin. The threshold of motion OUT2(3) is a three-piece fit of
+%       his curve.
+%     Soulsby, R.L. (1997). Dynamics of Marine Sands: a Manual for
+%       Practical Applications. Thomas Telford, London. Settling velocity
+%       OUT1(8), and that of flocs in hindered settling (mud options).
+%     Swart, D.H. (1974). Offshore sediment transport and equilibrium beach
+%       profiles. Delft Hydraulics Laboratory Publication 131, Delft. Wave
+%       friction factor, OUT1(2) under waves alone.
+%     UNESCO (1981). Tenth report of the Joint Panel on Oceanographic
+%       Tables and Standards. UNESCO Technical Papers in Marine Science 36,
+%       Paris. The equation of state EOS-80, OUT2(25).
+%     van Rijn, L.C. (1984a). Sediment transport, part I: bed load
+%       transport. Journal of Hydraulic Engineering 110(10), 1431-1456,
+%       doi:10.1061/(ASCE)0733-9429(1984)110:10(1431). OUT1(14) for
+%       IOPT1 = 5.
+%     van Rijn, L.C. (1984b). Sediment transport, part II: suspended load
+%       transport. Journal of Hydraulic Engineering 110(11), 1613-1641,
+%       doi:10.1061/(ASCE)0733-9429(1984)110:11(1613). Threshold of
+%       suspension, OUT2(4).
+%     Wentworth, C.K. (1922). A scale of grade and class terms for clastic
+%       sediments. Journal of Geology 30, 377-392. Grain-size class, OUT5.
+%     Yalin, M.S. (1963). An expression for bed-load transportation.
+%       Journal of the Hydraulics Division, ASCE 89(HY3), 221-250. OUT1(14)
+%       for IOPT1 = 4.
+%     Yalin, M.S. (1964). Geometrical properties of sand waves. Journal of
+%       the Hydraulics Division, ASCE 90(HY5), 105-119. Current ripple
+%       length, OUT1(10).
+%   The bedform description OUT5 names three more works, Qo and Orvo (1998)
+%   for the ripple regimes under waves and a current (which also shape
+%   OUT1(6), OUT1(7), OUT1(9), OUT1(10) and OUT2(12) to OUT2(16)), Orvo et
+%   al. (1987) and Harnek and Boyd (1987); we have not confirmed their full
+%   references and give none. The viscosity OUT2(26) is a polynomial fit in
+%   temperature and salinity, and the erosion, deposition and
+%   consolidation laws of the mud options are empirical forms whose
+%   coefficients IN2 holds; no published source is cited for them here.
+%   To cite the module, see CITATION.cff in its source folder.
+
+%!demo
+%! % Sand transport over one tidal cycle under steady waves by the five
+%! % formulas: prints a summary and writes tidal_cycle.png into the current
+%! % folder (examples/tidal_cycle.m).
+%! tidal_cycle

@@ -1,5 +1,6 @@
 # Installs the build into PREFIX (emptied first) and checks that a user finds
-# everything there: the command, the module with its help, the examples.
+# everything there: the command, the module with its help, the self-check,
+# the examples, the licence and the citation file.
 # cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DMODULE_DIR=share/velmoran07m
 #       [-DOCTAVE=octave-cli] -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
@@ -9,7 +10,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
 
-set(expected ${BINDIR}/velmoran07 ${MODULE_DIR}/velmoran07m.m ${MODULE_DIR}/examples/tidal_cycle.m)
+set(expected ${BINDIR}/velmoran07 ${MODULE_DIR}/velmoran07m.m ${MODULE_DIR}/examples/tidal_cycle.m
+    ${MODULE_DIR}/LICENSE ${MODULE_DIR}/CITATION.cff ${MODULE_DIR}/velmoran07m_selfcheck.m)
 if(OCTAVE)
   list(APPEND expected ${MODULE_DIR}/velmoran07m.mex)
 endif()
@@ -30,9 +32,9 @@ if(OCTAVE)
   set(dir ${PREFIX}/${MODULE_DIR})
   execute_process(
     COMMAND ${OCTAVE} --no-gui --no-window-system --quiet --norc --eval
-            "addpath('${dir}'); printf('%s\\n', velmoran07m()); printf('%s\\n', which('velmoran07m')); help velmoran07m"
+            "addpath('${dir}'); printf('%s\\n', velmoran07m()); printf('%s\\n', which('velmoran07m')); velmoran07m_selfcheck(); help velmoran07m"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "^version 0\\.91\n${dir}/velmoran07m\\.mex\n.*VELMORAN07M  Sediment transport")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^version 0\\.91\n${dir}/velmoran07m\\.mex\nvelmoran07m self-check: [0-9]+ checks passed.*VELMORAN07M  Sediment transport")
     message(FATAL_ERROR "the installed module from Octave: ${rc}\n${out}\n${err}")
   endif()
 endif()

@@ -1,7 +1,10 @@
 % Installs the Octave package archive into a scratch prefix, as `pkg install`
-% does for a user, and checks the installed module: its version, its help,
-% and the numbers of a few cases against the command-line front end of the
-% same build. Nothing outside the scratch folder is touched.
+% does for a user, and checks the installed package: `pkg describe` with its
+% licence, the licence file, the module's version and help, `demo
+% velmoran07m` (which runs an example and writes its figure), the
+% self-check that a user runs, and the numbers of a few cases against the
+% command-line front end of the same build. Nothing outside the scratch
+% folder is touched.
 % Usage: octave-cli check_octave_package.m PACKAGE_LIST_FILE VELMORAN07
 args = argv();
 archive = strtrim(fileread(args{1}));
@@ -21,6 +24,30 @@ try
   assert(velmoran07m(), 'version 0.91');
   text = get_help_text('velmoran07m');
   assert(strncmp(strtrim(text), 'VELMORAN07M  Sediment transport', 31), 'no help text');
+
+  described = evalc('pkg describe velmoran07m');
+  assert(! isempty(regexp(described, 'Package name:\s+velmoran07m', 'once')), ['pkg describe: ' described]);
+  assert(! isempty(regexp(described, 'Depends on:\s+octave >= 7\.0\.0', 'once')), ['pkg describe: ' described]);
+  installed = pkg('list', 'velmoran07m');
+  assert(installed{1}.license, 'BSD-3-Clause');
+  copying = fileread(fullfile(installed{1}.dir, 'packinfo', 'COPYING'));
+  assert(strncmp(copying, 'BSD 3-Clause License', 20), 'COPYING is not the licence');
+  assert(exist(fullfile(installed{1}.dir, 'doc', 'CITATION.cff'), 'file') == 2, 'no CITATION.cff');
+
+  % The demo runs one example headless and writes its figure where it runs.
+  back = pwd();
+  work = fullfile(scratch, 'demo');
+  mkdir(work);
+  cd(work);
+  shown = evalc('demo velmoran07m');
+  cd(back);
+  assert(isempty(strfind(shown, 'failed')), ['demo velmoran07m: ' shown]);
+  assert(! isempty(strfind(shown, 'wrote ')), ['demo velmoran07m: ' shown]);
+  assert(exist(fullfile(work, 'tidal_cycle.png'), 'file') == 2, 'the demo wrote no figure');
+  assert(isempty(get(0, 'children')), 'the demo left a figure open');
+
+  checked = evalc('velmoran07m_selfcheck');
+  assert(! isempty(regexp(checked, 'self-check: \d+ checks passed', 'once')), checked);
 
   % The package compiles the same sources with the same strict arithmetic.
   cases = [1 20 0.3 1 0 2 10 0 0.0002 0 0 0 2650 35 10;

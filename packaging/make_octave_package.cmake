@@ -1,6 +1,8 @@
 # Makes the Octave package archive NAME-VERSION.tar.gz that `pkg install`
-# takes: DESCRIPTION, COPYING, post_install.m, inst/ (the help text) and
-# src/ (the model's sources and a Makefile that builds the MEX file).
+# takes: DESCRIPTION, COPYING (the licence), post_install.m, inst/ (the help
+# text with its demo, the examples and the self-check), doc/ (the licence
+# and the citation file) and src/ (the model's sources and a Makefile that
+# builds the MEX file).
 # cmake -DSOURCE_DIR=... -DCLI=path/to/velmoran07 -DOUT_DIR=... -P make_octave_package.cmake
 # The version is the model's own, as velmoran07 --version prints it.
 execute_process(COMMAND ${CLI} --version OUTPUT_VARIABLE version_line RESULT_VARIABLE rc)
@@ -15,6 +17,8 @@ file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${top}/inst ${top}/src)
 
 string(TIMESTAMP today "%Y-%m-%d" UTC)
+# pkg reads a dependency's version only in the form x.y or x.y.z: a bare
+# "(>= 7)" stops `pkg install` with an error inside Octave 7's own parser.
 file(WRITE ${top}/DESCRIPTION
 "Name: ${name}
 Version: ${version}
@@ -22,15 +26,21 @@ Date: ${today}
 Author: the velmoran07m developers
 Maintainer: the velmoran07m developers
 Title: Sediment transport under waves and currents
+Depends: octave (>= 7.0.0)
+License: BSD-3-Clause
 Description: A numerical model of sediment transport on a shelf or coastal
  sea bed under waves, a current or both, as a MEX module: the bottom
  boundary layer, the sand transport rate by five formulas, a description of
  the bedforms, and time steps of a layered mud bed.
 Categories: Geophysics
 ")
-file(COPY ${SOURCE_DIR}/packaging/octave/COPYING ${SOURCE_DIR}/packaging/octave/post_install.m
-     DESTINATION ${top})
-file(COPY ${SOURCE_DIR}/help/velmoran07m.m DESTINATION ${top}/inst)
+configure_file(${SOURCE_DIR}/LICENSE ${top}/COPYING COPYONLY)
+file(COPY ${SOURCE_DIR}/packaging/octave/post_install.m DESTINATION ${top})
+file(MAKE_DIRECTORY ${top}/doc)
+file(COPY ${SOURCE_DIR}/LICENSE ${SOURCE_DIR}/CITATION.cff DESTINATION ${top}/doc)
+file(GLOB examples ${SOURCE_DIR}/examples/*.m)
+file(COPY ${SOURCE_DIR}/help/velmoran07m.m ${SOURCE_DIR}/packaging/octave/velmoran07m_selfcheck.m
+     ${examples} DESTINATION ${top}/inst)
 file(COPY ${SOURCE_DIR}/packaging/octave/Makefile DESTINATION ${top}/src)
 foreach(dir ground hydro sediment bedforms cohesive driver gateway)
   file(GLOB files ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.hpp)

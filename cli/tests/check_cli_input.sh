@@ -99,7 +99,7 @@ check "overlong line" 1 1 'line 2: longer than 4096 characters' "$good\n$long_li
 check "help" 0 -1 '' "" --help
 grep -q '^Usage: velmoran07 \[FILE\]' "$work/out" || fail "help" "no usage line"
 check "layout" 0 -1 '' "" --layout
-grep -q '^OUT2,26,dynamic_viscosity$' "$work/out" || fail "layout" "no OUT2 element 26"
+grep -q '^OUT2,26,dynamic_viscosity,kg/(m s)$' "$work/out" || fail "layout" "no OUT2 element 26 with its unit"
 check "unknown option" 2 -1 "unknown option '--fast'" "" --fast
 check "two files" 2 -1 'one input file at most' "" a.csv b.csv
 check "missing file" 1 -1 "cannot open 'no-such\.csv': No such file" "" no-such.csv

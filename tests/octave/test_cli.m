@@ -86,8 +86,8 @@
 %! [status, text] = system(sprintf('"%s" --layout', cli_path()));
 %! assert(status, 0);
 %! rows = strsplit(strtrim(text), "\n");
-%! out1 = regexp(text, '^OUT1,\d+,(\w+)$', 'tokens', 'lineanchors');
-%! out2 = regexp(text, '^OUT2,\d+,(\w+)$', 'tokens', 'lineanchors');
+%! out1 = regexp(text, '^OUT1,\d+,(\w+),', 'tokens', 'lineanchors');
+%! out2 = regexp(text, '^OUT2,\d+,(\w+),', 'tokens', 'lineanchors');
 %! names = [cellfun(@(t) t{1}, out1, 'UniformOutput', false), ...
 %!          cellfun(@(t) t{1}, out2, 'UniformOutput', false)];
 %! assert(numel(names), 42);

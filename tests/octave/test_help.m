@@ -1,14 +1,15 @@
 % `help velmoran07m` prints the module's help, and the help names every
-% element of every argument at its position, as the code's layout tables
-% list them (read from `velmoran07 --layout`, so a renamed, added or moved
-% element that the help does not follow fails here).
+% element of every argument at its position and with its unit, as the
+% code's layout tables list them (read from `velmoran07 --layout`, so a
+% renamed, added or moved element, or a changed unit, that the help does
+% not follow fails here).
 
 %!function layout = read_layout()
 %!  cli = fullfile(fileparts(which('velmoran07m')), 'velmoran07');
 %!  [status, text] = system(['"' cli '" --layout']);
 %!  assert(status, 0);
 %!  rows = strsplit(strtrim(text), "\n");
-%!  assert(rows{1}, 'argument,element,name');
+%!  assert(rows{1}, 'argument,element,name,unit');
 %!  layout = cellfun(@(r) strsplit(r, ','), rows(2:end), 'UniformOutput', false);
 %!endfunction
 
@@ -17,7 +18,7 @@
 %!  [s, e] = regexp(text, ['^\s*' argument ' -- '], 'once', 'lineanchors');
 %!  assert(! isempty(s), sprintf('no section %s in the help', argument));
 %!  rest = text(e + 1:end);
-%!  next = regexp(rest, '^\s*[A-Z][A-Z0-9]* -- ', 'once', 'lineanchors');
+%!  next = regexp(rest, '^\s*[A-Z][A-Z0-9]*( [A-Z][A-Z0-9]*)* -- ', 'once', 'lineanchors');
 %!  if isempty(next)
 %!    body = rest;
 %!  else
@@ -41,29 +42,63 @@
 %! text = get_help_text('velmoran07m');
 %! layout = read_layout();
 %! argnames = unique(cellfun(@(r) r{1}, layout, 'UniformOutput', false));
-%! assert(sort(argnames), sort({'IN1', 'IN2', 'OUT1', 'OUT2', 'OUT3', 'OUT4'}));
+%! assert(sort(argnames), sort({'IN1', 'CONC', 'BEDCHA', 'IN2', 'OUT1', 'OUT2', 'OUT3', 'OUT4', ...
+%!                              'OUT5', 'OUT6', 'OUT7'}));
 %! for a = argnames
 %!   body = help_section(text, a{1});
 %!   rows = layout(cellfun(@(r) strcmp(r{1}, a{1}), layout));
 %!   for k = 1:numel(rows)
-%!     pattern = ['^\s+' rows{k}{2} '\s+' rows{k}{3} '(\s|$)'];
+%!     % element, name, then the unit (IN2 has its default between them)
+%!     pattern = ['^\s+' rows{k}{2} '\s+' rows{k}{3} '\s+(\S+\s+)?' ...
+%!                regexptranslate('escape', rows{k}{4}) '(\s|$)'];
 %!     assert(! isempty(regexp(body, pattern, 'once', 'lineanchors')), ...
-%!            sprintf('%s element %s, %s, is not in the help', a{1}, rows{k}{2}, rows{k}{3}));
+%!            sprintf('%s element %s, %s in %s, is not in the help', a{1}, rows{k}{2}, ...
+%!                    rows{k}{3}, rows{k}{4}));
 %!   end
 %!   % Each element has one line, and no line names an element that the
 %!   % layout does not have.
-%!   listed = regexp(body, '^\s+(\d+)\s+([A-Za-z]\w*)', 'tokens', 'lineanchors');
-%!   names = cellfun(@(t) t{2}, listed, 'UniformOutput', false);
+%!   listed = regexp(body, '^\s+(\d+(:\d+)?)\s+([A-Za-z]\w*)', 'tokens', 'lineanchors');
+%!   names = cellfun(@(t) t{end}, listed, 'UniformOutput', false);
 %!   assert(sort(names), sort(cellfun(@(r) r{3}, rows, 'UniformOutput', false)));
 %! end
 
 %!test
-%! % The same sections hold the elements that no code table names.
+%! % The sections in prose, and every option in IOPT1.
 %! text = get_help_text('velmoran07m');
-%! for a = {'IOPT1', 'CONC', 'BEDCHA', 'OUT5', 'OUT6', 'OUT7'}
+%! for a = {'IOPT1', 'DIRECTIONS', 'RIPPLES', 'STREAM POWER', 'REFERENCES'}
 %!   help_section(text, a{1});
 %! end
-%! assert(! isempty(regexp(help_section(text, 'BEDCHA'), '^\s+3\s+dry_density\s', 'once', 'lineanchors')));
 %! for opt = [1 2 3 4 5 7 10]
 %!   assert(! isempty(regexp(help_section(text, 'IOPT1'), sprintf('^\\s+%d\\s+\\w', opt), 'once', 'lineanchors')));
 %! end
+
+%!function check_citations(text, references, where)
+%!  % Every work cited by author and year outside the references has its
+%!  % entry there: "Soulsby 1997" needs "Soulsby, R.L. (1997)".
+%!  cited = regexp(text, '(van Rijn|[A-Z][A-Za-z]+)(?:(?:,? and| et al\.) [A-Z][a-z]+| et al\.)? \(?((?:19|20)\d\d[ab]?)\)?', ...
+%!                 'tokens');
+%!  assert(numel(cited) > 10, sprintf('%s cites only %d works', where, numel(cited)));
+%!  for k = 1:numel(cited)
+%!    author = cited{k}{1};
+%!    year = cited{k}{2};
+%!    entry = [regexptranslate('escape', author) '[^()]*\(' year '\)'];
+%!    assert(! isempty(regexp(references, entry, 'once')), ...
+%!           sprintf('%s cites %s %s, which its references do not list', where, author, year));
+%!  end
+%!endfunction
+
+%!test
+%! % The help: its REFERENCES section is the last one.
+%! text = get_help_text('velmoran07m');
+%! start = regexp(text, '^\s*REFERENCES -- ', 'once', 'lineanchors');
+%! check_citations(text(1:start - 1), text(start:end), 'the help');
+%! % The README: its References section.
+%! root = fileparts(fileparts(fileparts(which('velmoran_test_case'))));
+%! readme = fileread(fullfile(root, 'README.md'));
+%! [s, e] = regexp(readme, '^## References\s*$', 'once', 'lineanchors');
+%! assert(! isempty(s), 'the README has no References section');
+%! next = regexp(readme(e + 1:end), '^## ', 'once', 'lineanchors');
+%! if isempty(next)
+%!   next = numel(readme) - e + 1;
+%! end
+%! check_citations([readme(1:s - 1) readme(e + next:end)], readme(e + 1:e + next - 1), 'the README');
