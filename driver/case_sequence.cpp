@@ -1,6 +1,7 @@
 #include "driver/case_sequence.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "ground/seawater.hpp"
 
@@ -16,6 +17,76 @@ namespace {
 double repair_zero_shear_velocity(double combined, double current, double wave) {
     if (combined == 0.0) return (current >= wave) ? current : wave;
     return combined;
+}
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The boundary layer has no solution: NaN for everything computed from it.
+// Kept: the wave kinematics, the sediment properties, the wave-current angle
+// (directions only), the break-off shear velocity (thresholds only) and a
+// ripple that the flow did not shape.
+void withhold_boundary_layer(bool keep_ripple, CaseResults& r) {
+    BoundaryLayerResults& bl = r.boundary_layer;
+    bl.friction_factor = NaN;
+    bl.current_at_boundary_layer_top = NaN;
+    bl.current_at_1m = NaN;
+    bl.skin_shear_velocity = NaN;
+    bl.total_shear_velocity = NaN;
+    bl.roughness_length = NaN;
+    r.skin_shear_velocity = NaN;
+    r.total_shear_velocity = NaN;
+    BoundaryLayerState& b = bl.layer;
+    b.apparent_roughness = NaN;
+    b.effective_wave_current_angle = NaN;
+    b.wave_boundary_layer_thickness = NaN;
+    b.skin_current_shear_velocity = NaN;
+    b.skin_wave_shear_velocity = NaN;
+    b.crest_shear_velocity = NaN;
+    b.transport_shear_velocity = NaN;
+    b.total_current_shear_velocity = NaN;
+    b.total_wave_shear_velocity = NaN;
+    b.bed_roughness = NaN;
+    if (!keep_ripple) {
+        bl.ripple_height = NaN;
+        bl.ripple_length = NaN;
+        b.crest_amplification = NaN;
+    }
+}
+
+// The mud step is not run: the bed and the water column stay as given.
+CohesiveStepResults withheld_mud_step() {
+    return CohesiveStepResults{
+        .bed_shear_stress = NaN,
+        .net_erosion_rate = NaN,
+        .net_bed_lowering = NaN,
+        .suspended_load_transport = NaN,
+        .final_total_concentration = NaN,
+        .ulva_stress_increment = NaN,
+    };
+}
+
+// The sand chain would run on NaN: its results are NaN. The profile keeps
+// its heights (the standard levels up to the surface).
+void withhold_sand_transport(double water_depth, CaseResults& r) {
+    WaveCycleTiming& t = r.timing;
+    t.bedload_stop_time = t.bedload_restart_time = NaN;
+    t.suspension_stop_time = t.suspension_restart_time = NaN;
+    t.bedload_only_percentage = t.suspension_percentage = NaN;
+    t.crest_shear_velocity = NaN;
+    ConcentrationProfile& p = r.profile;
+    p.reference_concentration = NaN;
+    p.skin_bed_shear_stress = NaN;
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        p.profile_concentrations[k] = NaN;
+        p.profile_velocities[k] = NaN;
+        if (p.profile_heights[k] >= water_depth) break;  // the surface, the last level
+    }
+    p.suspended_transport_rate = NaN;
+    p.suspended_transport_direction = NaN;
+    p.depth_mean_concentration = NaN;
+    r.transport.volume_transport_rate = NaN;
+    r.transport.mass_transport_rate = NaN;
+    r.transport.transport_direction = NaN;
 }
 
 BoundaryLayerInputs boundary_layer_inputs(const CaseInputs& in, const SeaWater& water,
@@ -161,11 +232,22 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
         repair_zero_shear_velocity(r.boundary_layer.skin_shear_velocity,
                                    layer.skin_current_shear_velocity, layer.skin_wave_shear_velocity);
 
+    r.converged = r.waves.converged && r.boundary_layer.converged;
+    if (!r.converged)
+        withhold_boundary_layer(r.waves.converged && r.boundary_layer.ripple_converged, r);
+
     if (in.option == CaseOption::mud_with_flow) {
-        r.mud = mud_step_after_flow(cohesive, in, water, r, CONC, BEDCHA);
+        r.mud = r.converged ? mud_step_after_flow(cohesive, in, water, r, CONC, BEDCHA)
+                            : withheld_mud_step();
         return r;
     }
 
+    if (!r.converged) {
+        // The profile runs only for its heights, which come from the depth.
+        r.profile = profile_of(in, water, r);
+        withhold_sand_transport(in.water_depth, r);
+        return r;
+    }
     r.timing = timing_of(constants, in, water, r);
     r.profile = profile_of(in, water, r);
     r.transport = transport_of(constants, in, water, r);

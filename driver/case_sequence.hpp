@@ -39,6 +39,9 @@ struct CaseResults {
     CohesiveStepResults mud;                // IOPT1 = 7 and 10
     double imposed_shear_velocity;          // IOPT1 = 10: sqrt(tau/rho) (m/s)
     std::int64_t iteration_passes;
+    // The wave kinematics and the boundary layer converged. When false every
+    // result computed from them is NaN, and a mud bed is left as given.
+    bool converged;
 };
 
 // Runs the computations of one case in their order. CONC and BEDCHA are

@@ -60,11 +60,19 @@ constexpr double RIPPLE_ROUGHNESS = single(27.7f);
 // Madsen 1979) (-).
 constexpr double WAVE_LAYER_FACTOR = single(0.8f);
 
-// Pass limit of every iteration that the model runs until its tolerance is
-// met: far above what a physical case needs (a few to a few tens of
-// passes), so that a NaN or a non-converging input ends instead of hanging
-// the caller's session.
+// Pass limits of the iterations that run until their tolerance is met. An
+// iteration that ends at its limit, or on a measure that is not a number,
+// has not converged and says so; its case then returns NaN for what it
+// computed from it. Over a million random and hostile cases the dispersion
+// Newton, the current-ripple iteration and the friction-factor Newton need
+// at most 10, 3 and 256 passes: 1000 cuts off none of them.
 constexpr int MAX_ITERATION_PASSES = 1000;
+// The Grant-Madsen C_mu iteration converges linearly, and slowly when the
+// current's reference height lies just above the roughness length (95,684
+// passes at z/z0 = 1.02 in that census, about 150 ns a pass). 25,000 passes
+// keep the three interactions of a case within about 10 ms; 8 of 300,000
+// converging calls of the census need more and are cut off.
+constexpr int MAX_INTERACTION_PASSES = 25000;
 
 constexpr int PROFILE_LEVELS = 12;    // levels of the concentration profile
 constexpr int BED_ROWS = 20;          // row capacity of the bed-layer table

@@ -86,10 +86,12 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
     // The ripple depends on the shear velocity and the roughness on the
     // ripple; iterate to a consistent pair. A NaN measure ends the loop.
     double measure = 1.0;
+    bool left = false;  // the flow does not shape the bed: nothing to iterate
     for (int pass = 0; measure >= RIPPLE_TOLERANCE && pass < MAX_ITERATION_PASSES; ++pass) {
         ++out.iteration_passes;
         if (ustar < ucr || bed.coarse || bed.mud) {
             restore_given_ripple(bed, out);
+            left = true;
             break;
         }
         double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
@@ -116,6 +118,8 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
         ustar = ustar_new;
         b.skin_current_shear_velocity = ustar;
     }
+    out.converged = left || measure < RIPPLE_TOLERANCE;
+    out.ripple_converged = out.converged;
 
     out.friction_factor = f;
     out.roughness_length = kb / 30.0;
@@ -176,8 +180,22 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
         return r;
     };
 
+    // An interaction without a solution ends the computation: what follows
+    // would be built on it. The given ripple stands where the flow does not
+    // shape the bed, with its crest amplification on coarse sand (mud has
+    // none).
+    auto unconverged = [&]() {
+        out.converged = false;
+        restore_given_ripple(bed, out);
+        out.ripple_converged = bed.coarse || bed.mud;
+        if (bed.coarse && !bed.mud)
+            b.crest_amplification =
+                ripple_crest_amplification(bed.given_height, bed.given_length);
+    };
+
     // Interaction 1, grain roughness: the skin values.
     WaveCurrentResults r = interact(bed.mud ? 30.0 * ctx.cohesive.Z0COH : 2.5 * d);
+    if (!r.converged) return unconverged();
     const double kb0 = r.bed_roughness;
     out.friction_factor = r.friction_factor;
     out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
@@ -230,6 +248,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
 
     // Interaction 2, grain plus bedload roughness: the transport values.
     r = interact(2.5 * d + 180.0 * rip.bedload_layer_height);
+    if (!r.converged) return unconverged();
     const double kb_transport = r.bed_roughness;
     keep_flow();
     b.transport_shear_velocity = r.combined_shear_velocity;
@@ -243,6 +262,8 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
 
     // Interaction 3, total roughness (ripples plus bedload).
     r = interact(rip.total_roughness);
+    // The ripple of the second prediction stands: its inputs converged.
+    if (!r.converged) out.converged = false;
     const double kb_total = r.bed_roughness;
     keep_flow();
     b.total_current_shear_velocity = r.current_shear_velocity;
@@ -292,6 +313,8 @@ BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
     // Every result starts at 0 but the crest amplification (1, a flat bed)
     // and the ripple (the given one).
     BoundaryLayerResults out{};
+    out.converged = true;
+    out.ripple_converged = true;
     out.layer.crest_amplification = 1.0;
     out.ripple_height = in.given_ripple_height;
     out.ripple_length = in.given_ripple_length;

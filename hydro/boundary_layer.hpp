@@ -53,6 +53,13 @@ struct BoundaryLayerResults {
     double ripple_length;
     BoundaryLayerState layer;
     std::int64_t iteration_passes;
+    // Every iteration met its tolerance. When false the flow results and the
+    // layer are not a solution.
+    bool converged;
+    // The ripple was not predicted from an unconverged flow: true when
+    // converged, and for the given ripple of coarse sand and mud, which the
+    // flow does not reshape.
+    bool ripple_converged;
 };
 
 // A current alone, waves alone or both, over mud or sand; the orbital

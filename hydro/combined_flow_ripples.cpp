@@ -32,6 +32,10 @@ double crest_factor(double height, double length) {
 
 }  // namespace
 
+double ripple_crest_amplification(double height, double length) {
+    return (height == 0.0 || length <= 0.0) ? 1.0 : crest_factor(height, length);
+}
+
 CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants& constants,
                                                         const CombinedFlowRippleInputs& in) {
     CombinedFlowRippleResults out{};
@@ -99,7 +103,7 @@ CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants&
     out.ripple_height = eta;
     out.ripple_length = lambda;
 
-    const double f = (eta == 0.0 || lambda <= 0.0) ? 1.0 : crest_factor(eta, lambda);
+    const double f = ripple_crest_amplification(eta, lambda);
     out.crest_amplification = f;
     out.crest_shear_velocity = ucw * f;
 

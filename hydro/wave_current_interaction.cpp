@@ -38,9 +38,11 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
 
     double z0 = 0.0, uw = 0.0, ucw = 0.0, delta = 0.0, uc = 0.0, z0c = 0.0;
     bool fallback = false;
+    bool diverging = false;
+    bool friction_converged = true;
     double outer = 1.0;
     out.outer_passes = 0;
-    while (outer >= TOLERANCE && out.outer_passes < MAX_ITERATION_PASSES) {
+    while (outer >= TOLERANCE && out.outer_passes < MAX_INTERACTION_PASSES) {
         ++out.outer_passes;
         ++out.iteration_passes;
         z0 = bed_roughness / 30.0;
@@ -58,12 +60,21 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
             fcw = fcw_new;
         }
         out.friction_factor = fcw;
+        if (!(inner < TOLERANCE)) friction_converged = false;
 
         uw = std::sqrt(0.5 * c_mu * fcw * (ub * ub));
         ucw = std::sqrt(c_mu) * uw;
         delta = WAVE_LAYER_FACTOR * ucw / omega;
         if (z0 >= delta) {
             fallback = true;
+            break;
+        }
+        // A reference height at or below the roughness length, under a
+        // current: ln(z/delta) <= -a*u*cw, so the profile root gives
+        // u*c > u*cw, then mu > C_mu and C_mu_new > mu on every pass (phi
+        // lies in 0..pi/2). C_mu grows without bound: no fixed point.
+        if (z <= z0 && uz > 0.0) {
+            diverging = true;
             break;
         }
 
@@ -80,6 +91,8 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
         outer = std::fabs(c_mu_new / c_mu - 1.0);
         c_mu = c_mu_new;
     }
+
+    out.converged = friction_converged && (fallback || (outer < TOLERANCE && !diverging));
 
     out.wave_boundary_layer_thickness = delta;
     if (fallback) {

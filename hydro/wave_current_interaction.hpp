@@ -32,6 +32,9 @@ struct WaveCurrentResults {
     double bed_roughness;
     int outer_passes;                 // passes of the C_mu iteration
     std::int64_t iteration_passes;    // outer and inner passes together
+    // Both iterations met their tolerance, or the current-only fallback
+    // applied. When false the other results are not a solution.
+    bool converged;
 };
 
 WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& constants,

@@ -29,12 +29,14 @@ DispersionSolution solve_dispersion_relation(double x0) {
         x = x + step;
     }
     s.x = x;
+    s.converged = std::fabs(step) < NEWTON_TOLERANCE;
     return s;
 }
 
 WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, double wave_height,
                                        double wave_period, double water_depth) {
     WaveKinematics w{};
+    w.converged = true;
     if (wave_period == 0.0) return w;
 
     const double g = constants.gravity;
@@ -52,6 +54,7 @@ WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, doubl
         const DispersionSolution s = solve_dispersion_relation((omega * omega) * water_depth / g);
         x = s.x;
         w.iteration_passes = s.iteration_passes;
+        w.converged = s.converged;
     }
 
     w.wave_length = deep_length * std::tanh(x);

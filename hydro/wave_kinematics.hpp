@@ -12,11 +12,15 @@ struct WaveKinematics {
     double orbital_excursion;  // A_b (m)
     double wave_length;        // L (m)
     std::int64_t iteration_passes;
+    // The dispersion relation was solved, or needed no solving (no wave, or
+    // none at the bed, or a negative depth where no wave exists).
+    bool converged;
 };
 
 struct DispersionSolution {
     double x;  // k*h, the last iterate
     std::int64_t iteration_passes;
+    bool converged;  // the last Newton step was below the tolerance
 };
 
 // Solves the dispersion relation for the local wave length and gives the

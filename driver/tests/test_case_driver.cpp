@@ -101,3 +101,92 @@ TEST(CaseDriver, CasesAreIndependentOfTheirPredecessors) {
     EXPECT_EQ(std::memcmp(&a.out, &b.out, sizeof a.out), 0);
     EXPECT_EQ(std::memcmp(a.text.lines, b.text.lines, sizeof a.text.lines), 0);
 }
+namespace {
+
+// Gravel of 0.22 m under a current given at 0.0117 m, below the grain
+// roughness length 2.5*D/30 = 0.018 m: the wave-current interaction has no
+// solution.
+void set_diverging_case(Case& c) {
+    const double in1[15] = {1, 10, 0.4665, 0.0117, 0, 1, 6.546, 50, 0.22, 0, 0, 0, 2650, 35, 10};
+    std::memcpy(c.IN1, in1, sizeof in1);
+}
+
+}  // namespace
+
+TEST(CaseDriver, UnconvergedBoundaryLayerGivesNaNForWhatIsComputedFromIt) {
+    Case c;
+    set_diverging_case(c);
+    c.run();
+    EXPECT_LT(c.out.iteration_passes, 100);
+    const double* o1 = c.out.OUT1;
+    const double* o2 = c.out.OUT2;
+    // Kept: waves, grain, the echoed (coarse-sand) ripple, the angle, sea water.
+    for (int k : {out1::orbital_velocity, out1::settling_velocity, out1::ripple_height,
+                  out1::ripple_length})
+        EXPECT_TRUE(std::isfinite(o1[k])) << "OUT1 " << k + 1;
+    EXPECT_EQ(o1[out1::ripple_height], 0.0);
+    for (int k : {out2::orbital_excursion, out2::wave_length, out2::critical_shear_velocity,
+                  out2::suspension_shear_velocity, out2::upper_plane_bed_shear_velocity,
+                  out2::wave_current_angle, out2::crest_amplification, out2::water_density,
+                  out2::dynamic_viscosity})
+        EXPECT_TRUE(std::isfinite(o2[k])) << "OUT2 " << k + 1;
+    for (int k : {out1::friction_factor, out1::current_at_boundary_layer_top,
+                  out1::current_at_1m, out1::skin_shear_velocity, out1::total_shear_velocity,
+                  out1::roughness_length, out1::depth_mean_concentration,
+                  out1::suspended_transport_rate, out1::suspended_transport_direction,
+                  out1::mass_transport_rate, out1::volume_transport_rate,
+                  out1::transport_direction})
+        EXPECT_TRUE(std::isnan(o1[k])) << "OUT1 " << k + 1;
+    for (int k = out2::apparent_roughness; k <= out2::skin_bed_shear_stress; ++k) {
+        if (k == out2::wave_current_angle || k == out2::crest_amplification) continue;
+        EXPECT_TRUE(std::isnan(o2[k])) << "OUT2 " << k + 1;
+    }
+    // The profile keeps its heights (the depth is 10 m: all 12 levels).
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        EXPECT_TRUE(std::isfinite(c.out.OUT4[k])) << k;
+        EXPECT_TRUE(std::isnan(c.out.OUT4[PROFILE_LEVELS + k])) << k;
+        EXPECT_TRUE(std::isnan(c.out.OUT4[2 * PROFILE_LEVELS + k])) << k;
+    }
+}
+
+TEST(CaseDriver, UnconvergedBoundaryLayerLeavesTheMudBedAsGiven) {
+    Case c;
+    set_diverging_case(c);
+    c.IN1[0] = 7;
+    c.IN1[15] = 600;
+    c.CONC[6] = 0.02;
+    c.CONC[7] = 0.03;
+    c.BEDCHA[1] = 0.05;
+    c.BEDCHA[BED_ROWS] = 0.2;
+    c.BEDCHA[BED_ROWS + 1] = 0.6;
+    c.BEDCHA[2 * BED_ROWS] = 150;
+    c.BEDCHA[2 * BED_ROWS + 1] = 300;
+    double conc[CLASS_COUNT], bed[BED_SIZE];
+    std::memcpy(conc, c.CONC, sizeof conc);
+    std::memcpy(bed, c.BEDCHA, sizeof bed);
+    c.run();
+    EXPECT_EQ(std::memcmp(conc, c.CONC, sizeof conc), 0);
+    EXPECT_EQ(std::memcmp(bed, c.BEDCHA, sizeof bed), 0);
+    for (int k = 0; k < OUT3_SIZE; ++k) EXPECT_TRUE(std::isnan(c.out.OUT3[k])) << "OUT3 " << k + 1;
+    EXPECT_TRUE(std::isnan(c.out.OUT1[out1::skin_shear_velocity]));
+    EXPECT_TRUE(std::isnan(c.out.OUT1[out1::mass_transport_rate]));
+    EXPECT_EQ(c.out.OUT1[out1::transport_direction], 0.0);  // the current's direction
+}
+
+TEST(CaseDriver, CaseConvergingAfterThousandsOfPassesKeepsItsConvergedResult) {
+    // The current's reference height 0.55% above the grain roughness length:
+    // 5696 Grant-Madsen passes in the first interaction. The values are those
+    // of the iteration run without a pass limit.
+    Case c;
+    const double in1[15] = {1, 0.23519978951195022, 5.1947834346860402, 0.0011374311134782129,
+                            565.85787437256477, 0.0048498643712300126, 13.07996109266727,
+                            -351.03628516642073, 0.013575065164249746, 0, 0,
+                            14.35804081291888, 2321.1998084118513, 24.888000882616769, 0};
+    std::memcpy(c.IN1, in1, sizeof in1);
+    c.run();
+    EXPECT_GT(c.out.iteration_passes, 5696);
+    EXPECT_EQ(c.out.OUT1[out1::friction_factor], 0.0025073323008654854);
+    EXPECT_EQ(c.out.OUT1[out1::skin_shear_velocity], 377.72221806495213);
+    EXPECT_EQ(c.out.OUT1[out1::total_shear_velocity], 1.2081272060568431);
+    EXPECT_EQ(c.out.OUT1[out1::mass_transport_rate], 90921381801.783279);
+}

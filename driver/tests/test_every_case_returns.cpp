@@ -15,8 +15,9 @@ using namespace velmoran;
 namespace {
 
 // Work of one case, in iteration passes: a few tens of passes for a physical
-// case; a case whose every loop ran to its pass limit stays below this.
-constexpr std::int64_t CASE_WORK_BOUND = 16 * static_cast<std::int64_t>(MAX_ITERATION_PASSES);
+// case; three Grant-Madsen interactions at their pass limit, with a few
+// friction-factor steps per pass once warm, stay below this.
+constexpr std::int64_t CASE_WORK_BOUND = 3 * 4 * static_cast<std::int64_t>(MAX_INTERACTION_PASSES);
 
 class CaseGenerator {
 public:

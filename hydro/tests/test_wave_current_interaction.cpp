@@ -100,6 +100,7 @@ TEST(WaveCurrentInteraction, LayerThinnerThanRoughnessFallsBackToCurrentOnly) {
     i.run(uz, z, 0.6, 0.05, 1.0, kb);
     const double u100 = uz * std::log(30.0 / kb) / std::log(30.0 * z / kb);
     EXPECT_EQ(i.r.outer_passes, 1);
+    EXPECT_TRUE(i.r.converged);
     EXPECT_EQ(i.r.friction_factor, 0.006000000052154064);
     EXPECT_EQ(i.r.wave_shear_velocity, 0.0);
     EXPECT_EQ(i.r.effective_wave_current_angle, 0.0);
@@ -147,4 +148,38 @@ TEST(WaveCurrentInteraction, UndefinedInputsEndQuickly) {
         EXPECT_LT(i.state.iteration_passes, 200) << row.uz << " " << row.z << " " << row.period
                                                  << " " << row.kb;
     }
+}
+
+TEST(WaveCurrentInteraction, ReferenceHeightAtOrBelowTheRoughnessLengthHasNoSolution) {
+    // Without the test C_mu grows on every pass (to 5e25 after 10^6 passes at
+    // z/z0 = 0.999). It is recognised on the first pass.
+    struct Row {
+        double uz, z, phi, ub, period, kb;
+    };
+    const Row rows[] = {
+        {0.5, 0.02, 0.0, 0.5, 8.0, 30 * 0.02 / 0.999},
+        {0.5, 0.02, 0.0, 0.5, 8.0, 30 * 0.02},  // z = z0 exactly
+        {0.5, 0.02, 1.2, 0.5, 8.0, 30 * 0.02 / 0.5},
+        // 0.22 m gravel under the current of 0.4665 m/s at 0.0117 m and a
+        // 1 m, 6.546 s wave at 50 degrees in 10 m of water.
+        {0.4665, 0.0117, 0.8726646259971648, 0.45, 6.546, 2.5 * 0.22},
+    };
+    for (const Row& row : rows) {
+        Interaction i;
+        i.run(row.uz, row.z, row.phi, row.ub, row.period, row.kb);
+        EXPECT_FALSE(i.r.converged) << row.z / (row.kb / 30);
+        EXPECT_EQ(i.r.outer_passes, 1) << row.z / (row.kb / 30);
+    }
+}
+
+TEST(WaveCurrentInteraction, SlowConvergenceJustAboveTheRoughnessLengthRunsToItsFixedPoint) {
+    // z/z0 = 1.01: linear convergence over 2328 passes, beyond a limit of
+    // 1000. The values are those of the iteration run without a limit.
+    Interaction i;
+    i.run(0.5, 0.02, 0.0, 0.5, 8.0, 30 * 0.02 / 1.01);
+    EXPECT_TRUE(i.r.converged);
+    EXPECT_EQ(i.r.outer_passes, 2328);
+    EXPECT_EQ(i.r.combined_shear_velocity, 33.074090149336499);
+    EXPECT_EQ(i.r.current_shear_velocity, 33.05675035605195);
+    EXPECT_EQ(i.r.wave_shear_velocity, 1.0759318243688472);
 }

@@ -116,5 +116,6 @@ TEST(WaveKinematics, NewtonIterationHasAPassLimit) {
     const DispersionSolution s = solve_dispersion_relation(-0.04);
     const double x = s.x;
     EXPECT_EQ(s.iteration_passes, MAX_ITERATION_PASSES);
+    EXPECT_FALSE(s.converged);
     EXPECT_TRUE(std::isfinite(x));
 }

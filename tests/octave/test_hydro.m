@@ -266,3 +266,23 @@
 %!     end
 %!   end
 %! end
+
+%!test
+%! % Reference height below the grain roughness length of 0.22 m gravel: the
+%! % wave-current interaction has no solution, and nothing computed from it
+%! % is returned as a number.
+%! in1 = [1 10 0.4665 0.0117 0 1 6.546 50 0.22 0 0 0 2650 35 10];
+%! [o1, o2, o3, o4, o5] = velmoran07m(in1);
+%! assert (all (isnan (o1([2:7 11:16]))));
+%! assert (all (isfinite (o1([1 8 9 10]))));
+%! assert (all (isnan (o2([6 7 9:15 17:24]))));
+%! assert (all (isfinite (o2([1:5 8 16 25 26]))));
+%! assert (all (isnan (o4(:, 2:3)(:))));
+%! assert (size (o5), [7 80]);
+%! % The mud option leaves the bed and the water column as given.
+%! conc = zeros (1, 21); conc(7:8) = [0.02 0.03];
+%! bed = zeros (20, 3); bed(1:2, :) = [0 0.2 150; 0.05 0.6 300];
+%! [o1, o2, o3, o4, o5, c, b] = velmoran07m([7 in1(2:15) 600 0], conc, bed);
+%! assert (isnan (o1(5)) && isnan (o1(14)));
+%! assert (all (isnan (o3)));
+%! assert (isequal (c, conc) && isequal (b, bed));
