@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
 
 namespace velmoran {
@@ -17,6 +18,9 @@ constexpr double GRAVEL_LIMIT = 0.002f;  // m, Wentworth: above is gravel
 constexpr double POORLY_DEVELOPED_CURRENT_SHIELDS = 0.04f;
 constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MIN = 0.04f;
 constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MAX = 0.18f;
+// Below this ratio u*w/u*c the ripples of a combined flow are current
+// dominated (Qo and Orvo 1998); above WAVE_DOMINANCE_RATIO wave dominated.
+constexpr double CURRENT_DOMINANCE_RATIO = 0.75;
 
 constexpr const char* NO_TRANSPORT = "No transport";
 constexpr const char* UPPER_FLAT_BED_SUSPENSION = "upper flat bed and sediment in suspension";
@@ -103,9 +107,9 @@ void describe_combined_flow_ripples(const BoundaryLayerState& b, const BedformIn
         append_message(text, b.transport_shear_velocity < breakoff_shear_velocity
                                  ? "equilibrium ripples"
                                  : "break-off ripples");
-        if (dominance_ratio < 0.75) {
+        if (dominance_ratio < CURRENT_DOMINANCE_RATIO) {
             append_message(text, "current-dominated ripples");
-        } else if (dominance_ratio > 1.25) {
+        } else if (dominance_ratio > WAVE_DOMINANCE_RATIO) {
             append_message(text, "wave-dominated ripples");
         } else {
             append_message(text, "wave-current ripples");
@@ -157,10 +161,10 @@ BedformDescription describe_bedforms(const PhysicalConstants& constants,
     const double fluid_sediment = d * std::sqrt((s - 1.0) * g * d) / (4.0 * nu);
     const double critical_shields =
         in.critical_shear_velocity * in.critical_shear_velocity / ((s - 1.0) * g * d);
-    // Ripple break-off criterion (Qo and Orvo 1998) in double constants; it
-    // replaces the boundary layer's single-precision evaluation.
-    const double breakoff =
-        std::sqrt(1.8 * critical_shields * std::pow(fluid_sediment, 0.6) * (s - 1.0) * g * d);
+    // Ripple break-off criterion of Grant and Madsen (1982) in double
+    // constants; it replaces the boundary layer's single-precision value.
+    const double breakoff = breakoff_shear_velocity(BEDFORM_DESCRIPTION_BREAKOFF,
+                                                    critical_shields, fluid_sediment, s, g, d);
     result.breakoff_shear_velocity = breakoff;
     const double dominance_ratio = b.skin_current_shear_velocity == 0.0
                                        ? 1.0

@@ -4,9 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
+
+// Erosion rate E0*exp(RKERO*(tau - tc)^0.5), RKERO in Pa^-0.5 (-).
+constexpr double EROSION_EXCESS_EXPONENT = 0.5;
+// Floc disruption: a class settling at or above CDISRUPT*tc/tau^0.5 is
+// broken up by the flow (-).
+constexpr double DISRUPTION_STRESS_EXPONENT = 0.5;
 
 int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -56,7 +64,7 @@ void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable
         // Pass 1 finds the eroded thickness under the surface critical stress;
         // pass 2 repeats it under the mean critical stress over that thickness.
         for (int pass = 1; pass <= 2; ++pass) {
-            const double Er = std::exp(p.RKERO * std::pow(tau - tc, 0.5)) * p.E0;
+            const double Er = std::exp(p.RKERO * std::pow(tau - tc, EROSION_EXCESS_EXPONENT)) * p.E0;
             double A = (C >= T * Er) ? T * Er : C;
             // Erosion never puts mass back: a negative capacity or time step
             // (or a NaN) erodes nothing.
@@ -174,8 +182,9 @@ void resuspend_eroded_mass(const CohesiveParameters& p, const ResuspensionInputs
     for (std::int64_t c = first; c <= CLASS_COUNT; ++c) {
         const std::int64_t above = std::clamp<std::int64_t>(c + count - centre, 1, CLASS_COUNT);
         const double w_above = W[above - 1];
-        if (0.64 * in.water_density * (w_above * w_above) > tau ||
-            W[c - 1] >= p.CDISRUPT * in.front_critical_stress / std::pow(tau, 0.5)) {
+        if (SUSPENDING_SHEAR_RATIO_SQUARED * in.water_density * (w_above * w_above) > tau ||
+            W[c - 1] >= p.CDISRUPT * in.front_critical_stress /
+                            std::pow(tau, DISRUPTION_STRESS_EXPONENT)) {
             J = c;
             break;
         }

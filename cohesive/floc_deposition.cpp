@@ -3,13 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ground/coefficient_sets.hpp"
+
 namespace velmoran {
 
 namespace {
 
-// A fresh top layer thinner than this (single-precision 0.01 m) is thickened
-// instead of being covered by a new layer.
-constexpr double thin_fresh_layer_depth = 0.01f;
+// Hindered settling of flocs, CLIM2 < C <= 50 kg/m^3: the Soulsby (1997)
+// law (FLOC_SETTLING) for flocs of 3 % solids by volume, whose diameter is
+// the one with the Stokes velocity KFLOC*C^MFLOC, hindered by (1 - c)^4.7
+// (Richardson and Zaki), c the volume fraction of flocs.
+constexpr double HINDERED_SETTLING_LIMIT = 50.0;  // kg/m^3
+constexpr double FLOC_SOLIDS_FRACTION = 0.03;     // solids per floc volume (-)
+constexpr double FLOC_STOKES_FACTOR = 19.8;       // Stokes' 18, raised for flocs (-)
+constexpr double FLOC_GRAVITY = 9.81;  // m/s^2, double, not the single-precision gravity
+constexpr double HINDRANCE_EXPONENT = 4.7;        // Richardson and Zaki (-)
+
+// Denser suspensions, 50 < C <= 82 kg/m^3: the fit ws = 0.00462*(1 - C/100)^3.54,
+// written with the factor 0.01 = 1/(100 kg/m^3).
+constexpr double DENSE_SETTLING_LIMIT = 82.0;          // kg/m^3
+constexpr double DENSE_CONCENTRATION_SCALE = 0.01;     // m^3/kg
+constexpr double DENSE_SETTLING_EXPONENT = 3.54;       // -
+constexpr double DENSE_SETTLING_VELOCITY = 0.00462;    // m/s
+// Beyond 82 kg/m^3 the suspension settles as a floor value.
+constexpr double SETTLING_FLOOR = 1e-5;  // m/s
+
+// A class left at or below this concentration is emptied (kg/m^3).
+constexpr double EMPTY_CLASS_CONCENTRATION = 1e-5;
+
+// A fresh top layer thinner than 0.01 m (single precision) whose densities
+// at the surface and at its base lie within 1 and 2 kg/m^3 of RHOMUD is
+// thickened instead of being covered by a new layer.
+constexpr double THIN_FRESH_LAYER_DEPTH = single(0.01f);     // m
+constexpr double FRESH_SURFACE_DENSITY_TOLERANCE = 1.0;      // kg/m^3
+constexpr double FRESH_BASE_DENSITY_TOLERANCE = 2.0;         // kg/m^3
+
+// The surface left by a flow of bed stress tau keeps a critical erosion
+// stress of at most 1.1*tau (-), or that of fresh mud if higher.
+constexpr double FRESH_SURFACE_STRESS_FACTOR = 1.1;
 
 int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -24,26 +55,26 @@ double sum_classes(const double CONC[CLASS_COUNT]) {
 double compute_floc_settling_velocity(const CohesiveParameters& p, double C, double rho,
                                       double nu) {
     if (C <= p.CLIM2) return std::pow(C, p.MFLOC) * p.KFLOC;
-    if (C <= 50.0) {
-        // Soulsby (1997) settling formula for flocs of 3 % solids by volume,
-        // with the (1 - c)^4.7 hindrance of Richardson and Zaki. The floc
-        // diameter is the one whose Stokes velocity (19.8 for 18) is
-        // KFLOC C^MFLOC; 9.81 here is the double constant.
-        const double rf = rho + (p.RHOCLAY - rho) * 0.03;
+    if (C <= HINDERED_SETTLING_LIMIT) {
+        const double rf = rho + (p.RHOCLAY - rho) * FLOC_SOLIDS_FRACTION;
         const double d = rf - rho;
         const double phi = C / p.RHOCLAY;
-        const double Df =
-            std::pow(phi, 0.5 * p.MFLOC) *
-            std::sqrt(((rho * 19.8) * nu) * std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * 9.81));
-        const double R = std::pow(1.0 - phi * (p.RHOCLAY - rho) / d, 4.7);
-        // 107.3296 is 10.36^2.
-        return (nu / Df) *
-               (std::pow(107.3296 + R * 1.049 * (Df * Df * Df) * 9.81 * d / (rho * (nu * nu)),
-                         0.5) -
-                10.36);
+        // The Stokes velocity goes with Df^2, hence the powers 0.5.
+        const double Df = std::pow(phi, 0.5 * p.MFLOC) *
+                          std::sqrt(((rho * FLOC_STOKES_FACTOR) * nu) *
+                                    std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_GRAVITY));
+        const double R = std::pow(1.0 - phi * (p.RHOCLAY - rho) / d, HINDRANCE_EXPONENT);
+        // Soulsby's law in its own shape (see ground/coefficient_sets.hpp).
+        const SoulsbySettlingCoefficients& k = FLOC_SETTLING;
+        return (nu / Df) * (std::pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_GRAVITY * d /
+                                                       (rho * (nu * nu)),
+                                     0.5) -
+                            k.c);
     }
-    if (C <= 82.0) return std::pow(1.0 - C * 0.01, 3.54) * 0.00462;
-    return 1e-5;
+    if (C <= DENSE_SETTLING_LIMIT)
+        return std::pow(1.0 - C * DENSE_CONCENTRATION_SCALE, DENSE_SETTLING_EXPONENT) *
+               DENSE_SETTLING_VELOCITY;
+    return SETTLING_FLOOR;
 }
 
 void deposit_flocs(const CohesiveParameters& p, const DepositionInputs& in,
@@ -74,11 +105,11 @@ void deposit_flocs(const CohesiveParameters& p, const DepositionInputs& in,
         }
         // Critical deposition stress CTAUDEP rho (0.8 w)^2: above it this
         // class and every slower one stay in suspension.
-        const double taud = (p.CTAUDEP * rho * 0.64) * (w * w);
+        const double taud = (p.CTAUDEP * rho * SUSPENDING_SHEAR_RATIO_SQUARED) * (w * w);
         if (tau >= taud) break;
         // Exact decay over the time step of dc/dt = -w (1 - tau/taud)(1 - PRS) c / h.
         c = c * std::exp(-(w * (1.0 - tau / taud) * (1.0 - p.PRS) * in.time_step / in.water_depth));
-        CONC[i - 1] = (c <= 1e-5) ? 0.0 : c;
+        CONC[i - 1] = (c <= EMPTY_CLASS_CONCENTRATION) ? 0.0 : c;
     }
 
     const double Cf = sum_classes(CONC);
@@ -105,9 +136,10 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
     };
 
     double X;
-    const bool thin_fresh_top = bed.layer_top_depth(2) < thin_fresh_layer_depth &&
-                                std::fabs(bed.dry_density(1) - RHOMUD) < 1.0 &&
-                                std::fabs(bed.dry_density(2) - RHOMUD) < 2.0 && K > 1;
+    const bool thin_fresh_top =
+        bed.layer_top_depth(2) < THIN_FRESH_LAYER_DEPTH &&
+        std::fabs(bed.dry_density(1) - RHOMUD) < FRESH_SURFACE_DENSITY_TOLERANCE &&
+        std::fabs(bed.dry_density(2) - RHOMUD) < FRESH_BASE_DENSITY_TOLERANCE && K > 1;
     if (thin_fresh_top) {
         X = thicken_top_layer();
     } else {
@@ -144,7 +176,9 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
     // RHOMUD (TEROA RHOMUD^TEROB), or what the flow has left if higher.
     const double tc_fresh = p.TEROA * std::pow(RHOMUD, p.TEROB);
     bed.critical_erosion_stress(1) =
-        std::max(std::min(bed.critical_erosion_stress(1), 1.1 * bed_shear_stress), tc_fresh);
+        std::max(std::min(bed.critical_erosion_stress(1),
+                          FRESH_SURFACE_STRESS_FACTOR * bed_shear_stress),
+                 tc_fresh);
     bed.dry_density(1) = RHOMUD;
     net_bed_lowering = net_bed_lowering - X;
     layer_count = K;

@@ -1,5 +1,7 @@
-// Physical constants, thresholds and sizes shared by more than one subsystem,
+// Physical constants, thresholds and sizes shared by more than one file,
 // with the predicates that apply the thresholds. One definition each.
+// Coefficient sets of laws evaluated in two precisions are in
+// ground/coefficient_sets.hpp.
 #pragma once
 
 #include <cstdint>
@@ -60,12 +62,35 @@ constexpr double RIPPLE_ROUGHNESS = single(27.7f);
 // Madsen 1979) (-).
 constexpr double WAVE_LAYER_FACTOR = single(0.8f);
 
+<<<<<<< HEAD
 // Pass limits of the iterations that run until their tolerance is met. An
 // iteration that ends at its limit, or on a measure that is not a number,
 // has not converged and says so; its case then returns NaN for what it
 // computed from it. Over a million random and hostile cases the dispersion
 // Newton, the current-ripple iteration and the friction-factor Newton need
 // at most 10, 3 and 256 passes: 1000 cuts off none of them.
+=======
+// Nikuradse roughness per roughness length, kb = 30*z0 (-): the log law
+// u = (u*/kappa)*ln(z/z0) written with the hydraulic roughness kb.
+constexpr double ROUGHNESS_PER_LENGTH = 30.0;
+
+// Ratio u*w/u*c of the wave to the current shear velocity from which waves
+// dominate the ripples of a combined flow (Qo and Orvo 1998) (-). The
+// ripple prediction counts 1.25 itself as wave dominated, the description
+// counts it as wave-current ripples: each keeps its own comparison.
+constexpr double WAVE_DOMINANCE_RATIO = 1.25;
+
+// Square of 0.8, the ratio of the shear velocity to the settling velocity w
+// at which a mud class is just held in suspension, 0.8*w: rho*(0.8*w)^2 is
+// the stress that holds it (-). Written as 0.64, not 0.8*0.8
+// (0.6400000000000001).
+constexpr double SUSPENDING_SHEAR_RATIO_SQUARED = 0.64;
+
+// Pass limit of every iteration that the model runs until its tolerance is
+// met: far above what a physical case needs (a few to a few tens of
+// passes), so that a NaN or a non-converging input ends instead of hanging
+// the caller's session.
+>>>>>>> named-numbers
 constexpr int MAX_ITERATION_PASSES = 1000;
 // The Grant-Madsen C_mu iteration converges linearly, and slowly when the
 // current's reference height lies just above the roughness length (95,684

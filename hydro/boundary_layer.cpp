@@ -10,6 +10,9 @@ namespace velmoran {
 
 namespace {
 
+// Grain roughness of a sand bed, kb = 2.5*D (Nikuradse) (-).
+constexpr double GRAIN_ROUGHNESS = 2.5;
+
 // Drag coefficients of u* = sqrt(f/2)*U100 over a flat and a rippled sand bed.
 constexpr double FLAT_DRAG = 0.0026f;
 constexpr double RIPPLE_DRAG = 0.006f;
@@ -69,10 +72,10 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
 
     double kb, f;
     if (bed.mud) {
-        kb = 30.0 * ctx.cohesive.Z0COH;
+        kb = ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH;
         f = ctx.cohesive.FCWCOH;
     } else if (!is_given_ripple(bed.given_height, bed.given_length)) {
-        kb = 2.5 * d;
+        kb = GRAIN_ROUGHNESS * d;
         f = FLAT_DRAG;
     } else {
         kb = ripple_roughness(bed.given_height, bed.given_length);
@@ -103,7 +106,7 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
         out.ripple_length = lambda;
         if (eta == 0.0) {
             // The roughness that puts the log law through u* at U_z, height z.
-            kb = 30.0 * z * std::exp(-KAPPA * uz / ustar);
+            kb = ROUGHNESS_PER_LENGTH * z * std::exp(-KAPPA * uz / ustar);
             f = FLAT_DRAG;
         } else {
             kb = ripple_roughness(eta, lambda);
@@ -122,7 +125,7 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
     out.ripple_converged = out.converged;
 
     out.friction_factor = f;
-    out.roughness_length = kb / 30.0;
+    out.roughness_length = kb / ROUGHNESS_PER_LENGTH;
     b.bed_roughness = kb;
 }
 
@@ -133,7 +136,8 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
     const double ub = ctx.waves.orbital_velocity;
     const double ab = ctx.waves.orbital_excursion;
 
-    double kb = bed.mud ? 30.0 * ctx.cohesive.Z0COH : d;  // one grain diameter on sand
+    // One grain diameter on sand.
+    double kb = bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : d;
     compute_wave_friction_factor(ab, kb, out.friction_factor);
     out.current_at_boundary_layer_top = 0.0;
     const double omega = 2.0 * ctx.constants.pi / in.wave_period;
@@ -149,13 +153,13 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
         }
         out.ripple_height = eta;
         out.ripple_length = lambda;
-        kb = (lambda == 0.0) ? 2.5 * d : ripple_roughness(eta, lambda);
+        kb = (lambda == 0.0) ? GRAIN_ROUGHNESS * d : ripple_roughness(eta, lambda);
         compute_wave_friction_factor(ab, kb, out.friction_factor);
         b.total_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
     }
 
     b.wave_boundary_layer_thickness = WAVE_LAYER_FACTOR * b.total_wave_shear_velocity / omega;
-    out.roughness_length = kb / 30.0;
+    out.roughness_length = kb / ROUGHNESS_PER_LENGTH;
     b.bed_roughness = kb;
 }
 
@@ -194,7 +198,8 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
     };
 
     // Interaction 1, grain roughness: the skin values.
-    WaveCurrentResults r = interact(bed.mud ? 30.0 * ctx.cohesive.Z0COH : 2.5 * d);
+    WaveCurrentResults r =
+        interact(bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : GRAIN_ROUGHNESS * d);
     if (!r.converged) return unconverged();
     const double kb0 = r.bed_roughness;
     out.friction_factor = r.friction_factor;
@@ -210,7 +215,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
         restore_given_ripple(bed, out);
         b.crest_shear_velocity = out.skin_shear_velocity;
         b.bed_roughness = kb0;
-        out.roughness_length = kb0 / 30.0;
+        out.roughness_length = kb0 / ROUGHNESS_PER_LENGTH;
         b.apparent_roughness = r.apparent_roughness;
         return;
     }
@@ -247,7 +252,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
     keep_ripple();
 
     // Interaction 2, grain plus bedload roughness: the transport values.
-    r = interact(2.5 * d + 180.0 * rip.bedload_layer_height);
+    r = interact(GRAIN_ROUGHNESS * d + 180.0 * rip.bedload_layer_height);
     if (!r.converged) return unconverged();
     const double kb_transport = r.bed_roughness;
     keep_flow();
@@ -271,7 +276,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
     out.total_shear_velocity = r.combined_shear_velocity;
 
     b.bed_roughness = kb_total;
-    out.roughness_length = kb_total / 30.0;
+    out.roughness_length = kb_total / ROUGHNESS_PER_LENGTH;
     b.apparent_roughness = r.apparent_roughness;
 }
 
@@ -291,10 +296,11 @@ void compute_current_log_profile(double current_speed, double current_height,
                                  double grain_diameter, double& bed_roughness,
                                  double& current_at_boundary_layer_top, double& current_at_1m,
                                  double& current_shear_velocity) {
-    if (bed_roughness == 0.0) bed_roughness = 2.5 * grain_diameter;
+    if (bed_roughness == 0.0) bed_roughness = GRAIN_ROUGHNESS * grain_diameter;
     current_shear_velocity =
-        KAPPA * current_speed / std::log(30.0 * current_height / bed_roughness);
-    const double u100 = (current_shear_velocity / KAPPA) * std::log(30.0 / bed_roughness);
+        KAPPA * current_speed / std::log(ROUGHNESS_PER_LENGTH * current_height / bed_roughness);
+    const double u100 =
+        (current_shear_velocity / KAPPA) * std::log(ROUGHNESS_PER_LENGTH / bed_roughness);
     current_at_boundary_layer_top = u100;
     current_at_1m = u100;
 }

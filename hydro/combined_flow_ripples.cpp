@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
 
 namespace velmoran {
@@ -10,9 +11,6 @@ namespace velmoran {
 namespace {
 
 constexpr double CREST_COEFF = 3.14f;     // the single-precision 3.14, not pi
-// Break-off criterion of Grant and Madsen (1982): theta_B = 1.8*theta_cr*S*^0.6.
-constexpr double BREAKOFF_COEFF = 1.8f;
-constexpr double BREAKOFF_EXP = 0.6f;
 // Ripple steepness and height fits (eta/D linear in u*cw/u*cr) by regime.
 constexpr double WEAK_STEEPNESS = 0.11f;
 constexpr double WEAK_SLOPE = 19.59f, WEAK_OFFSET = 20.92f;
@@ -20,7 +18,6 @@ constexpr double CURRENT_STEEPNESS = 0.12f;  // equilibrium, u*w/u*c < 1.25
 constexpr double CURRENT_SLOPE = 22.15f, CURRENT_OFFSET = 6.38f;
 constexpr double WAVE_STEEPNESS = 0.15f;  // equilibrium, wave dominated; break-off maximum
 constexpr double WAVE_SLOPE = 27.14f, WAVE_OFFSET = 16.36f;
-constexpr double WAVE_DOMINANCE = 1.25;
 constexpr double BREAKOFF_LENGTH = 530.0;  // lambda = 530*D
 constexpr double BEDLOAD_COEFF = 2.9f;     // h_b = 2.9*D*(theta - theta_cr)^0.75
 constexpr double BEDLOAD_LIMIT = 10.0;     // h_b <= 10*D
@@ -53,8 +50,9 @@ CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants&
     const double sstar = d * w / (4.0 * in.kinematic_viscosity);
     const double shields_cr = ucr * ucr / gd;
 
-    const double ubf = std::sqrt(BREAKOFF_COEFF * shields_cr * std::pow(sstar, BREAKOFF_EXP) *
-                                 (s - 1.0) * g * d);
+    // Break-off criterion of Grant and Madsen (1982), single precision.
+    const double ubf =
+        breakoff_shear_velocity(RIPPLE_PREDICTION_BREAKOFF, shields_cr, sstar, s, g, d);
     out.breakoff_shear_velocity = ubf;
 
     // The given ripple, kept when the flow does not reshape the bed.
@@ -78,7 +76,7 @@ CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants&
                 lambda = eta / sigma;
             }
             if (ucr <= ucw && ucw < ubf) {  // equilibrium ripples
-                if (in.wave_shear_velocity / in.current_shear_velocity < WAVE_DOMINANCE) {
+                if (in.wave_shear_velocity / in.current_shear_velocity < WAVE_DOMINANCE_RATIO) {
                     sigma = CURRENT_STEEPNESS;
                     eta = d * (CURRENT_SLOPE * ucw / ucr + CURRENT_OFFSET);
                 } else {

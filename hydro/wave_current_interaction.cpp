@@ -45,7 +45,7 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
     while (outer >= TOLERANCE && out.outer_passes < MAX_INTERACTION_PASSES) {
         ++out.outer_passes;
         ++out.iteration_passes;
-        z0 = bed_roughness / 30.0;
+        z0 = bed_roughness / ROUGHNESS_PER_LENGTH;
         const double x = c_mu * ub / (z0 * omega);
 
         double inner = 1.0;
@@ -99,7 +99,8 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
         // The wave boundary layer is thinner than the roughness length: a
         // current alone on the log law through U_z at height z.
         out.friction_factor = FALLBACK_FRICTION;
-        const double u100 = uz * std::log(30.0 / bed_roughness) / std::log(30.0 * z / bed_roughness);
+        const double u100 = uz * std::log(ROUGHNESS_PER_LENGTH / bed_roughness) /
+                            std::log(ROUGHNESS_PER_LENGTH * z / bed_roughness);
         out.current_at_boundary_layer_top = u100;
         out.current_at_1m = u100;
         out.wave_shear_velocity = 0.0;
@@ -107,10 +108,10 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
         const double ustar = std::sqrt(FALLBACK_DRAG * (u100 * u100));
         out.current_shear_velocity = ustar;
         out.combined_shear_velocity = ustar;
-        bed_roughness = 30.0 * z * std::exp(-KAPPA * uz / ustar);
+        bed_roughness = ROUGHNESS_PER_LENGTH * z * std::exp(-KAPPA * uz / ustar);
         // As a roughness length: the profile (u*c/kappa)*ln(z/z0c) above the
         // layer then passes through U_z at height z.
-        out.apparent_roughness = bed_roughness / 30.0;
+        out.apparent_roughness = bed_roughness / ROUGHNESS_PER_LENGTH;
         out.bed_roughness = bed_roughness;
         return out;
     }

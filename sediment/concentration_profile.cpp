@@ -6,18 +6,30 @@ namespace velmoran {
 
 namespace {
 
-// Ratio of sediment to momentum diffusivity in the Rouse exponent.
-constexpr double DIFFUSIVITY_RATIO = 0.74f;
-constexpr double BED_CONCENTRATION = 1722.5;   // kg/m^3
+// Ratio of sediment to momentum diffusivity in the Rouse exponent
+// b = 0.74*w_s/(kappa*u*) (-), single precision.
+constexpr double DIFFUSIVITY_RATIO = single(0.74f);
 
-constexpr double RIPPLED_COEFFICIENT = 0.0355f;
-constexpr double RIPPLED_EXPONENT = 1.94f;
-constexpr double BREAKOFF_COEFFICIENT = 0.0206f;
-constexpr double BREAKOFF_EXPONENT = -1.931f;
-constexpr double PLANE_BED_COEFFICIENT = 0.00013f;
+// Reference concentration C0 = gamma*1722.5*S: the bed concentration is that
+// of quartz (2650 kg/m^3) packed at 0.65 by volume, whatever the sediment
+// density (kg/m^3).
+constexpr double BED_CONCENTRATION = 1722.5;
 
+// Resuspension coefficient gamma (-) by bed regime, single precision: fits
+// for a rippled bed (below break-off, and for any excess ratio S <= 1),
+// gamma = 0.0355*S^1.94 (a positive exponent: it grows with S); for
+// break-off ripples, gamma = 0.0206*S^-1.931; on an upper plane bed 0.00013.
+constexpr double RIPPLED_EXCESS_LIMIT = 1.0;  // S at and below which the bed counts as rippled
+constexpr double RIPPLED_COEFFICIENT = single(0.0355f);
+constexpr double RIPPLED_EXPONENT = single(1.94f);
+constexpr double BREAKOFF_COEFFICIENT = single(0.0206f);
+constexpr double BREAKOFF_EXPONENT = single(-1.931f);
+constexpr double PLANE_BED_COEFFICIENT = single(0.00013f);
+
+// Heights of the profile levels above the bed (m), single precision.
 constexpr double STANDARD_HEIGHTS[PROFILE_LEVELS] = {
-    0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1.0f, 2.0f};
+    single(0.01f), single(0.02f), single(0.03f), single(0.05f), single(0.07f), single(0.1f),
+    single(0.2f),  single(0.3f),  single(0.5f),  single(0.7f),  single(1.0f),  single(2.0f)};
 
 double rouse_exponent(double settling_velocity, double shear_velocity) {
     return DIFFUSIVITY_RATIO * settling_velocity / (KAPPA * shear_velocity);
@@ -31,7 +43,7 @@ double compute_reference_concentration(double shear_velocity,
                                        double breakoff_shear_velocity) {
     const double S = excess_stress_ratio;
     double gamma;
-    if (breakoff_shear_velocity > shear_velocity || S <= 1.0) {
+    if (breakoff_shear_velocity > shear_velocity || S <= RIPPLED_EXCESS_LIMIT) {
         gamma = RIPPLED_COEFFICIENT * std::pow(S, RIPPLED_EXPONENT);
     } else if (upper_plane_bed_shear_velocity > shear_velocity) {
         gamma = BREAKOFF_COEFFICIENT * std::pow(S, BREAKOFF_EXPONENT);

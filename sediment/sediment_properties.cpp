@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "ground/coefficient_sets.hpp"
+
 namespace velmoran {
 
 namespace {
 
 constexpr double ONE_THIRD = static_cast<float>(1.0 / 3.0);  // 0.3333333432674408
-// Soulsby (1997) settling velocity, w_s = nu/D*(sqrt(c^2 + 1.049*D*^3) - c):
-// c = 10.36 and c^2 are both single-precision values; c^2 is the square
-// rounded to single precision (107.32958984375), not the double square.
-constexpr double SETTLING_C = 10.36f;
-constexpr double SETTLING_C2 = static_cast<float>(SETTLING_C * SETTLING_C);
-static_assert(SETTLING_C2 == 107.32958984375, "c^2 rounded to single precision");
-constexpr double SETTLING_COEFF = 1.049f;
 // Three-piece fit of the Shields threshold curve in the particle parameter Xi.
 constexpr double XI_UPPER = 3000.0;
 constexpr double XI_LOWER = 100.0;
@@ -43,8 +38,10 @@ SedimentProperties compute_sediment_properties(const PhysicalConstants& constant
     const double dstar = d * std::pow(relative * g / (nu * nu), ONE_THIRD);
     out.dimensionless_grain_size = dstar;
 
-    out.settling_velocity =
-        (std::sqrt(SETTLING_COEFF * std::pow(dstar, 3.0) + SETTLING_C2) - SETTLING_C) * nu / d;
+    // Soulsby (1997) in single precision, in this code's own shape (see
+    // ground/coefficient_sets.hpp).
+    const SoulsbySettlingCoefficients& k = GRAIN_SETTLING;
+    out.settling_velocity = (std::sqrt(k.k * std::pow(dstar, 3.0) + k.c_squared) - k.c) * nu / d;
 
     const double xi = std::sqrt(excess * g * std::pow(d, 3.0) / (water_density * (nu * nu)));
     const double lambda = std::log10(xi);

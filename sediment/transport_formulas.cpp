@@ -8,12 +8,17 @@ namespace {
 
 constexpr double ENGELUND_HANSEN_COEFFICIENT = 0.05f;
 constexpr double EINSTEIN_BROWN_COEFFICIENT = 40.0;
-// Stream power: the finer grains get the larger coefficient.
+// Stream-power total load. A current alone: q = (m/rho_s)*(U100 - U_cr)^3,
+// m in kg s^2/m^4, the finer grains (D <= 0.31 mm, single precision) getting
+// the larger coefficient; both are double constants. Waves: q = e*v*U100/(g
+// Delta), the stream power v*U100 of the largest stress v of the cycle times
+// the transport efficiency e = 0.005*exp(0.7*S) (-), S the excess-stress
+// ratio (single-precision constants).
 constexpr double STREAM_POWER_FINE = 7.22;
 constexpr double STREAM_POWER_COARSE = 1.73;
-constexpr double STREAM_POWER_GRAIN_LIMIT = 0.00031f;  // m
-constexpr double STREAM_POWER_EFFICIENCY = 0.005f;
-constexpr double STREAM_POWER_EFFICIENCY_GROWTH = 0.7f;
+constexpr double STREAM_POWER_GRAIN_LIMIT = single(0.00031f);  // m
+constexpr double STREAM_POWER_EFFICIENCY = single(0.005f);
+constexpr double STREAM_POWER_EFFICIENCY_GROWTH = single(0.7f);
 constexpr double YALIN_COEFFICIENT = 0.635f;
 constexpr double YALIN_PARAMETER = 2.45f;
 constexpr double YALIN_DENSITY_EXPONENT = 0.4f;
@@ -101,7 +106,6 @@ VolumeTransport stream_power_transport(const StreamPowerInputs& in) {
         out.volume_transport_rate = 0.0;
         return out;
     }
-    // Efficiency 0.005*exp(0.7*S) times the stream power v*U100.
     out.volume_transport_rate = std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) *
                             STREAM_POWER_EFFICIENCY * v * in.current_at_1m /
                             in.submerged_specific_weight;
