@@ -62,14 +62,6 @@ constexpr double RIPPLE_ROUGHNESS = single(27.7f);
 // Madsen 1979) (-).
 constexpr double WAVE_LAYER_FACTOR = single(0.8f);
 
-<<<<<<< HEAD
-// Pass limits of the iterations that run until their tolerance is met. An
-// iteration that ends at its limit, or on a measure that is not a number,
-// has not converged and says so; its case then returns NaN for what it
-// computed from it. Over a million random and hostile cases the dispersion
-// Newton, the current-ripple iteration and the friction-factor Newton need
-// at most 10, 3 and 256 passes: 1000 cuts off none of them.
-=======
 // Nikuradse roughness per roughness length, kb = 30*z0 (-): the log law
 // u = (u*/kappa)*ln(z/z0) written with the hydraulic roughness kb.
 constexpr double ROUGHNESS_PER_LENGTH = 30.0;
@@ -86,11 +78,12 @@ constexpr double WAVE_DOMINANCE_RATIO = 1.25;
 // (0.6400000000000001).
 constexpr double SUSPENDING_SHEAR_RATIO_SQUARED = 0.64;
 
-// Pass limit of every iteration that the model runs until its tolerance is
-// met: far above what a physical case needs (a few to a few tens of
-// passes), so that a NaN or a non-converging input ends instead of hanging
-// the caller's session.
->>>>>>> named-numbers
+// Pass limits of the iterations that run until their tolerance is met. An
+// iteration that ends at its limit, or on a measure that is not a number,
+// has not converged and says so; its case then returns NaN for what it
+// computed from it. Over a million random and hostile cases the dispersion
+// Newton, the current-ripple iteration and the friction-factor Newton need
+// at most 10, 3 and 256 passes: 1000 cuts off none of them.
 constexpr int MAX_ITERATION_PASSES = 1000;
 // The Grant-Madsen C_mu iteration converges linearly, and slowly when the
 // current's reference height lies just above the roughness length (95,684
