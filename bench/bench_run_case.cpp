@@ -1,14 +1,16 @@
-// Cost of one case by option and flow regime, and of the matrix path
-// without the host (core-only loop over the rows of a matrix IN1).
+// Cost of one case by option and flow regime, of the module's call path
+// around one case, and of the matrix path without the host (the rows of a
+// matrix IN1, evenly and unevenly costly, on one or more threads).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "driver/case_driver.hpp"
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
-#include "driver/case_driver.hpp"
+#include "gateway/module_call.hpp"
 
 using namespace velmoran;
 
@@ -94,6 +96,60 @@ BENCHMARK(BM_MatrixCoreLoop)
     ->Args({10000, 1})
     ->Args({100000, 1})
     ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One case through the whole call path (checks, case, seven outputs with
+// the text) against run_case alone: the cost of the gateway's own work.
+void BM_CallOneCase(benchmark::State& st) {
+    double row[IN1_SIZE];
+    fill_case(row, 1, COMBINED_SAND);
+    const ArgumentArray in[1] = {{true, 1, 15, row}};
+    HeldOutputs out;
+    const int nlhs = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        call_module(nlhs, 1, in, out, 1);
+        benchmark::DoNotOptimize(out.arrays[0].values.data());
+    }
+    st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(BM_CallOneCase)->ArgName("nlhs")->Arg(2)->Arg(7);
+
+// Rows of uneven cost: a block of costly combined-flow rows (one eighth of
+// the matrix, at its start) among cheap rows without flow. With one fixed
+// block of rows per thread, the thread of the first block does most of the
+// work; rows taken in chunks spread it.
+void BM_MatrixUneven(benchmark::State& st) {
+    const std::size_t M = static_cast<std::size_t>(st.range(0));
+    double costly[IN1_SIZE], cheap[IN1_SIZE];
+    fill_case(costly, 1, COMBINED_SAND);
+    fill_case(cheap, 1, CURRENT_SAND);
+    cheap[2] = 0;  // no current, no waves
+    std::vector<double> m(M * 15);
+    for (int c = 0; c < 15; ++c)
+        for (std::size_t r = 0; r < M; ++r) m[r + M * c] = (r < M / 8 ? costly : cheap)[c];
+    const ArgumentArray in[1] = {{true, M, 15, m.data()}};
+    CallBuffers b;
+    if (check_call_arguments(2, 1, in, b)) st.SkipWithError("bad matrix");
+    std::vector<double> out1(M * OUT1_SIZE), out2(M * OUT2_SIZE);
+    const int threads = static_cast<int>(st.range(1));
+    for (auto _ : st) {
+        run_matrix_cases(b, out1.data(), out2.data(), threads);
+        benchmark::DoNotOptimize(out1.data());
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<long>(M));
+}
+BENCHMARK(BM_MatrixUneven)
+    ->ArgNames({"rows", "threads"})
+    ->Args({100000, 1})
+    ->Args({100000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_MatrixCoreLoop)
+    ->Name("BM_MatrixThreads")
+    ->ArgNames({"rows", "threads"})
+    ->Args({100000, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

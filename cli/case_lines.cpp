@@ -108,16 +108,18 @@ char* write_number(char* out, double v) {
     return std::to_chars(out, out + MAX_NUMBER_WIDTH, v).ptr;
 }
 
-char* write_output_line(char* out, const CaseOutputs& o) {
+char* write_output_line(char* out, const double OUT1[OUT1_SIZE], const double OUT2[OUT2_SIZE]) {
     for (int i = 0; i < OUT1_SIZE; ++i) {
-        out = write_number(out, o.OUT1[i]);
+        out = write_number(out, OUT1[i]);
         *out++ = ',';
     }
     for (int i = 0; i < OUT2_SIZE; ++i) {
-        out = write_number(out, o.OUT2[i]);
+        out = write_number(out, OUT2[i]);
         *out++ = i + 1 < OUT2_SIZE ? ',' : '\n';
     }
     return out;
 }
+
+char* write_output_line(char* out, const CaseOutputs& o) { return write_output_line(out, o.OUT1, o.OUT2); }
 
 }  // namespace velmoran

@@ -59,6 +59,7 @@ char* write_number(char* out, double v);
 // Writes the outputs of one case, OUT1 then OUT2, as one CSV line ending in
 // '\n'; returns the end of what was written.
 constexpr std::size_t MAX_OUTPUT_LINE = (OUT1_SIZE + OUT2_SIZE) * (MAX_NUMBER_WIDTH + 1) + 1;
+char* write_output_line(char* out, const double OUT1[OUT1_SIZE], const double OUT2[OUT2_SIZE]);
 char* write_output_line(char* out, const CaseOutputs& outputs);
 
 }  // namespace velmoran

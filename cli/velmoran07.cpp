@@ -1,20 +1,20 @@
 // velmoran07: runs the sand cases of the model outside Octave and MATLAB.
 // Reads one case per CSV line (the IN1 layout), writes OUT1 and OUT2 of each
-// case as one CSV line. Every case goes through the module's own argument
-// fill and case driver, as a call velmoran07m(IN1) with two outputs does,
-// so the numbers are the module's to the last bit.
+// case as one CSV line. Every line is one call of the module's own call path
+// (checks, case driver, output assembly), as [OUT1, OUT2] = velmoran07m(IN1)
+// is, so the numbers are the module's to the last bit.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "cli/case_lines.hpp"
-#include "gateway/call_arguments.hpp"
-#include "driver/case_driver.hpp"
+#include "gateway/module_call.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;
@@ -113,6 +113,20 @@ void print_layout() {
                 std::printf("%s,%d,%s,%s\n", t.argument, t.first + i, t.names[i], t.units[i]);
         }
 }
+
+// OUT1 and OUT2 of one case in fixed buffers: no allocation per line.
+class CaseLineOutputs final : public OutputStore {
+public:
+    double OUT1[OUT1_SIZE];
+    double OUT2[OUT2_SIZE];
+
+    double* make_matrix(int position, std::size_t rows, std::size_t cols) override {
+        if (position == 0 && rows == 1 && cols == OUT1_SIZE) return OUT1;
+        if (position == 1 && rows == 1 && cols == OUT2_SIZE) return OUT2;
+        std::abort();  // a one-case call with two outputs makes nothing else
+    }
+    void make_text(int, int, const char* const*) override { std::abort(); }
+};
 
 // Reads lines through a fixed buffer: no allocation, whatever the input.
 class LineReader {
@@ -305,8 +319,7 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
 
     Progress progress(isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO), total_bytes);
     LineReader reader(in);
-    CaseOutputs out;
-    CallBuffers buffers;
+    CaseLineOutputs out;
     char text[MAX_OUTPUT_LINE];
     double fields[IN1_SIZE];
     std::string_view line;
@@ -336,18 +349,16 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
             break;
         }
 
-        // The module's own fill of a one-input call with a 1 x n IN1: CONC
-        // and BEDCHA all 0, IN2(1) = 0.
+        // The module's call [OUT1, OUT2] = velmoran07m(IN1) with a 1 x n IN1.
         const ArgumentArray arg{true, 1, static_cast<std::size_t>(r.field_count), fields};
-        if (const char* message = check_call_arguments(2, 1, &arg, buffers)) {
+        if (const CallMessage* message = call_module(2, 1, &arg, out).error) {
             progress.clear();
             print_place(source, line_number);
-            std::fprintf(stderr, "%s\n", message);
+            std::fprintf(stderr, "%s\n", message->text);
             status = EXIT_BAD_INPUT;
             break;
         }
-        run_case(buffers.IN1, buffers.CONC, buffers.BEDCHA, buffers.IN2, out, nullptr);
-        const char* const end = write_output_line(text, out);
+        const char* const end = write_output_line(text, out.OUT1, out.OUT2);
         std::fwrite(text, 1, end - text, stdout);
         ++cases;
         progress.update(cases, reader.consumed());

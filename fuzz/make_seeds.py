@@ -8,6 +8,10 @@ import sys
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
 os.makedirs(out, exist_ok=True)
 
+# Kind byte of an argument: bits 0-2 all set, not double; 0x08 sparse,
+# 0x10 complex (of bits 0x18); 0x80 a tall matrix (one more rows byte).
+SPARSE, COMPLEX = 0x08, 0x10
+
 def array(rows, cols, values, kind=0):
     b = bytes([kind, rows % 256, cols])
     for v in values:
@@ -35,6 +39,13 @@ seeds = {
     "mud7": bytes([3, 7]) + array(1, 17, mud7) + array(1, 21, conc) + array(3, 3, bed),
     "stress10": bytes([4, 7]) + array(1, 17, stress10) + array(1, 21, conc) + array(3, 3, bed)
                 + array(1, 30, in2),
+    "sparse_in1": bytes([1, 2]) + array(1, 15, shelf, SPARSE),
+    "complex_conc": bytes([3, 7]) + array(1, 17, mud7) + array(1, 21, conc, COMPLEX) + array(3, 3, bed),
+    "sparse_bedcha": bytes([3, 7]) + array(1, 17, mud7) + array(1, 21, conc) + array(3, 3, bed, SPARSE),
+    "stress10_negative": bytes([3, 7]) + array(1, 17, stress10[:2] + [-0.1] + stress10[3:])
+                         + array(1, 21, conc) + array(3, 3, bed),
+    "mud7_negative_step": bytes([3, 7]) + array(1, 17, mud7[:15] + [-600, 0])
+                          + array(1, 21, conc) + array(3, 3, bed),
 }
 for name, data in seeds.items():
     with open(os.path.join(out, name), "wb") as f:

@@ -1,7 +1,9 @@
 #include "gateway/call_arguments.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace velmoran {
 
@@ -13,24 +15,83 @@ extern const char MODULE_STRING_TABLE_101[] __attribute__((used)) = "not inlined
 
 namespace {
 
-// One blank, the text, one blank, the row capacity, " rows", blanks to 80.
-struct BedchaShapeMessage {
-    char text[TEXT_WIDTH + 1];
-    BedchaShapeMessage() {
-        std::memset(text, ' ', TEXT_WIDTH);
-        text[TEXT_WIDTH] = '\0';
-        const char body[] = " BEDCHA must be a 3-matrix with no more than  20 rows";
-        std::memcpy(text, body, sizeof body - 1);
-    }
+// The composed shape message of BEDCHA: one blank, the text (which ends in a
+// blank), one blank, the row capacity 20, " rows", and blanks up to 80.
+constexpr char BEDCHA_SHAPE_TEXT[] =
+    " BEDCHA must be a 3-matrix with no more than  20 rows"
+    "                           ";
+static_assert(sizeof BEDCHA_SHAPE_TEXT - 1 == TEXT_WIDTH, "the message is one 80-column line");
+
+#define VELMORAN_ID(name) "velmoran07m:" #name
+const CallMessage MESSAGES[] = {
+    {VELMORAN_ID(inputCount), "VELMORAN07 requires 1, 3 or 4 input arguments"},
+    {VELMORAN_ID(outputCount), "COHESIVE requires between 1 and 7 output argument"},
+    {VELMORAN_ID(IN1class), "IN1 must be a double"},
+    {VELMORAN_ID(IN1sparse), "IN1 must be full, not sparse"},
+    {VELMORAN_ID(IN1complex), "IN1 must be real, not complex"},
+    {VELMORAN_ID(IN1size), "IN1 must be an array of 15, 16 or 17 elements"},
+    {VELMORAN_ID(IN1columns), "IN1 must have 15, 16 or 17 columns"},
+    {VELMORAN_ID(matrixInputs), "If IN1 is a matrix, there can be no other input arguments"},
+    {VELMORAN_ID(matrixOutputs),
+     "If IN1 is a matrix, only 2 output arguments (OUT1 and OUT2) can be returned"},
+    {VELMORAN_ID(cohesiveInputs),
+     "With IOPT1=7 (cohesive sediment algorithm) VELMORAN07 requires 3 or 4 input arguments"},
+    {VELMORAN_ID(cohesiveIN1size),
+     "With IOPT1=7 (cohesive sediment algorithm), IN1 must be an array of 17 elements"},
+    {VELMORAN_ID(imposedStress),
+     "With IOPT1=10, IN1(3) (the imposed bed shear stress) must be finite and not negative"},
+    {VELMORAN_ID(timeStep),
+     "With IOPT1=7 or 10, IN1(16) (the time step) must be finite and not negative"},
+    {VELMORAN_ID(CONCclass), "CONC must be a double"},
+    {VELMORAN_ID(CONCsparse), "CONC must be full, not sparse"},
+    {VELMORAN_ID(CONCcomplex), "CONC must be real, not complex"},
+    {VELMORAN_ID(CONCsize), "CONC must be a 1 x 21 matrix"},
+    {VELMORAN_ID(BEDCHAclass), "BEDCHA must be a double"},
+    {VELMORAN_ID(BEDCHAsparse), "BEDCHA must be full, not sparse"},
+    {VELMORAN_ID(BEDCHAcomplex), "BEDCHA must be real, not complex"},
+    {VELMORAN_ID(BEDCHAsize), BEDCHA_SHAPE_TEXT},
+    {VELMORAN_ID(BEDCHAincorrect), "BEDCHA is incorrect"},
+    {VELMORAN_ID(IN2class), "IN2 must be a double"},
+    {VELMORAN_ID(IN2sparse), "IN2 must be full, not sparse"},
+    {VELMORAN_ID(IN2complex), "IN2 must be real, not complex"},
+    {VELMORAN_ID(IN2size), "IN2 must be an array of 30 elements"},
+    {VELMORAN_ID(cohesiveMatrix), "For the cohesive sediment algorithm IN1 cannot be an matrix"},
+    {VELMORAN_ID(threads),
+     "VELMORAN_THREADS must be a whole number from 1 to 1024; it is ignored and the "
+     "default, the number of CPUs this process may run on, is used"},
 };
-const BedchaShapeMessage BEDCHA_SHAPE_MESSAGE;
+#undef VELMORAN_ID
+static_assert(sizeof MESSAGES / sizeof MESSAGES[0] == DIAGNOSTIC_COUNT,
+              "one message per diagnostic, in its order");
+
+const CallMessage* fail(Diagnostic d) { return &MESSAGES[static_cast<int>(d)]; }
+
+// 0-based positions in IN1 of the mud step's forcing.
+constexpr int IN1_IMPOSED_STRESS = 2;  // IN1(3) under IOPT1 = 10
+constexpr int IN1_TIME_STEP = 15;      // IN1(16)
 
 bool is_cohesive_option(double first_element) {
     const std::int32_t iopt = truncate_to_int32(first_element);
     return iopt == 7 || iopt == 10;
 }
 
+// The class checks of one argument, in their order: double, full, real.
+const CallMessage* check_class(const ArgumentArray& a, Diagnostic not_double, Diagnostic sparse,
+                               Diagnostic complex) {
+    if (!a.is_double) return fail(not_double);
+    if (a.is_sparse) return fail(sparse);
+    if (a.is_complex) return fail(complex);
+    return nullptr;
+}
+
+// A mud forcing that the step can use: 0 or more and finite (-0 is 0).
+// A negative time step would create mass in deposition, and a negative or
+// NaN stress turns the suspended mud into NaN.
+bool is_usable_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
+
 }  // namespace
+
+const CallMessage& diagnostic(Diagnostic d) { return MESSAGES[static_cast<int>(d)]; }
 
 bool check_bed_layers(const double* table, int rows) {
     if (rows < 3 || rows > 50) return false;
@@ -51,8 +112,8 @@ bool check_bed_layers(const double* table, int rows) {
     return true;
 }
 
-const char* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs,
-                                 CallBuffers& b) {
+const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs,
+                                        CallBuffers& b) {
     std::fill(std::begin(b.IN1), std::end(b.IN1), 0.0);
     std::fill(std::begin(b.CONC), std::end(b.CONC), 0.0);
     std::fill(std::begin(b.BEDCHA), std::end(b.BEDCHA), 0.0);
@@ -66,59 +127,65 @@ const char* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs
         b.version_query = true;
         return nullptr;
     }
-    if (nrhs != 1 && nrhs != 3 && nrhs != 4) return "VELMORAN07 requires 1, 3 or 4 input arguments";
-    if (nlhs > MAX_OUTPUTS) return "COHESIVE requires between 1 and 7 output argument";
+    if (nrhs != 1 && nrhs != 3 && nrhs != 4) return fail(Diagnostic::inputCount);
+    if (nlhs > MAX_OUTPUTS) return fail(Diagnostic::outputCount);
 
     const ArgumentArray& in1 = inputs[0];
-    if (!in1.is_double) return "IN1 must be a double";
+    if (const CallMessage* m = check_class(in1, Diagnostic::IN1class, Diagnostic::IN1sparse,
+                                           Diagnostic::IN1complex))
+        return m;
     const std::size_t M = in1.rows, N = in1.cols;
     const std::size_t small = std::min(M, N), large = std::max(M, N);
     if (small <= 1) {
-        if (small != 1 || large < 15 || large > 17)
-            return "IN1 must be an array of 15, 16 or 17 elements";
+        if (small != 1 || large < 15 || large > 17) return fail(Diagnostic::IN1size);
         std::memcpy(b.IN1, in1.data, large * sizeof(double));
         b.case_count = 1;
     } else {
-        if (N < 15 || N > 17) return "IN1 must have 15, 16 or 17 columns";
-        if (nrhs > 1) return "If IN1 is a matrix, there can be no other input arguments";
-        if (nlhs > MAX_MATRIX_OUTPUTS)
-            return "If IN1 is a matrix, only 2 output arguments (OUT1 and OUT2) can be returned";
+        if (N < 15 || N > 17) return fail(Diagnostic::IN1columns);
+        if (nrhs > 1) return fail(Diagnostic::matrixInputs);
+        if (nlhs > MAX_MATRIX_OUTPUTS) return fail(Diagnostic::matrixOutputs);
         b.matrix = true;
         b.case_count = M;
         b.matrix_in1 = in1.data;
     }
 
     if (!b.matrix && is_cohesive_option(b.IN1[0])) {
-        if (nrhs < 3)
-            return "With IOPT1=7 (cohesive sediment algorithm) VELMORAN07 requires 3 or 4 input "
-                   "arguments";
-        if (large != 17)
-            return "With IOPT1=7 (cohesive sediment algorithm), IN1 must be an array of 17 "
-                   "elements";
+        if (nrhs < 3) return fail(Diagnostic::cohesiveInputs);
+        if (large != 17) return fail(Diagnostic::cohesiveIN1size);
+        // The forcing of the mud step, in element order.
+        if (truncate_to_int32(b.IN1[0]) == 10 && !is_usable_forcing(b.IN1[IN1_IMPOSED_STRESS]))
+            return fail(Diagnostic::imposedStress);
+        if (!is_usable_forcing(b.IN1[IN1_TIME_STEP])) return fail(Diagnostic::timeStep);
     }
 
     if (nrhs >= 3) {
         const ArgumentArray& conc = inputs[1];
-        if (!conc.is_double) return "CONC must be a double";
+        if (const CallMessage* m = check_class(conc, Diagnostic::CONCclass, Diagnostic::CONCsparse,
+                                               Diagnostic::CONCcomplex))
+            return m;
         if (!((conc.rows == 1 && conc.cols == 21) || (conc.rows == 21 && conc.cols == 1)))
-            return "CONC must be a 1 x 21 matrix";
+            return fail(Diagnostic::CONCsize);
         std::memcpy(b.CONC, conc.data, CLASS_COUNT * sizeof(double));
 
         const ArgumentArray& bed = inputs[2];
-        if (!bed.is_double) return "BEDCHA must be a double";
+        if (const CallMessage* m = check_class(bed, Diagnostic::BEDCHAclass,
+                                               Diagnostic::BEDCHAsparse, Diagnostic::BEDCHAcomplex))
+            return m;
         if (bed.cols != 3 || bed.rows > static_cast<std::size_t>(BED_ROWS))
-            return BEDCHA_SHAPE_MESSAGE.text;
+            return fail(Diagnostic::BEDCHAsize);
         const std::size_t rows = bed.rows;
         for (int c = 0; c < 3; ++c)
             for (std::size_t r = 0; r < rows; ++r) b.BEDCHA[r + BED_ROWS * c] = bed.data[r + rows * c];
-        if (!check_bed_layers(b.BEDCHA, BED_ROWS)) return "BEDCHA is incorrect";
+        if (!check_bed_layers(b.BEDCHA, BED_ROWS)) return fail(Diagnostic::BEDCHAincorrect);
     }
 
     if (nrhs == 4) {
         const ArgumentArray& in2 = inputs[3];
-        if (!in2.is_double) return "IN2 must be a double";
+        if (const CallMessage* m = check_class(in2, Diagnostic::IN2class, Diagnostic::IN2sparse,
+                                               Diagnostic::IN2complex))
+            return m;
         if (!((in2.rows == 1 && in2.cols == 30) || (in2.rows == 30 && in2.cols == 1)))
-            return "IN2 must be an array of 30 elements";
+            return fail(Diagnostic::IN2size);
         std::memcpy(b.IN2, in2.data, IN2_SIZE * sizeof(double));
     }
 
@@ -126,8 +193,7 @@ const char* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs
     // before any row runs, so no output can be half made.
     if (b.matrix)
         for (std::size_t r = 0; r < b.case_count; ++r)
-            if (is_cohesive_option(b.matrix_in1[r]))
-                return "For the cohesive sediment algorithm IN1 cannot be an matrix";
+            if (is_cohesive_option(b.matrix_in1[r])) return fail(Diagnostic::cohesiveMatrix);
     return nullptr;
 }
 

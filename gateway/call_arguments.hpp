@@ -1,10 +1,9 @@
 // The checks of the module's arguments and the fill of the fixed buffers,
-// kept apart from the host's API so that any front end (the MEX gateway,
-// the fuzz harness) runs exactly the same code.
+// kept apart from the host's API so that every front end (the MEX gateway,
+// the command-line front end, the fuzz harness) runs exactly the same code.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "ground/case_layout.hpp"
 
@@ -13,13 +12,61 @@ namespace velmoran {
 constexpr int MAX_OUTPUTS = 7;
 constexpr int MAX_MATRIX_OUTPUTS = 2;
 
-// What the gateway knows of one input array.
+// What the gateway knows of one input array. `data` is read only when the
+// array is a full, real double array; a sparse array's data holds only its
+// nonzeros, and a complex array's imaginary part is elsewhere.
 struct ArgumentArray {
     bool is_double;
     std::size_t rows;
     std::size_t cols;
-    const double* data;  // column by column
+    const double* data;  // real part, column by column
+    bool is_sparse = false;
+    bool is_complex = false;
 };
+
+// An error or a warning of the module: its identifier ("velmoran07m:<name>",
+// one per check) and its text, exactly as the user sees it after the host's
+// prefix. Both live for the whole run of the program.
+struct CallMessage {
+    const char* identifier;
+    const char* text;
+};
+
+// Every message, in the order of the checks; the warning last.
+enum class Diagnostic : int {
+    inputCount,
+    outputCount,
+    IN1class,
+    IN1sparse,
+    IN1complex,
+    IN1size,
+    IN1columns,
+    matrixInputs,
+    matrixOutputs,
+    cohesiveInputs,
+    cohesiveIN1size,
+    imposedStress,
+    timeStep,
+    CONCclass,
+    CONCsparse,
+    CONCcomplex,
+    CONCsize,
+    BEDCHAclass,
+    BEDCHAsparse,
+    BEDCHAcomplex,
+    BEDCHAsize,
+    BEDCHAincorrect,
+    IN2class,
+    IN2sparse,
+    IN2complex,
+    IN2size,
+    cohesiveMatrix,
+    threads,  // warning: VELMORAN_THREADS ignored
+    count
+};
+constexpr int DIAGNOSTIC_COUNT = static_cast<int>(Diagnostic::count);
+
+const CallMessage& diagnostic(Diagnostic d);
 
 // The buffers of one call, filled by check_call_arguments.
 struct CallBuffers {
@@ -37,12 +84,12 @@ struct CallBuffers {
 // column with that many rows.
 bool check_bed_layers(const double* table, int rows);
 
-// Checks the arguments in the gateway's order and fills the buffers. Returns
-// nullptr when the call may go on, else the error text (exactly as the user
-// sees it after the host's prefix). A matrix IN1 is scanned for cohesive rows
-// here, before any case runs.
-const char* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs,
-                                 CallBuffers& buffers);
+// Checks the arguments in the gateway's order and fills the buffers with
+// copies of them. Returns nullptr when the call may go on, else the message
+// of the first rule broken. A matrix IN1 is scanned for cohesive rows here,
+// before any case runs.
+const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs,
+                                        CallBuffers& buffers);
 
 // Copies row r of a matrix IN1 (columns 1 to 15 only) into the IN1 buffer.
 void load_matrix_row(const CallBuffers& buffers, std::size_t r, double IN1[IN1_SIZE]);

@@ -1,6 +1,9 @@
 #include "gateway/matrix_runner.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -15,7 +18,9 @@ namespace {
 
 // Rows below which another thread costs more than it saves.
 constexpr std::size_t MIN_ROWS_PER_THREAD = 256;
-constexpr int MAX_THREADS = 1024;
+// Rows a worker takes at a time: about 0.3 ms of work, long enough that the
+// shared counter is not contended and short enough to even out the threads.
+constexpr std::size_t ROWS_PER_CHUNK = 64;
 
 void run_rows(const CallBuffers& b, std::size_t first, std::size_t last, double* out1,
               double* out2) {
@@ -37,45 +42,78 @@ void run_rows(const CallBuffers& b, std::size_t first, std::size_t last, double*
     }
 }
 
+void run_chunks(const CallBuffers& b, std::atomic<std::size_t>& next, double* out1,
+                double* out2) {
+    const std::size_t M = b.case_count;
+    for (;;) {
+        const std::size_t first = next.fetch_add(ROWS_PER_CHUNK, std::memory_order_relaxed);
+        if (first >= M) return;
+        run_rows(b, first, std::min(M, first + ROWS_PER_CHUNK), out1, out2);
+    }
+}
+
+// A whole number from 1 to MAX_THREADS, with blanks around it allowed.
+bool parse_thread_count(const char* s, int& n) {
+    while (*s == ' ' || *s == '\t') ++s;
+    long v = 0;
+    const char* digits = s;
+    while (*s >= '0' && *s <= '9') {
+        v = v * 10 + (*s - '0');
+        if (v > MAX_THREADS) return false;
+        ++s;
+    }
+    if (s == digits) return false;
+    while (*s == ' ' || *s == '\t') ++s;
+    if (*s != '\0' || v < 1) return false;
+    n = static_cast<int>(v);
+    return true;
+}
+
 }  // namespace
 
-int requested_thread_count() {
-    if (const char* v = std::getenv("VELMORAN_THREADS")) {
-        char* end = nullptr;
-        const long n = std::strtol(v, &end, 10);
-        if (end != v && *end == '\0' && n >= 1 && n <= MAX_THREADS) return static_cast<int>(n);
+int available_cpu_count() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n >= 1) return std::min(n, MAX_THREADS);
     }
+    // No mask (or one wider than cpu_set_t): the machine's count.
     const unsigned hw = std::thread::hardware_concurrency();
     return hw == 0 ? 1 : static_cast<int>(std::min<unsigned>(hw, MAX_THREADS));
 }
 
+ThreadChoice requested_thread_count() {
+    const char* v = std::getenv("VELMORAN_THREADS");
+    int n = 0;
+    if (v && *v != '\0') {
+        if (parse_thread_count(v, n)) return {n, false};
+        return {available_cpu_count(), true};
+    }
+    return {available_cpu_count(), false};
+}
+
 void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int threads) {
     const std::size_t M = b.case_count;
-    std::size_t workers = std::max(1, threads);
+    std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
     if (workers <= 1) {
         run_rows(b, 0, M, out1, out2);
         return;
     }
-    // Contiguous blocks of rows, one per worker; the calling thread takes
-    // the last block, and any block whose thread cannot be started.
+    // The calling thread works too; a thread that cannot be started leaves
+    // its share to the others.
+    std::atomic<std::size_t> next{0};
     std::vector<std::thread> pool;
     pool.reserve(workers - 1);
-    const std::size_t block = M / workers, extra = M % workers;
-    std::size_t first = 0;
-    for (std::size_t w = 0; w < workers; ++w) {
-        const std::size_t last = first + block + (w < extra ? 1 : 0);
-        if (w + 1 == workers) {
-            run_rows(b, first, last, out1, out2);
-        } else {
-            try {
-                pool.emplace_back(run_rows, std::cref(b), first, last, out1, out2);
-            } catch (const std::system_error&) {
-                run_rows(b, first, last, out1, out2);
-            }
+    for (std::size_t w = 0; w + 1 < workers; ++w) {
+        try {
+            pool.emplace_back(run_chunks, std::cref(b), std::ref(next), out1, out2);
+        } catch (const std::system_error&) {
+            break;
         }
-        first = last;
     }
+    run_chunks(b, next, out1, out2);
     for (std::thread& t : pool) t.join();
 }
 

@@ -15,8 +15,9 @@
 %   independent: nothing is kept from one call, or one row, to the next; the
 %   state of a mud bed travels only in CONC and BEDCHA, which the caller
 %   passes back (OUT6 and OUT7 of one call are CONC and BEDCHA of the next).
-%   Values are not checked beyond the shapes of the arguments: a zero depth
-%   or wave period gives zeros, Inf or NaN in the outputs.
+%   Values are not checked beyond the shapes of the arguments and the
+%   forcing of a mud step (see "Errors and warnings"): a zero depth or wave
+%   period gives zeros, Inf or NaN in the outputs (see "NaN in the outputs").
 %
 %   Units are SI (m, s, kg; stresses in Pa, concentrations in kg/m^3).
 %   Directions and the bed slope are in degrees; the angles inside the
@@ -301,6 +302,76 @@
 %   velmoran07 runs the sand options outside Octave and MATLAB: one case per
 %   line of a CSV file, OUT1 and OUT2 per line on standard output
 %   ("velmoran07 --help").
+%
+%   Errors and warnings -- a call with a wrong argument ends with an error
+%   and returns nothing; the caller's variables are never changed (the module
+%   works on copies of its inputs). The checks run in the order of the table
+%   and the first rule broken decides the message. Besides the shapes and
+%   classes, the forcing of a mud step is checked: under IOPT1 = 10 the
+%   imposed stress IN1(3), and under IOPT1 = 7 and 10 the time step IN1(16),
+%   must be finite and not negative (0 is a valid stress and time step).
+%   Every error and warning carries an identifier, so that a caller can
+%   catch one kind of error,
+%     try, out = velmoran07m(in1, conc, bed); catch err
+%       if strcmp(err.identifier, 'velmoran07m:timeStep'), ... end, end
+%   and silence the warning with warning('off', 'velmoran07m:threads').
+%      identifier                   the call has
+%      velmoran07m:inputCount       2 or more than 4 inputs
+%      velmoran07m:outputCount      more than 7 outputs
+%      velmoran07m:IN1class         an IN1 that is not double
+%      velmoran07m:IN1sparse        a sparse IN1
+%      velmoran07m:IN1complex       a complex IN1
+%      velmoran07m:IN1size          a vector IN1 of other than 15, 16 or 17 elements
+%      velmoran07m:IN1columns       a matrix IN1 of other than 15, 16 or 17 columns
+%      velmoran07m:matrixInputs     a matrix IN1 and other inputs
+%      velmoran07m:matrixOutputs    a matrix IN1 and more than 2 outputs
+%      velmoran07m:cohesiveInputs   IOPT1 = 7 or 10 without CONC and BEDCHA
+%      velmoran07m:cohesiveIN1size  IOPT1 = 7 or 10 and an IN1 of 15 or 16 elements
+%      velmoran07m:imposedStress    IOPT1 = 10 and IN1(3) negative, NaN or infinite
+%      velmoran07m:timeStep         IOPT1 = 7 or 10 and IN1(16) negative, NaN or
+%                                   infinite
+%      velmoran07m:CONCclass        a CONC that is not double
+%      velmoran07m:CONCsparse       a sparse CONC
+%      velmoran07m:CONCcomplex      a complex CONC
+%      velmoran07m:CONCsize         a CONC that is not 1 x 21 or 21 x 1
+%      velmoran07m:BEDCHAclass      a BEDCHA that is not double
+%      velmoran07m:BEDCHAsparse     a sparse BEDCHA
+%      velmoran07m:BEDCHAcomplex    a complex BEDCHA
+%      velmoran07m:BEDCHAsize       a BEDCHA of other than 3 columns or over 20 rows
+%      velmoran07m:BEDCHAincorrect  a BEDCHA that breaks the layer rules (above)
+%      velmoran07m:IN2class         an IN2 that is not double
+%      velmoran07m:IN2sparse        a sparse IN2
+%      velmoran07m:IN2complex       a complex IN2
+%      velmoran07m:IN2size          an IN2 that is not 1 x 30 or 30 x 1
+%      velmoran07m:cohesiveMatrix   a matrix IN1 with a row of IOPT1 = 7 or 10
+%      velmoran07m:threads          (warning) a VELMORAN_THREADS that is not a
+%                                   whole number from 1 to 1024
+%
+%   Threads -- the rows of a matrix IN1 run side by side on threads, by
+%   default one per CPU that the process may run on (its affinity mask, so
+%   "taskset -c 0-1 octave" gives 2), with at least 256 rows per thread.
+%   The environment variable VELMORAN_THREADS, read at every matrix call,
+%   sets the number: setenv('VELMORAN_THREADS', '4'). A value that is not a
+%   whole number from 1 to 1024 gives the warning velmoran07m:threads, once
+%   per call, and the default; an empty or unset variable is the default.
+%   The results are the same to the last bit for every number of threads. A
+%   single case runs on the calling thread.
+%
+%   NaN in the outputs -- values are used as given beyond the checks above,
+%   so a non-physical input (a zero depth or a zero wave period, for
+%   example) gives zeros, Inf or NaN in the outputs that depend on it. NaN
+%   also marks a result that the model could not compute: when an iteration
+%   of the boundary layer ends without meeting its convergence test (for
+%   example a current given at a height at or below the roughness length of
+%   the bed, 2.5*D/30 on sand, where the wave-current interaction has no
+%   solution), every output computed from its values is NaN: the friction
+%   factor, roughness, shear velocities and near-bed currents, a ripple
+%   predicted from them, the timing, the profile's concentrations and
+%   speeds, the transport rates and OUT3. The inputs returned, the sea
+%   water, the wave kinematics and the grain properties and thresholds keep
+%   their values. Under the mud option 7 such a case returns CONC and
+%   BEDCHA as passed in. OUT5 shows a NaN or infinite dimension as
+%   asterisks.
 %
 %   REFERENCES -- the works whose formulas and data the module uses, and
 %   where their results appear:

@@ -93,9 +93,10 @@ TEST(CallArguments, ComposedBedchaMessage) {
     std::vector<double> bed(21 * 3, 0.0);
     const ArgumentArray in[3] = {{true, 1, 15, vec}, {true, 1, 21, conc}, {true, 21, 3, bed.data()}};
     CallBuffers b;
-    const char* msg = check_call_arguments(1, 3, in, b);
+    const CallMessage* msg = check_call_arguments(1, 3, in, b);
     ASSERT_NE(msg, nullptr);
-    const std::string s(msg);
+    EXPECT_STREQ(msg->identifier, "velmoran07m:BEDCHAsize");
+    const std::string s(msg->text);
     EXPECT_EQ(s.size(), 80u);
     EXPECT_EQ(s.substr(0, 53), " BEDCHA must be a 3-matrix with no more than  20 rows");
     EXPECT_EQ(s.find_first_not_of(' ', 53), std::string::npos);
@@ -108,4 +109,139 @@ TEST(CallArguments, NaNOptionIsNotCohesive) {
     EXPECT_EQ(check_call_arguments(1, 1, in, b), nullptr);
     vec[0] = 1e300;  // saturates, runs as formula 1
     EXPECT_EQ(check_call_arguments(1, 1, in, b), nullptr);
+}
+
+namespace {
+
+// The arguments of one call, valid unless a row of the table spoils them.
+struct Call {
+    std::vector<double> in1 = {7, 10, 0.3, 1, 0, 1, 8, 0, 3e-5, 0, 0, 0, 2650, 35, 10, 600, 0};
+    std::vector<double> conc = std::vector<double>(21, 0.0);
+    std::vector<double> bed = {0, 0.05, 0.2, 0.6, 150, 300};  // 2 x 3
+    std::vector<double> in2 = std::vector<double>(30, 0.0);
+    ArgumentArray a[4] = {{true, 1, 17, nullptr}, {true, 1, 21, nullptr}, {true, 2, 3, nullptr},
+                          {true, 30, 1, nullptr}};
+    int nlhs = 7, nrhs = 4;
+
+    const CallMessage* check() {
+        a[0].data = in1.data();
+        a[1].data = conc.data();
+        a[2].data = bed.data();
+        a[3].data = in2.data();
+        CallBuffers b;
+        return check_call_arguments(nlhs, nrhs, a, b);
+    }
+};
+
+const char* identifier_of(const CallMessage* m) { return m ? m->identifier : "accepted"; }
+
+}  // namespace
+
+TEST(CallArguments, EachCheckInItsOrderWithItsIdentifier) {
+    struct Row {
+        const char* what;
+        void (*spoil)(Call&);
+        const char* identifier;
+    };
+    const Row rows[] = {
+        {"valid", [](Call&) {}, "accepted"},
+        {"two inputs", [](Call& c) { c.nrhs = 2; }, "velmoran07m:inputCount"},
+        {"eight outputs", [](Call& c) { c.nlhs = 8; }, "velmoran07m:outputCount"},
+        {"IN1 not double", [](Call& c) { c.a[0].is_double = false; }, "velmoran07m:IN1class"},
+        {"IN1 sparse single", [](Call& c) { c.a[0].is_double = false, c.a[0].is_sparse = true; },
+         "velmoran07m:IN1class"},
+        {"IN1 sparse", [](Call& c) { c.a[0].is_sparse = true; }, "velmoran07m:IN1sparse"},
+        {"IN1 sparse complex", [](Call& c) { c.a[0].is_sparse = c.a[0].is_complex = true; },
+         "velmoran07m:IN1sparse"},
+        {"IN1 complex", [](Call& c) { c.a[0].is_complex = true; }, "velmoran07m:IN1complex"},
+        {"IN1 complex, wrong size", [](Call& c) { c.a[0].is_complex = true, c.a[0].cols = 3; },
+         "velmoran07m:IN1complex"},
+        {"IN1 of 14", [](Call& c) { c.a[0].cols = 14; }, "velmoran07m:IN1size"},
+        {"IN1 3 x 14", [](Call& c) { c.in1.resize(42), c.a[0].rows = 3, c.a[0].cols = 14; },
+         "velmoran07m:IN1columns"},
+        {"matrix and CONC", [](Call& c) { c.in1.resize(45, 1), c.a[0].rows = 3, c.a[0].cols = 15; },
+         "velmoran07m:matrixInputs"},
+        {"matrix, 3 outputs",
+         [](Call& c) { c.in1.assign(45, 1), c.a[0].rows = 3, c.a[0].cols = 15, c.nrhs = 1, c.nlhs = 3; },
+         "velmoran07m:matrixOutputs"},
+        {"mud, one input", [](Call& c) { c.nrhs = 1; }, "velmoran07m:cohesiveInputs"},
+        {"mud, 16 elements", [](Call& c) { c.a[0].cols = 16; }, "velmoran07m:cohesiveIN1size"},
+        {"stress, negative time step before bad stress",
+         [](Call& c) { c.in1[0] = 10, c.in1[2] = -1, c.in1[15] = -1; }, "velmoran07m:imposedStress"},
+        {"negative time step before sparse CONC",
+         [](Call& c) { c.in1[15] = -1, c.a[1].is_sparse = true; }, "velmoran07m:timeStep"},
+        {"CONC not double", [](Call& c) { c.a[1].is_double = false; }, "velmoran07m:CONCclass"},
+        {"CONC sparse", [](Call& c) { c.a[1].is_sparse = true; }, "velmoran07m:CONCsparse"},
+        {"CONC complex", [](Call& c) { c.a[1].is_complex = true; }, "velmoran07m:CONCcomplex"},
+        {"CONC complex, sparse BEDCHA",
+         [](Call& c) { c.a[1].is_complex = true, c.a[2].is_sparse = true; }, "velmoran07m:CONCcomplex"},
+        {"CONC of 20, sparse BEDCHA", [](Call& c) { c.a[1].cols = 20, c.a[2].is_sparse = true; },
+         "velmoran07m:CONCsize"},
+        {"BEDCHA not double", [](Call& c) { c.a[2].is_double = false; }, "velmoran07m:BEDCHAclass"},
+        {"BEDCHA sparse", [](Call& c) { c.a[2].is_sparse = true; }, "velmoran07m:BEDCHAsparse"},
+        {"BEDCHA complex", [](Call& c) { c.a[2].is_complex = true; }, "velmoran07m:BEDCHAcomplex"},
+        {"BEDCHA 21 x 3", [](Call& c) { c.bed.resize(63), c.a[2].rows = 21; }, "velmoran07m:BEDCHAsize"},
+        {"BEDCHA depth first", [](Call& c) { c.bed[0] = 0.01; }, "velmoran07m:BEDCHAincorrect"},
+        {"IN2 not double", [](Call& c) { c.a[3].is_double = false; }, "velmoran07m:IN2class"},
+        {"IN2 sparse", [](Call& c) { c.a[3].is_sparse = true; }, "velmoran07m:IN2sparse"},
+        {"IN2 complex", [](Call& c) { c.a[3].is_complex = true; }, "velmoran07m:IN2complex"},
+        {"IN2 of 29", [](Call& c) { c.a[3].rows = 29; }, "velmoran07m:IN2size"},
+        {"cohesive row",
+         [](Call& c) { c.in1.assign(45, 1), c.in1[1] = 10.5, c.a[0].rows = 3, c.a[0].cols = 15, c.nrhs = 1, c.nlhs = 2; },
+         "velmoran07m:cohesiveMatrix"},
+    };
+    for (const Row& r : rows) {
+        Call c;
+        r.spoil(c);
+        EXPECT_STREQ(identifier_of(c.check()), r.identifier) << r.what;
+    }
+}
+
+TEST(CallArguments, MudForcing) {
+    // Under IOPT1 7 and 10 the time step, and under 10 the imposed stress,
+    // must be finite and not negative; 0 and -0 are valid. Elsewhere, and
+    // for element 3 under 7 (a current speed), any value passes.
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Row {
+        double option, element3, element16;
+        const char* identifier;
+    };
+    const Row rows[] = {
+        {7, 0.3, 600, "accepted"},      {7, 0.3, 0, "accepted"},
+        {7, 0.3, -0.0, "accepted"},     {7, 0.3, 5e-324, "accepted"},
+        {7, 0.3, -5e-324, "velmoran07m:timeStep"}, {7, 0.3, -600, "velmoran07m:timeStep"},
+        {7, 0.3, nan, "velmoran07m:timeStep"},     {7, 0.3, inf, "velmoran07m:timeStep"},
+        {7, 0.3, -inf, "velmoran07m:timeStep"},    {7.9, 0.3, -1, "velmoran07m:timeStep"},
+        {7, -0.3, 600, "accepted"},     {7, nan, 600, "accepted"},
+        {10, 0.1, 600, "accepted"},     {10, 0, 600, "accepted"},
+        {10, -0.0, 0, "accepted"},      {10, 1e308, 600, "accepted"},
+        {10, -0.1, 600, "velmoran07m:imposedStress"}, {10, nan, 600, "velmoran07m:imposedStress"},
+        {10, inf, 600, "velmoran07m:imposedStress"},  {10, -inf, 600, "velmoran07m:imposedStress"},
+        {10.5, -1e-300, 600, "velmoran07m:imposedStress"},
+        {10, 0.1, -1, "velmoran07m:timeStep"},        {10, 0.1, nan, "velmoran07m:timeStep"},
+        {1, -0.3, -600, "accepted"},    {6, nan, nan, "accepted"}, {11, -1, -1, "accepted"},
+    };
+    for (const Row& r : rows) {
+        Call c;
+        c.in1[0] = r.option;
+        c.in1[2] = r.element3;
+        c.in1[15] = r.element16;
+        EXPECT_STREQ(identifier_of(c.check()), r.identifier)
+            << r.option << " " << r.element3 << " " << r.element16;
+    }
+}
+
+TEST(CallArguments, IdentifiersAreDistinctAndNamed) {
+    std::vector<std::string> seen;
+    for (int k = 0; k < DIAGNOSTIC_COUNT; ++k) {
+        const CallMessage& m = diagnostic(static_cast<Diagnostic>(k));
+        const std::string id = m.identifier;
+        EXPECT_EQ(id.rfind("velmoran07m:", 0), 0u) << id;
+        EXPECT_GT(id.size(), 12u);
+        EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 12),
+                  std::string::npos) << id;
+        EXPECT_GT(std::strlen(m.text), 0u);
+        for (const std::string& s : seen) EXPECT_NE(s, id);
+        seen.push_back(id);
+    }
 }

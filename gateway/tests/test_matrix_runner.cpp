@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -86,16 +88,40 @@ TEST(MatrixRunner, RowsMatchSingleCases) {
 TEST(MatrixRunner, ThreadCountFromEnvironment) {
     struct Row {
         const char* value;
-        int want;  // 0: the machine's default
+        int want;  // 0: the default, the CPUs the process may run on
+        bool ignored;
     };
-    const Row rows[] = {{"1", 1}, {"6", 6}, {"1024", 1024}, {"0", 0}, {"-3", 0},
-                        {"abc", 0}, {"4x", 0}, {"", 0}, {"99999999999999999999", 0}};
+    const Row rows[] = {{"1", 1, false},    {"6", 6, false},     {"1024", 1024, false},
+                        {" 8 ", 8, false},  {"007", 7, false},   {"", 0, false},
+                        {"0", 0, true},     {"-1", 0, true},     {"-3", 0, true},
+                        {"abc", 0, true},   {"2.5", 0, true},    {"4x", 0, true},
+                        {"1025", 0, true},  {"+4", 0, true},     {"1e3", 0, true},
+                        {" ", 0, true},     {"99999999999999999999", 0, true}};
     unsetenv("VELMORAN_THREADS");
-    const int fallback = requested_thread_count();
-    EXPECT_GE(fallback, 1);
+    const ThreadChoice fallback = requested_thread_count();
+    EXPECT_EQ(fallback.count, available_cpu_count());
+    EXPECT_FALSE(fallback.setting_ignored);
     for (const Row& r : rows) {
         setenv("VELMORAN_THREADS", r.value, 1);
-        EXPECT_EQ(requested_thread_count(), r.want ? r.want : fallback) << r.value;
+        const ThreadChoice got = requested_thread_count();
+        EXPECT_EQ(got.count, r.want ? r.want : fallback.count) << '"' << r.value << '"';
+        EXPECT_EQ(got.setting_ignored, r.ignored) << '"' << r.value << '"';
     }
     unsetenv("VELMORAN_THREADS");
+}
+
+TEST(MatrixRunner, DefaultThreadCountFollowsTheAffinityMask) {
+    // Restricted to two CPUs, the process counts two, whatever the machine has.
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    if (CPU_COUNT(&saved) < 2) GTEST_SKIP() << "fewer than 2 CPUs available";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) CPU_SET(cpu, &two), ++taken;
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const int counted = available_cpu_count();
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(available_cpu_count(), std::min(CPU_COUNT(&saved), MAX_THREADS));
 }

@@ -1,10 +1,11 @@
 % Hostile calls: each returns, or fails with one of the module's own
-% messages, and Octave goes on running.
+% messages and identifiers, and Octave goes on running; a refused call
+% leaves the caller's arrays as they were.
 
 %!function check_call(varargin)
 %!  known = {'VELMORAN07 requires', 'COHESIVE requires', 'IN1 must', 'If IN1 is a matrix', ...
 %!           'With IOPT1=7', 'CONC must', 'BEDCHA must', 'BEDCHA is incorrect', 'IN2 must', ...
-%!           'For the cohesive sediment algorithm'};
+%!           'For the cohesive sediment algorithm', 'With IOPT1=10'};
 %!  try
 %!    outs = cell(1, 7);
 %!    if rows(varargin{1}) > 1
@@ -21,6 +22,7 @@
 %!    msg = strrep(err.message, 'velmoran07m: ', '');
 %!    ok = any(cellfun(@(k) strncmp(strtrim(msg), k, numel(k)), known));
 %!    assert(ok, ['unexpected error: ' err.message]);
+%!    assert(strncmp(err.identifier, 'velmoran07m:', 12), ['no identifier: ' err.message]);
 %!  end
 %!endfunction
 
@@ -87,3 +89,120 @@
 %! [a, b] = velmoran07m(m);
 %! assert(size(a), [1e5 16]);
 %! assert(size(b), [1e5 26]);
+
+%!function expect_refused(message, identifier, varargin)
+%!  % The call fails with this message and identifier, and a caller who feeds
+%!  % CONC and BEDCHA back ([..., conc, bed] = velmoran07m(in1, conc, bed))
+%!  % keeps them as they were.
+%!  nin = numel(varargin);
+%!  conc = 'untouched';
+%!  bed = 'untouched';
+%!  if nin >= 3
+%!    conc = varargin{2};
+%!    bed = varargin{3};
+%!  end
+%!  conc0 = conc;
+%!  bed0 = bed;
+%!  msg = '';
+%!  id = '';
+%!  try
+%!    if nin >= 3
+%!      [o1, o2, o3, o4, o5, conc, bed] = velmoran07m(varargin{:});
+%!    else
+%!      o1 = velmoran07m(varargin{:});
+%!    end
+%!  catch err
+%!    msg = err.message;
+%!    id = err.identifier;
+%!  end
+%!  assert(msg, ['velmoran07m: ' message]);
+%!  assert(id, ['velmoran07m:' identifier]);
+%!  le = lasterror();
+%!  assert(le.identifier, id);
+%!  assert(~exist('o1', 'var'));
+%!  assert(isequaln(conc, conc0) && strcmp(class(conc), class(conc0)) && issparse(conc) == issparse(conc0));
+%!  assert(isequaln(bed, bed0) && strcmp(class(bed), class(bed0)) && issparse(bed) == issparse(bed0));
+%!endfunction
+
+%!test
+%! % Sparse and complex arguments, each refused where its class is checked,
+%! % before anything is read from it.
+%! in1 = velmoran_test_case('shelf');
+%! mud = velmoran_test_case('mud');
+%! conc = zeros(1, 21); conc(8) = 0.05;
+%! bed = [0 0.2 100; 0.05 0.6 300];
+%! in2 = [1, -999 * ones(1, 29)];
+%! expect_refused('IN1 must be full, not sparse', 'IN1sparse', sparse(in1));
+%! expect_refused('IN1 must be full, not sparse', 'IN1sparse', sparse(repmat(in1, 300, 1)));
+%! expect_refused('IN1 must be full, not sparse', 'IN1sparse', sparse(in1(1:3)));
+%! expect_refused('IN1 must be full, not sparse', 'IN1sparse', sparse(complex(in1)));
+%! expect_refused('IN1 must be full, not sparse', 'IN1sparse', sparse(mud), conc, bed);
+%! expect_refused('IN1 must be a double', 'IN1class', sparse(in1 > 0));
+%! expect_refused('IN1 must be real, not complex', 'IN1complex', complex(in1));
+%! expect_refused('IN1 must be real, not complex', 'IN1complex', in1 + 1i);
+%! expect_refused('IN1 must be real, not complex', 'IN1complex', complex(repmat(in1, 3, 1)));
+%! expect_refused('IN1 must be real, not complex', 'IN1complex', complex(mud), conc, bed);
+%! expect_refused('IN1 must be a double', 'IN1class', single(complex(in1)));
+%! expect_refused('CONC must be full, not sparse', 'CONCsparse', mud, sparse(conc), bed);
+%! expect_refused('CONC must be full, not sparse', 'CONCsparse', mud, sparse(conc), sparse(bed));
+%! expect_refused('CONC must be real, not complex', 'CONCcomplex', mud, complex(conc), bed);
+%! expect_refused('CONC must be real, not complex', 'CONCcomplex', in1, conc + 1i, bed, in2);
+%! expect_refused('CONC must be a 1 x 21 matrix', 'CONCsize', mud, conc(1:20), sparse(bed));
+%! expect_refused('BEDCHA must be full, not sparse', 'BEDCHAsparse', mud, conc, sparse(bed));
+%! expect_refused('BEDCHA must be full, not sparse', 'BEDCHAsparse', mud, conc, sparse(zeros(21, 3)));
+%! expect_refused('BEDCHA must be real, not complex', 'BEDCHAcomplex', mud, conc, complex(bed));
+%! expect_refused('BEDCHA must be real, not complex', 'BEDCHAcomplex', in1, conc, complex(bed), in2);
+%! expect_refused('BEDCHA is incorrect', 'BEDCHAincorrect', mud, conc, bed + [0.1 0 0; 0 0 0], sparse(in2));
+%! expect_refused('IN2 must be full, not sparse', 'IN2sparse', mud, conc, bed, sparse(in2));
+%! expect_refused('IN2 must be full, not sparse', 'IN2sparse', in1, conc, bed, sparse(in2'));
+%! expect_refused('IN2 must be real, not complex', 'IN2complex', mud, conc, bed, complex(in2));
+%! expect_refused('IN2 must be a double', 'IN2class', mud, conc, bed, int32(in2));
+%! % The same values as full real arrays run, and the module still answers.
+%! [a1, a2] = velmoran07m(in1);
+%! assert(all(isfinite(a1)) && a1(5) > 0);
+%! [~, ~, ~, ~, ~, c, b] = velmoran07m(mud, conc, bed, in2);
+%! assert(size(c), [1 21]);
+%! assert(size(b), [20 3]);
+
+%!test
+%! % Bad forcing of a mud step ends the call before any step: the stress of
+%! % IOPT1 = 10 and the time step of IOPT1 = 7 and 10 must be finite and
+%! % not negative.
+%! conc = zeros(1, 21); conc([6 8 12]) = [0.02 0.05 0.01];
+%! bed = [0 0.2 100; 0.05 0.6 300; 0.1 1.0 500];
+%! stress_msg = 'With IOPT1=10, IN1(3) (the imposed bed shear stress) must be finite and not negative';
+%! step_msg = 'With IOPT1=7 or 10, IN1(16) (the time step) must be finite and not negative';
+%! for v = [-0.1 -1e-300 NaN Inf -Inf]
+%!   in = velmoran_test_case('stress');
+%!   in(3) = v;
+%!   expect_refused(stress_msg, 'imposedStress', in, conc, bed);
+%!   in(16) = -600;   % the stress, element 3, is reported first
+%!   expect_refused(stress_msg, 'imposedStress', in, conc, bed, [0, -999 * ones(1, 29)]);
+%! end
+%! for base = {'mud', 'stress'}
+%!   for v = [-600 -5e-324 NaN Inf -Inf]
+%!     in = velmoran_test_case(base{1});
+%!     in(16) = v;
+%!     expect_refused(step_msg, 'timeStep', in, conc, bed);
+%!     % Before the checks of CONC and BEDCHA, which belong to later arguments.
+%!     expect_refused(step_msg, 'timeStep', in, sparse(conc), zeros(21, 3));
+%!   end
+%! end
+%! % 7.9 and 10.5 truncate to the mud options.
+%! in = velmoran_test_case('mud'); in(1) = 7.9; in(16) = -1;
+%! expect_refused(step_msg, 'timeStep', in, conc, bed);
+%! in = velmoran_test_case('stress'); in(1) = 10.5; in(3) = -1;
+%! expect_refused(stress_msg, 'imposedStress', in, conc, bed);
+%! % Zero stress and zero time step are valid steps; a negative current speed
+%! % under IOPT1 = 7 and a negative time step of a sand option are not checked.
+%! in = velmoran_test_case('stress'); in(3) = 0;
+%! [o1, ~, o3, ~, ~, c] = velmoran07m(in, conc, bed);
+%! assert(o1(5), 0);
+%! assert(all(isfinite(c)));
+%! in = velmoran_test_case('stress'); in(16) = 0;
+%! [~, ~, ~, ~, ~, c] = velmoran07m(in, conc, bed);
+%! assert(all(isfinite(c)));
+%! in = velmoran_test_case('mud'); in(3) = -0.3; in(16) = -0;
+%! velmoran07m(in, conc, bed);
+%! in = [velmoran_test_case('shelf') -600 0];
+%! velmoran07m(in, conc, bed);
