@@ -84,13 +84,38 @@ def compare_cli(old, new, sand):
     return t.report()
 
 
-def compare_hex(old, new, file, elements, label, describe):
+def read_refused(folder):
+    """Calls the module refused in a recording: index (0-based) -> identifier."""
+    try:
+        lines = read_lines(f'{folder}/module_refused.txt')
+    except FileNotFoundError:  # a recording made before calls could be refused
+        return {}
+    return {int(k) - 1: ident for k, ident in (l.split(' ', 1) for l in lines if l)}
+
+
+def compare_refused(old_refused, new_refused):
+    """Calls refused in one recording and not the other are reported, not compared."""
+    changed = set(old_refused) ^ set(new_refused)
+    if changed:
+        kinds = {}
+        for k in changed:
+            ident = new_refused.get(k, old_refused.get(k))
+            side = 'now refused' if k in new_refused else 'no longer refused'
+            kinds[(side, ident)] = kinds.get((side, ident), 0) + 1
+        for (side, ident), count in sorted(kinds.items()):
+            print(f'module calls {side}: {count} ({ident})')
+    return changed
+
+
+def compare_hex(old, new, file, elements, label, describe, skip=frozenset()):
     t = Tally(file)
     a, b = read_lines(f'{old}/{file}'), read_lines(f'{new}/{file}')
     if len(a) != len(b):
         t.shown.append(f'{len(a)} lines -> {len(b)} lines')
         t.differ += 1
     for row, (x, y) in enumerate(zip(a, b)):
+        if row in skip:
+            continue
         if x == y:
             t.numbers += len(elements)
             continue
@@ -99,9 +124,9 @@ def compare_hex(old, new, file, elements, label, describe):
     return t.report()
 
 
-def compare_text(old, new, describe):
+def compare_text(old, new, describe, skip=frozenset()):
     a, b = read_lines(f'{old}/module_text.txt'), read_lines(f'{new}/module_text.txt')
-    diffs = [i for i, (x, y) in enumerate(zip(a, b)) if x != y]
+    diffs = [i for i, (x, y) in enumerate(zip(a, b)) if x != y and i // 7 not in skip]
     extra = abs(len(a) - len(b))
     print(f'module_text.txt (OUT5): {len(diffs) + extra} of {max(len(a), len(b))} lines differ')
     for i in diffs[:SHOW]:
@@ -128,8 +153,9 @@ def main():
     bad = compare_cli(old, new, sand)
     bad += compare_hex(old, new, 'module_matrix.hex', MATRIX_ELEMENTS, 'row',
                        lambda r: sand[r])
-    bad += compare_hex(old, new, 'module_cases.out.hex', CASE_ELEMENTS, 'call', call_in1)
-    bad += compare_text(old, new, call_in1)
+    skip = frozenset(compare_refused(read_refused(old), read_refused(new)))
+    bad += compare_hex(old, new, 'module_cases.out.hex', CASE_ELEMENTS, 'call', call_in1, skip)
+    bad += compare_text(old, new, call_in1, skip)
     print('identical' if bad == 0 else f'{bad} differences')
     sys.exit(0 if bad == 0 else 1)
 

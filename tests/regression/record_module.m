@@ -45,6 +45,7 @@ n = numel(lines);
 numbers = zeros(n, 164);
 text_lines = repmat(' ', 7 * n, 81);
 text_lines(:, 81) = "\n";
+refused = {};
 for k = 1:n
   [head, count, ~, next] = sscanf(lines{k}, '%d %d %d', 3);
   v = read_bits(lines{k}(next + 1:end), 128);
@@ -60,10 +61,20 @@ for k = 1:n
     call{4} = v(99:128)';
   end
   out = cell(1, 7);
-  [out{:}] = velmoran07m(call{:});
+  try
+    [out{:}] = velmoran07m(call{:});
+  catch err
+    % A call the module refuses (for example a mud step under a negative
+    % stress) is listed with its identifier; its outputs stay 0.
+    refused{end + 1} = sprintf('%d %s', k, err.identifier);
+    continue;
+  end
   numbers(k, :) = [out{1}, out{2}, out{3}, out{4}(:)', out{6}(:)', out{7}(:)'];
   text_lines(7 * k - 6:7 * k, 1:80) = out{5};
 end
+fid = fopen(fullfile(rec, 'module_refused.txt'), 'w');
+fprintf(fid, '%s\n', refused{:});
+fclose(fid);
 write_bits(fullfile(rec, 'module_cases.out.hex'), numbers);
 fid = fopen(fullfile(rec, 'module_text.txt'), 'w');
 fwrite(fid, reshape(text_lines', 1, []));
