@@ -1,0 +1,291 @@
+"""Sediment transport under waves and currents: the velmoran07m model on numpy.
+
+One call path with the Octave/MATLAB module ``velmoran07m``: the same checks,
+messages and results, bit for bit.
+
+``run(in1, conc=None, bed=None, in2=None)``
+    One call of the module with all seven outputs (``OUT1`` to ``OUT7``).
+``cases(in1=None, *, threads=None, **named)``
+    Many sand cases, from an N x 15..17 array or from named columns, on the
+    worker threads; returns a :class:`Cases` mapping of named output arrays.
+``mud_steps(forcing, conc, bed, in2=None, *, threads=None)``
+    A mud bed advanced step by step, for one site or many.
+
+``velmoran.xarray`` maps the cases over an xarray Dataset of forcing fields,
+``velmoran.dask`` over the chunks of Dask arrays (on one machine or a
+cluster). Bad input raises :class:`VelmoranError` (a ``ValueError``) with the
+module's message and its identifier in ``.identifier``.
+
+Arrays: any real numeric dtype is taken and converted to float64 (the
+module itself refuses a non-double class such as int32; Python has no such
+class distinction, so integers are converted). Booleans, strings and objects
+are refused as the module refuses a non-double (``IN1 must be a double``),
+complex values as complex. A 1-D array is a row vector, a 2-D array a
+matrix; more dimensions are refused. The module reads matrices column by
+column: a float64 array in Fortran order is used in place, any other
+(C order, another dtype, a strided view) is copied once into Fortran order.
+Nothing is ever written into the caller's arrays.
+"""
+
+import warnings as _warnings
+from collections import namedtuple as _namedtuple
+
+import numpy as _np
+
+from . import _core
+
+__all__ = [
+    "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "VelmoranError",
+    "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
+    "UNITS", "FORMULAS",
+]
+
+VERSION = _core.VERSION
+
+#: Every argument's elements as (name, unit), from the core's layout table.
+LAYOUT = {k: tuple(tuple(e) for e in v) if k != "CONC" else tuple(v)
+          for k, v in _core.LAYOUT.items()}
+#: Names of the IN1 elements, in order (element 1 is IOPT1).
+INPUT_NAMES = tuple(name for name, _ in LAYOUT["IN1"])
+#: Names of the outputs of a sand case: OUT1 then OUT2 elements.
+OUTPUT_NAMES = tuple(name for name, _ in LAYOUT["OUT1"] + LAYOUT["OUT2"])
+#: Unit of every named input and output.
+UNITS = {name: unit for name, unit in LAYOUT["IN1"] + LAYOUT["OUT1"] + LAYOUT["OUT2"]}
+assert len(set(OUTPUT_NAMES)) == len(OUTPUT_NAMES)
+
+#: The transport formulas of IOPT1 1 to 5 by name.
+FORMULAS = {"engelund_hansen": 1, "einstein_brown": 2, "stream_power": 3, "yalin": 4,
+            "van_rijn": 5}
+
+#: The named inputs of a sand case: the first 15 elements of IN1 (a matrix
+#: call reads no more), IOPT1 also as ``formula``.
+CASE_INPUTS = INPUT_NAMES[:15]
+#: Values of the named inputs that are not given: no current (measured at
+#: 1 m), no waves, no slope, no given ripple, quartz sand in sea water of
+#: salinity 35 at 10 deg C, formula 1. Water depth and grain diameter have
+#: no default.
+CASE_DEFAULTS = {
+    "IOPT1": 1.0, "current_speed": 0.0, "current_height": 1.0, "current_direction": 0.0,
+    "wave_height": 0.0, "wave_period": 0.0, "wave_direction": 0.0, "ripple_height": 0.0,
+    "ripple_length": 0.0, "bed_slope": 0.0, "sediment_density": 2650.0, "salinity": 35.0,
+    "water_temperature": 10.0,
+}
+
+
+class VelmoranError(ValueError):
+    """An argument the module refuses: the module's message, and its
+    identifier (``velmoran07m:<name>``, or ``velmoran:<name>`` for a check
+    of the Python package) in ``.identifier``."""
+
+    def __init__(self, identifier, message):
+        super().__init__(message)
+        self.identifier = identifier
+
+
+class VelmoranWarning(UserWarning):
+    """A warning of the module (for example an unusable VELMORAN_THREADS)."""
+
+    def __init__(self, identifier, message):
+        super().__init__(message)
+        self.identifier = identifier
+
+
+_DIAGNOSTICS = {ident.split(":", 1)[1]: (ident, text) for ident, text in _core.diagnostics()}
+
+
+def _module_error(name):
+    return VelmoranError(*_DIAGNOSTICS[name])
+
+
+def version():
+    """The module's version string, as ``velmoran07m()`` returns it."""
+    outputs, _, _ = _core.call(1, [], 0)
+    return outputs[0][0]
+
+
+def _argument(x, name):
+    """One argument as the gateway sees it: (values, is_double, is_complex,
+    rows, cols), values a 2-D float64 array in Fortran order or None."""
+    a = _np.asarray(x)
+    if a.ndim > 2:
+        raise VelmoranError(f"velmoran:{name}dimensions",
+                            f"{name} must be a vector or a matrix, not an array of {a.ndim} dimensions")
+    shape = a.shape if a.ndim == 2 else (1, a.size)
+    kind = a.dtype.kind
+    if kind not in "fiuc":
+        return (None, False, False) + shape
+    if kind == "c":
+        a = a.real
+    if a.ndim != 2:
+        a = a.reshape(shape)
+    values = _np.asarray(a, dtype=_np.float64, order="F")
+    return (values, True, kind == "c") + shape
+
+
+def _threads(threads):
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, (int, _np.integer)) or not 1 <= threads <= 1024:
+        raise VelmoranError("velmoran:threads",
+                            f"threads must be a whole number from 1 to 1024 or None, not {threads!r}")
+    return int(threads)
+
+
+def _call(nlhs, arguments, threads=0):
+    outputs, error, warning = _core.call(nlhs, arguments, threads)
+    if error is not None:
+        raise VelmoranError(*error)
+    if warning is not None:
+        _warnings.warn(VelmoranWarning(*warning), stacklevel=3)
+    return outputs
+
+
+RunOutputs = _namedtuple("RunOutputs", "OUT1 OUT2 OUT3 OUT4 OUT5 OUT6 OUT7")
+RunOutputs.__doc__ = """The outputs of one module call; those not requested are None.
+
+For one case: OUT1 (16,), OUT2 (26,), OUT3 (5,), OUT4 (12, 3) (heights,
+concentrations, velocities), OUT5 a list of seven 80-character str, OUT6
+(21,) the CONC after the case, OUT7 (20, 3) the BEDCHA after the case. For a
+matrix IN1 (M >= 2 rows, at most two outputs): OUT1 (M, 16), OUT2 (M, 26)."""
+
+
+def run(in1, conc=None, bed=None, in2=None, *, nargout=7, threads=None):
+    """One call of the module: ``[OUT1, ..., OUT7] = velmoran07m(IN1, CONC, BEDCHA, IN2)``.
+
+    ``in1`` holds the 15 to 17 elements of a case (``INPUT_NAMES``); ``conc``
+    (21 concentrations, kg/m^3) and ``bed`` (up to 20 x 3: layer top depth,
+    critical erosion stress, dry density) come together, for the mud options
+    (IOPT1 7 and 10) or to be passed through; ``in2`` (30 elements) overrides
+    the mud parameters. ``nargout`` is the number of outputs the module is
+    asked for (7 by default; a matrix IN1 allows at most 2). Returns a
+    :class:`RunOutputs`; the arguments are never written (OUT6 and OUT7 are
+    new arrays). Raises :class:`VelmoranError` with the module's message.
+    """
+    given = [in1, conc, bed, in2]
+    nrhs = max(i + 1 for i, g in enumerate(given) if g is not None) if in1 is not None else 0
+    if nrhs == 0:
+        raise _module_error("IN1size")
+    if any(g is None for g in given[:nrhs]):
+        raise _module_error("inputCount")
+    names = ("IN1", "CONC", "BEDCHA", "IN2")
+    arguments = [_argument(g, names[i]) for i, g in enumerate(given[:nrhs])]
+    made = _call(nargout, arguments, _threads(threads))
+    out = [None] * 7
+    for i, m in enumerate(made[:7]):
+        if m is None:
+            continue
+        if i in (0, 1, 2, 5) and not isinstance(m, list) and m.shape[0] == 1:
+            m = m.reshape(-1)  # a row of one case: a 1-D array (a view)
+        out[i] = m
+    return RunOutputs(*out)
+
+
+class Cases(dict):
+    """The outputs of many sand cases: a dict from output name
+    (``OUTPUT_NAMES``, the OUT1 then OUT2 elements) to a float64 array of the
+    cases' shape. ``.units`` maps every name to its unit; ``.OUT1`` and
+    ``.OUT2`` are the N x 16 and N x 26 matrices (Fortran order) that the
+    named arrays are views of."""
+
+    def __init__(self, out1, out2, shape):
+        super().__init__()
+        self.OUT1, self.OUT2 = out1, out2
+        self.shape = shape
+        names1 = LAYOUT["OUT1"]
+        for c, (name, _) in enumerate(names1):
+            self[name] = out1[:, c].reshape(shape)
+        for c, (name, _) in enumerate(LAYOUT["OUT2"]):
+            self[name] = out2[:, c].reshape(shape)
+        self.units = {name: UNITS[name] for name in self}
+
+
+def _formula_values(v):
+    """IOPT1 given by number or by formula name (``FORMULAS``)."""
+    a = _np.asarray(v)
+    if a.dtype.kind in "US":
+        codes = {**FORMULAS, **{k.encode(): n for k, n in FORMULAS.items()}}
+        try:
+            return _np.vectorize(lambda s: codes[s], otypes=[_np.float64])(a)
+        except KeyError as e:
+            raise VelmoranError("velmoran:formula",
+                                f"unknown formula {e.args[0]!r}; the formulas are {', '.join(FORMULAS)}") from None
+    return a
+
+
+def _named_matrix(named):
+    """The N x 15 Fortran-order IN1 of named columns broadcast together, and
+    the broadcast shape."""
+    if "formula" in named:
+        if "IOPT1" in named:
+            raise VelmoranError("velmoran:formula", "give the formula as IOPT1 or as formula, not both")
+        named = dict(named)
+        named["IOPT1"] = named.pop("formula")
+    unknown = [k for k in named if k not in CASE_INPUTS]
+    if unknown:
+        raise VelmoranError("velmoran:name",
+                            f"unknown input {unknown[0]!r}; the inputs are {', '.join(CASE_INPUTS)} (and formula)")
+    missing = [k for k in CASE_INPUTS if k not in named and k not in CASE_DEFAULTS]
+    if missing:
+        raise VelmoranError("velmoran:missing", f"{' and '.join(missing)} must be given (no default)")
+    columns = []
+    for k in CASE_INPUTS:
+        v = named.get(k, CASE_DEFAULTS.get(k))
+        v = _formula_values(v) if k == "IOPT1" else _np.asarray(v)
+        if v.dtype.kind not in "fiu":
+            raise VelmoranError("velmoran:class", f"{k} must be real numbers, not {v.dtype}")
+        columns.append(v)
+    try:
+        shape = _np.broadcast_shapes(*(c.shape for c in columns))
+    except ValueError:
+        shapes = ", ".join(f"{k} {c.shape}" for k, c in zip(CASE_INPUTS, columns) if c.ndim)
+        raise VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+    n = int(_np.prod(shape, dtype=_np.int64))
+    in1 = _np.empty((n, 15), order="F")
+    for c, v in enumerate(columns):
+        in1[:, c] = v.reshape(-1) if v.shape == shape else _np.broadcast_to(v, shape).reshape(-1)
+    return in1, shape
+
+
+def cases(in1=None, *, threads=None, **named):
+    """Many sand cases on the worker threads, as the module's matrix call.
+
+    Either ``in1``, an N x 15..17 array of cases in the IN1 layout (only its
+    first 15 columns are read, as the module reads a matrix), or named
+    columns (``CASE_INPUTS``; IOPT1 also as ``formula``, by number or by name
+    of ``FORMULAS``), which broadcast together as numpy broadcasts; those not
+    given take ``CASE_DEFAULTS``; ``water_depth`` and ``grain_diameter`` are
+    required. ``threads``: the number of worker threads (None: the module's
+    default, VELMORAN_THREADS or the CPUs this process may run on).
+
+    Returns :class:`Cases`, arrays of shape (N,) for ``in1``, or of the
+    broadcast shape of the named columns. The cohesive options (IOPT1 7 and
+    10) are refused, as by the module's matrix call; run them through
+    :func:`run` or :func:`mud_steps`. A float64 ``in1`` in Fortran order is
+    read in place; any other is copied once.
+    """
+    nthreads = _threads(threads)
+    if in1 is not None:
+        if named:
+            raise VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")
+        arg = _argument(in1, "IN1")
+        rows = arg[3] if _np.ndim(in1) == 2 else 1
+        shape = (rows,)
+    else:
+        matrix, shape = _named_matrix(named)
+        arg = (matrix, True, False) + matrix.shape
+        rows = matrix.shape[0]
+    if rows == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
+        empty = _np.empty((0, 16), order="F"), _np.empty((0, 26), order="F")
+        return Cases(*empty, shape)
+    if rows == 1 and arg[0] is not None:
+        # One row is a vector to the module: one case, with its checks.
+        arg = (arg[0].reshape(1, -1),) + arg[1:3] + (1, arg[0].size)
+    out1, out2 = _call(2, [arg], nthreads)[:2]
+    return Cases(out1, out2, shape)
+
+
+def mud_steps(forcing, conc, bed, in2=None, *, threads=None):
+    """A mud bed advanced step by step, for one site or many (see the
+    package documentation)."""
+    from ._steps import mud_steps as steps
+    return steps(forcing, conc, bed, in2, threads=threads)
