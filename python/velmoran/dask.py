@@ -1,0 +1,94 @@
+"""The sand cases over the chunks of Dask arrays: grids larger than one
+machine, on Dask's own schedulers (threads, processes, or a
+``dask.distributed`` cluster of many machines).
+
+``cases(in1=None, *, threads=1, outputs=None, **named)`` takes what
+:func:`velmoran.cases` takes, as Dask arrays (or numpy arrays and scalars,
+which are broadcast against them), and returns a dict from output name to a
+lazy Dask array of the broadcast shape with the inputs' chunks. Each chunk is
+one call of :func:`velmoran.cases` on the worker that holds it, and all the
+outputs of a chunk come from that one call: compute them together
+(``dask.compute(*result.values())``, or ``velmoran.xarray.cases`` on a
+chunked Dataset) so that no chunk runs twice. Every case is independent, so
+the values are bit for bit those of one :func:`velmoran.cases` call,
+whatever the chunks and the scheduler.
+
+``threads`` is the number of core threads of each chunk's call: 1 by
+default, since Dask already runs one task per worker thread; the GIL is
+released while the core runs, so a threaded scheduler runs chunks side by
+side.
+"""
+
+from functools import partial as _partial
+
+import dask.array as _da
+import numpy as _np
+
+import velmoran as _v
+
+__all__ = ["cases"]
+
+
+def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
+    """One chunk: one call into the core; the kept outputs stacked on a last axis."""
+    named = dict(zip(scalar_names, scalars))
+    named.update(zip(array_names, blocks))
+    result = _v.cases(threads=threads, **named)
+    shape = result.shape
+    out = _np.empty(shape + (len(keep),))
+    for k, name in enumerate(keep):
+        out[..., k] = result[name]
+    return out
+
+
+def _matrix_cases(keep, threads, block):
+    result = _v.cases(block, threads=threads)
+    return _np.stack([result[name] for name in keep], axis=-1)
+
+
+def cases(in1=None, *, threads=1, outputs=None, **named):
+    """Lazy sand cases over Dask chunks; see the module's documentation.
+
+    ``in1``: an N x 15..17 Dask array (chunked along the rows only; its
+    columns are brought into one chunk), or named inputs. ``outputs``: names
+    of the outputs to make (None: all of ``velmoran.OUTPUT_NAMES``).
+    """
+    keep = list(_v.OUTPUT_NAMES) if outputs is None else list(outputs)
+    unknown = [k for k in keep if k not in _v.OUTPUT_NAMES]
+    if unknown:
+        raise _v.VelmoranError("velmoran:output", f"unknown output {unknown[0]!r}")
+    if in1 is not None:
+        if named:
+            raise _v.VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")
+        a = _da.asarray(in1)
+        if a.ndim != 2:
+            raise _v.VelmoranError("velmoran:IN1dimensions", "IN1 must be an N x 15..17 matrix")
+        a = a.rechunk({1: -1})
+        stacked = a.map_blocks(_partial(_matrix_cases, keep, threads), dtype=_np.float64,
+                               chunks=(a.chunks[0], (len(keep),)), meta=_np.empty((0, 0)),
+                               name="velmoran-cases")
+        return {name: stacked[:, k] for k, name in enumerate(keep)}
+
+    scalar_names, scalars, array_names, arrays = [], [], [], []
+    for k, v in named.items():
+        if isinstance(v, _da.Array) or _np.ndim(v) > 0:
+            array_names.append(k)
+            arrays.append(_da.asarray(v))
+        else:
+            scalar_names.append(k)
+            scalars.append(v)
+    if not arrays:
+        raise _v.VelmoranError("velmoran:arguments", "at least one input must be an array")
+    try:
+        arrays = _da.broadcast_arrays(*arrays)
+    except ValueError:
+        shapes = ", ".join(f"{k} {a.shape}" for k, a in zip(array_names, arrays))
+        raise _v.VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+    # One chunk layout for all the inputs (the finest of theirs).
+    _, arrays = _da.core.unify_chunks(*[x for a in arrays for x in (a, tuple(range(a.ndim)))])
+    ndim = arrays[0].ndim
+    kernel = _partial(_chunk_cases, keep, threads, scalar_names, scalars, array_names)
+    stacked = _da.map_blocks(kernel, *arrays, dtype=_np.float64, new_axis=ndim,
+                             chunks=arrays[0].chunks + ((len(keep),),),
+                             meta=_np.empty((0,) * (ndim + 1)), name="velmoran-cases")
+    return {name: stacked[..., k] for k, name in enumerate(keep)}
