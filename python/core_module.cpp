@@ -125,7 +125,7 @@ py::tuple call(int nlhs, const std::vector<py::tuple>& given, int threads) {
         result = call_module(nlhs, static_cast<int>(inputs.size()), inputs.data(), outputs, threads);
     }
     py::list made;
-    for (int i = 0; i < std::max(1, nlhs); ++i) made.append(outputs.take(i));
+    for (int i = 0; i < std::clamp(nlhs, 1, MAX_OUTPUTS); ++i) made.append(outputs.take(i));
     auto message = [](const CallMessage* m) -> py::object {
         if (!m) return py::none();
         return py::make_tuple(m->identifier, m->text);

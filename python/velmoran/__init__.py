@@ -167,6 +167,8 @@ def run(in1, conc=None, bed=None, in2=None, *, nargout=7, threads=None):
         raise _module_error("IN1size")
     if any(g is None for g in given[:nrhs]):
         raise _module_error("inputCount")
+    if isinstance(nargout, bool) or not isinstance(nargout, (int, _np.integer)) or nargout < 0:
+        raise VelmoranError("velmoran:nargout", f"nargout must be a whole number from 0, not {nargout!r}")
     names = ("IN1", "CONC", "BEDCHA", "IN2")
     arguments = [_argument(g, names[i]) for i, g in enumerate(given[:nrhs])]
     made = _call(nargout, arguments, _threads(threads))
