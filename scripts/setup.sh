@@ -14,6 +14,14 @@ need=()
 for p in cmake g++ make octave liboctave-dev libgtest-dev libbenchmark-dev clang; do
   installed "$p" || need+=("$p")
 done
+# The Python package (pybind11 against Debian's /usr/bin/python3), its tests,
+# its xarray, netCDF and Dask paths, its plotting example, and an offline
+# `pip install` into a virtual environment.
+for p in python3-numpy pybind11-dev python3-pybind11 python3-pytest python3-xarray python3-netcdf4 \
+         python3-dask python3-distributed python3-matplotlib python3-venv python3-pip \
+         python3-setuptools python3-wheel; do
+  installed "$p" || need+=("$p")
+done
 # The examples plot without a display through gnuplot; any of its builds will do.
 installed gnuplot-nox || installed gnuplot-qt || installed gnuplot-x11 || need+=(gnuplot-nox)
 # Octave's text renderer needs a scalable font that fontconfig finds, or no
@@ -51,6 +59,15 @@ if ! (cd "$probe" && octave-cli --no-gui --quiet --norc --eval \
       "graphics_toolkit('gnuplot'); h = figure('visible', 'off'); plot(1:3); xlabel('x (m)'); print(h, 'p.png', '-dpng'); close(h); exit(exist('p.png', 'file') ~= 2)" \
       >"$probe/log" 2>&1); then
   echo "setup: Octave cannot print a figure without a display:" >&2
+  cat "$probe/log" >&2
+  exit 1
+fi
+
+# The capability itself: Debian's interpreter imports what the package, its
+# tests and its examples use.
+if ! /usr/bin/python3 -c "import numpy, pybind11, pytest, xarray, netCDF4, dask.array, distributed, matplotlib" \
+     >"$probe/log" 2>&1; then
+  echo "setup: /usr/bin/python3 cannot import the Python packages:" >&2
   cat "$probe/log" >&2
   exit 1
 fi

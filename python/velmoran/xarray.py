@@ -46,7 +46,11 @@ def cases(ds, *, threads=None, outputs=None):
     if not names:
         raise _v.VelmoranError("velmoran:name", "the Dataset holds none of the inputs "
                                + ", ".join(_v.CASE_INPUTS))
-    fields = _xr.broadcast(*(ds[k] for k in names))
+    # Dimensions in the order of the input with the most of them, then the others.
+    order = []
+    for k in sorted(names, key=lambda k: -ds[k].ndim):
+        order += [d for d in ds[k].dims if d not in order]
+    fields = [f.transpose(*order) for f in _xr.broadcast(*(ds[k] for k in names))]
     dims = fields[0].dims
     coords = {k: c for k, c in fields[0].coords.items()}
     attrs = {"source": f"velmoran {_v.VERSION}"}

@@ -92,3 +92,22 @@ def test_local_cluster_of_worker_processes():
                           capture_output=True, text=True, timeout=600)
     assert done.returncode == 0, done.stderr[-3000:]
     assert "identical" in done.stdout
+
+
+def test_bay_example_writes_its_files(tmp_path):
+    """The example runs from its netCDF forcing to a PNG; the saved map is
+    what the package computes from the saved forcing."""
+    pytest.importorskip("matplotlib")
+    pytest.importorskip("netCDF4")
+    script = HERE.parents[1] / "examples" / "python" / "bay_transport.py"
+    done = subprocess.run([sys.executable, str(script), str(tmp_path)], capture_output=True, text=True,
+                          timeout=300)
+    assert done.returncode == 0, done.stderr
+    png = (tmp_path / "bay_transport.png").read_bytes()
+    assert png[:8] == b"\x89PNG\r\n\x1a\n" and len(png) > 50_000
+    with xr.open_dataset(tmp_path / "bay_forcing.nc") as forcing, \
+            xr.open_dataset(tmp_path / "bay_transport.nc") as saved:
+        again = velmoran.xarray.cases(forcing.load(), outputs=["mass_transport_rate"])
+        assert saved.mass_transport_rate.dims == ("time", "y", "x")
+        assert saved.mass_transport_rate.attrs["units"] == "kg/(m s)"
+        assert np.array_equal(saved.mass_transport_rate.values, again.mass_transport_rate.values)

@@ -1,0 +1,147 @@
+"""Benchmarks of the Python package, in one run on this machine:
+
+1. 10^6 random sand rows (every formula, current alone, waves alone and
+   both, mud to gravel) through velmoran.cases on 1 thread and on all, against
+   the core alone (run_case in a C++ loop on one thread, velmoran._core.core_loop)
+   and against the machine's ceiling: the same core loop run as P separate
+   processes at once, each on 1/P of the rows.
+2. The Dask path on one machine for 10^6 cells: a LocalCluster of P worker
+   processes (one thread each) and the threaded scheduler, against
+   velmoran.cases on all cores; and the overhead of one chunk.
+
+Usage: python3 bench_python.py [ROWS]   (PYTHONPATH=build/python)
+"""
+import multiprocessing as mp
+import os
+import sys
+import time
+
+import numpy as np
+
+import velmoran
+from velmoran import _core
+
+
+def random_rows(n, seed=1):
+    rng = np.random.default_rng(seed)
+    m = np.zeros((n, 15), order="F")
+    m[:, 0] = rng.integers(1, 6, n)
+    m[:, 1] = 10 ** rng.uniform(0, 2, n)
+    regime = rng.integers(0, 3, n)
+    m[:, 2] = np.where(regime != 1, rng.uniform(0.02, 1.5, n), 0.0)
+    m[:, 3] = 1.0
+    m[:, 4] = rng.uniform(0, 360, n)
+    m[:, 5] = np.where(regime != 0, rng.uniform(0.2, 5, n), 0.0)
+    m[:, 6] = np.where(regime != 0, rng.uniform(3, 16, n), 0.0)
+    m[:, 7] = rng.uniform(0, 360, n)
+    m[:, 8] = 10 ** rng.uniform(-5.3, -1.5, n)
+    m[:, 12], m[:, 13], m[:, 14] = 2650.0, 35.0, 10.0
+    return m
+
+
+def best(f, repeat=3):
+    times = []
+    for _ in range(repeat):
+        t = time.perf_counter()
+        f()
+        times.append(time.perf_counter() - t)
+    return min(times)
+
+
+def _ceiling_worker(rows, barrier, queue):
+    barrier.wait()
+    t = time.perf_counter()
+    _core.core_loop(rows)
+    queue.put(time.perf_counter() - t)
+
+
+def ceiling(rows, processes):
+    """Wall time of the core loop as `processes` separate processes at once."""
+    ctx = mp.get_context("fork")
+    barrier, queue = ctx.Barrier(processes + 1), ctx.Queue()
+    shares = np.array_split(np.arange(rows.shape[0]), processes)
+    procs = [ctx.Process(target=_ceiling_worker, args=(np.asfortranarray(rows[s]), barrier, queue))
+             for s in shares]
+    for p in procs:
+        p.start()
+    barrier.wait()
+    t = time.perf_counter()
+    times = [queue.get() for _ in procs]
+    wall = time.perf_counter() - t
+    for p in procs:
+        p.join()
+    return wall, max(times)
+
+
+def bench_cases(n, cpus):
+    rows = random_rows(n)
+    print(f"== {n} random sand rows, {cpus} CPUs")
+    core = min(_core.core_loop(rows)[2] for _ in range(2))
+    one = best(lambda: velmoran.cases(rows, threads=1), 2)
+    allt = best(lambda: velmoran.cases(rows, threads=cpus), 5)
+    c_order = np.ascontiguousarray(rows)
+    allc = best(lambda: velmoran.cases(c_order, threads=cpus), 3)
+    cols = {name: rows[:, k].copy() for k, name in enumerate(velmoran.CASE_INPUTS)}
+    named = best(lambda: velmoran.cases(threads=cpus, **cols), 3)
+    wall, _ = min((ceiling(rows, cpus) for _ in range(3)), key=lambda w: w[0])
+    ceil = core / wall
+    speedup = core / allt
+    print(f"core loop, 1 thread:           {core:7.3f} s  {1e9 * core / n:6.0f} ns/case")
+    print(f"velmoran.cases, 1 thread:      {one:7.3f} s  {100 * (one / core - 1):+.1f} % of the core loop")
+    print(f"velmoran.cases, {cpus} threads:    {allt:7.3f} s  {n / allt:10.0f} cases/s  speed-up {speedup:.2f}")
+    print(f"  from a C-order array:        {allc:7.3f} s  (+{1e3 * (allc - allt):.0f} ms for the transposed copy)")
+    print(f"  from named columns:          {named:7.3f} s")
+    print(f"ceiling, {cpus} core-loop processes: {wall:7.3f} s  speed-up {ceil:.2f}")
+    print(f"cases on all threads / ceiling: {speedup / ceil:.2f}")
+    return rows, allt
+
+
+def bench_dask(rows, allt, cpus):
+    import dask.array as da
+    from dask.distributed import Client, LocalCluster
+
+    import velmoran.dask
+
+    n = rows.shape[0]
+    chunk = n // (4 * cpus)
+    names = velmoran.CASE_INPUTS
+    print(f"== Dask, {n} cells in chunks of {chunk}")
+    # The forcing as numpy arrays here, sent with the tasks; one output
+    # gathered back.
+    arrays = {k: da.from_array(rows[:, i], chunks=chunk) for i, k in enumerate(names)}
+    lazy = velmoran.dask.cases(outputs=["mass_transport_rate"], **arrays)["mass_transport_rate"]
+    threaded = best(lambda: lazy.compute(scheduler="threads", num_workers=cpus), 3)
+    print(f"threaded scheduler, {cpus} threads:    {threaded:7.3f} s  {threaded / allt:.2f} x cases on all threads")
+    # The overhead of a chunk: 2000 chunks of 100 cells with three forcing
+    # fields (the rest scalars), against the same cells in one call.
+    small = rows[:200_000]
+    fields = {"water_depth": small[:, 1], "current_speed": small[:, 2], "wave_height": small[:, 5]}
+    constants = dict(grain_diameter=2e-4, wave_period=8.0)
+    ideal = best(lambda: velmoran.cases(threads=cpus, **fields, **constants), 3)
+
+    def chunked():
+        return velmoran.dask.cases(outputs=["mass_transport_rate"], **constants,
+                                   **{k: da.from_array(v, chunks=100) for k, v in fields.items()})["mass_transport_rate"]
+
+    chunks = small.shape[0] // 100
+    t4 = best(lambda: chunked().compute(scheduler="threads", num_workers=cpus), 2)
+    print(f"overhead per chunk, threads:         {1e3 * (t4 - ideal) / chunks:7.3f} ms"
+          f" ({chunks} chunks of 100 cells in {t4:.2f} s, {ideal:.3f} s in one call)")
+    with LocalCluster(n_workers=cpus, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster):
+        t = best(lambda: lazy.compute(), 3)
+        print(f"LocalCluster, {cpus} worker processes: {t:7.3f} s  {t / allt:.2f} x cases on all threads")
+        t3 = best(lambda: chunked().compute(), 2)
+        print(f"overhead per chunk, LocalCluster:    {1e3 * (t3 - ideal) / chunks:7.3f} ms"
+              f" ({chunks} chunks of 100 cells in {t3:.2f} s)")
+
+
+def main():
+    n = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+    cpus = _core.available_cpu_count()
+    rows, allt = bench_cases(n, cpus)
+    bench_dask(rows, allt, cpus)
+
+
+if __name__ == "__main__":
+    main()

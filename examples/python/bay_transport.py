@@ -1,0 +1,119 @@
+"""Sand transport over a tidal cycle in a small bay, from a netCDF forcing file.
+
+Writes a synthetic forcing file as a coastal model would (bay_forcing.nc: a
+bay 20 km long that shoals from 25 m at its mouth to 2 m at its head, a
+semi-diurnal tidal current that speeds up where the water is shallow, and
+swell that decays into the bay), computes the sand transport of every cell
+and time with velmoran.xarray, saves it (bay_transport.nc) and draws
+bay_transport.png: (a) the depth, (b) the transport at peak flood, (c) the
+tide-mean net transport with its direction.
+
+Usage: python3 bay_transport.py [OUTPUT_FOLDER]
+Directions are degrees anticlockwise from the x axis (the bay's axis,
+pointing up the bay), for the current, the waves and the transport alike.
+"""
+import sys
+from pathlib import Path
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.colors as colors  # noqa: E402
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+import xarray as xr  # noqa: E402
+
+import velmoran  # noqa: E402
+import velmoran.xarray  # noqa: E402
+
+TIDE = 12.42  # h, M2
+
+
+def write_forcing(path):
+    x = np.linspace(0, 20e3, 101)          # m, from the mouth up the bay
+    y = np.linspace(-5e3, 5e3, 51)         # m, across the bay
+    t = np.arange(0, TIDE, TIDE / 12)      # h
+    X, Y = np.meshgrid(x, y, indexing="xy")
+    along = 25 - 23 * (X / 20e3) ** 0.8                      # 25 m at the mouth, 2 m at the head
+    depth = 1 + (along - 1) * (1 - 0.6 * (Y / 5e3) ** 2)     # shoaling to the sides
+    phase = np.cos(2 * np.pi * t / TIDE)                     # + flood, - ebb
+    # Flood speed 0.5 m/s at the mouth; faster where shallower (continuity),
+    # at most 1.2 m/s.
+    amplitude = np.minimum(0.5 * (25 / depth) ** 0.5, 1.2)
+    speed = np.abs(phase)[:, None, None] * amplitude[None]
+    direction = np.where(phase >= 0, 0.0, 180.0)
+    swell = 1.5 * np.exp(-X / 8e3) * (0.6 + 0.4 * np.cos(2 * np.pi * t / TIDE + 1.0))[:, None, None]
+    ds = xr.Dataset(
+        {
+            "water_depth": (("y", "x"), depth, {"units": "m", "long_name": "water depth"}),
+            "current_speed": (("time", "y", "x"), speed, {"units": "m/s", "long_name": "depth-mean tidal current at 1 m"}),
+            "current_direction": ("time", direction, {"units": "deg"}),
+            "wave_height": (("time", "y", "x"), swell, {"units": "m", "long_name": "significant wave height"}),
+            "wave_period": ((), 8.0, {"units": "s"}),
+            "wave_direction": ((), 0.0, {"units": "deg"}),
+            "grain_diameter": ((), 2.0e-4, {"units": "m"}),
+        },
+        coords={"time": ("time", t, {"units": "h"}), "y": ("y", y, {"units": "m"}),
+                "x": ("x", x, {"units": "m"})},
+        attrs={"title": "synthetic bay forcing"})
+    ds.to_netcdf(path)
+
+
+def main():
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(".")
+    out.mkdir(parents=True, exist_ok=True)
+    write_forcing(out / "bay_forcing.nc")
+
+    with xr.open_dataset(out / "bay_forcing.nc") as forcing:
+        forcing = forcing.load()
+    result = velmoran.xarray.cases(forcing, outputs=["mass_transport_rate", "transport_direction",
+                                                     "skin_shear_velocity", "critical_shear_velocity"])
+    result.to_netcdf(out / "bay_transport.nc")
+
+    q = result.mass_transport_rate                        # kg/(m s)
+    theta = np.deg2rad(result.transport_direction)
+    qx, qy = (q * np.cos(theta)).mean("time"), (q * np.sin(theta)).mean("time")
+    net = np.hypot(qx, qy)
+    flood = q.isel(time=0)
+    moving = float((result.skin_shear_velocity > result.critical_shear_velocity).mean())
+    print(f"{q.size} cases ({dict(q.sizes)}); sand moves in {100 * moving:.0f} % of them")
+    print(f"peak flood transport: max {float(flood.max()):.3g} kg/(m s); "
+          f"tide-mean net transport: max {float(net.max()):.3g} kg/(m s), "
+          f"mean up-bay component {float(qx.mean()):.3g} kg/(m s)")
+
+    km = 1e-3
+    fig, axes = plt.subplots(3, 1, figsize=(8, 10), constrained_layout=True, sharex=True)
+    extent = dict(x=forcing.x * km, y=forcing.y * km)
+    a = axes[0].pcolormesh(extent["x"], extent["y"], forcing.water_depth, cmap="Blues", shading="auto")
+    cs = axes[0].contour(extent["x"], extent["y"], forcing.water_depth, levels=[3, 5, 10, 15, 20], colors="k",
+                         linewidths=0.6)
+    axes[0].clabel(cs, fmt="%g m", fontsize=7)
+    fig.colorbar(a, ax=axes[0], label="water depth (m)")
+    axes[0].set_title("(a) water depth; mouth at x = 0, head at x = 20 km", loc="left")
+
+    # Three decades below the largest rate of each panel.
+    top = float(flood.max())
+    b = axes[1].pcolormesh(extent["x"], extent["y"], np.maximum(flood, top / 1e3), shading="auto", cmap="magma",
+                           norm=colors.LogNorm(vmin=top / 1e3, vmax=top))
+    fig.colorbar(b, ax=axes[1], label="transport rate (kg/(m s))")
+    axes[1].set_title(f"(b) peak flood, t = 0 h: Engelund-Hansen total load, {flood.size} cells", loc="left")
+
+    top = float(net.max())
+    c = axes[2].pcolormesh(extent["x"], extent["y"], np.maximum(net, top / 1e3), shading="auto", cmap="viridis",
+                           norm=colors.LogNorm(vmin=top / 1e3, vmax=top))
+    s = (slice(None, None, 5), slice(None, None, 6))
+    axes[2].quiver(extent["x"][s[1]], extent["y"][s[0]], (qx / net.where(net > 0, 1))[s],
+                   (qy / net.where(net > 0, 1))[s], color="w", scale=30, width=0.003)
+    fig.colorbar(c, ax=axes[2], label="net transport rate (kg/(m s))")
+    axes[2].set_title(f"(c) mean over a {TIDE} h tide, with its direction (unit arrows)", loc="left")
+    for ax in axes:
+        ax.set_ylabel("y (km)")
+        ax.set_aspect("equal")
+    axes[2].set_xlabel("x, up the bay (km)")
+    fig.suptitle("Sand of 0.2 mm under a tidal current and 8 s swell, salinity 35, 10 deg C")
+    fig.savefig(out / "bay_transport.png", dpi=110)
+    print(f"wrote {out / 'bay_forcing.nc'}, {out / 'bay_transport.nc'} and {out / 'bay_transport.png'}")
+
+
+if __name__ == "__main__":
+    main()
