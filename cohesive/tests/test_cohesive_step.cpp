@@ -125,6 +125,10 @@ TEST(BedStress, UlvaIncrement) {
         {0.0013, 1.0, 0.001054, 0.0},
         // With TMULVA below 0.8 TRULVA the rising limb is reached.
         {0.0008, 0.5, 0.0005, 0.5 * 159.4 * 0.0003},
+        // Either side of 0.8 TRULVA = 0.00104 Pa, where the other limb would
+        // give 0.108 and 0.096: rising to it, falling beyond.
+        {0.000975, 1.0, 0.0005, 159.4 * (0.000975 - 0.0005)},
+        {0.001105, 1.0, 0.0005, (0.00104 - 0.0005) * 159.4 * (0.0013 - 0.001105) / 0.00026},
     };
     for (const Case& c : cases) {
         TestModel state = default_state();
