@@ -34,7 +34,7 @@ void load(GuardedBed& g, const std::vector<Row>& rows) {
 
 }  // namespace
 
-TEST(ErodeBed, WorkedExamples) {
+TEST(ErodeBed, StopsAtTheFirstOfTheTimeCapacityAndCriticalStressLimits) {
     const std::vector<ErosionCase> cases = {
         // Time-limited inside a single uniform layer: Er = 1.25e-4 kg/(m^2 s).
         {"one layer", {{0, 0.1, 300}}, 0.2, 100, 1e10, 4.17e-5, 0.0125, 0.1, 3e-3, {{0, 0.1, 300}}},

@@ -90,7 +90,7 @@ TEST(CohesiveStep, ErosionTestAtTheSurfaceCriticalStress) {
     EXPECT_EQ(s.out.net_bed_lowering, 0.0);
 }
 
-TEST(BedStress, DragReduction) {
+TEST(BedStress, NegativeCDRAGREDReducesTheStressAndLimitsTheCapacity) {
     struct Case {
         double CDRAGRED, stress, capacity;
     } cases[] = {
@@ -113,7 +113,7 @@ TEST(BedStress, DragReduction) {
     EXPECT_EQ(tau, 0.2);
 }
 
-TEST(BedStress, UlvaIncrement) {
+TEST(BedStress, UlvaIncrementRisesToEightTenthsOfTRULVAThenFallsToZero) {
     struct Case {
         double tau, cover, TMULVA, increment;
     } cases[] = {
@@ -145,9 +145,14 @@ TEST(BedStress, UlvaIncrement) {
     add_ulva_stress(state.cohesive, below, 1.0, inc_below);
     add_ulva_stress(state.cohesive, above, 1.0, inc_above);
     EXPECT_NEAR(inc_below, inc_above, 1e-9);
+    // 0.8 TRULVA itself is on the rising limb; the falling one differs there
+    // in the last bit.
+    double at = 0.8 * state.cohesive.TRULVA, inc_at;
+    add_ulva_stress(state.cohesive, at, 1.0, inc_at);
+    EXPECT_EQ(inc_at, 1.0 * state.cohesive.CSULVA * (0.8 * state.cohesive.TRULVA - 0.0005));
 }
 
-TEST(CohesiveStep, StressSlotTransportAndResults) {
+TEST(CohesiveStep, UlvaActsOnTheDragReducedStressWhichTheSlotReturns) {
     Step s;
     s.bed = GuardedBed{{0, 0.0001, 60}, {0.002, 0.05, 150}, {0.05, 0.5, 400}};
     s.conc[21] = 0.2;

@@ -28,7 +28,7 @@ void fill(GuardedConc& conc, const std::vector<std::pair<int, double>>& v) {
 
 }  // namespace
 
-TEST(DepositFlocs, WorkedExamples) {
+TEST(DepositFlocs, ClassesSettleFastestFirstUntilOneFindsTheStressAtItsDepositionLimit) {
     const std::vector<Settling> cases = {
         // C = 1 > CLIM1: ws = 0.001 but W(21) = 0.1 is larger; taud = 65.6 Pa.
         {"fast class", {{21, 1.0}}, 0.1, 100, 10, {{21, 0.368}}, 6.32, 1e-3},
@@ -82,7 +82,7 @@ TEST(DepositFlocs, SettlingRegimesMeetAtTheirBounds) {
     EXPECT_GT(ws(50.0), 0.0);
 }
 
-TEST(DepositFlocs, HinderedSettlingOfFlocs) {
+TEST(DepositFlocs, HinderedSettlingFollowsSoulsbyWithTheExponent4Point7) {
     // Soulsby's settling formula for flocs of 3 % solids with the hindrance
     // (1 - phi_floc)^4.7, phi_floc = C/78 kg/m^3 here (rho 1025 kg/m^3,
     // nu 1e-6 m^2/s, default floc parameters), evaluated in 40-digit

@@ -78,7 +78,7 @@ TEST(Parameters, EachInputElementOverridesItsNamedParameterOnly) {
     }
 }
 
-TEST(Parameters, DerivedTables) {
+TEST(Parameters, ClassesFiveToADecadeAndNormalisedGaussianWeights) {
     Store s;
     const CohesiveParameters& p = s.cohesive;
     EXPECT_NEAR(p.class_settling_velocity[0], 1e-5, 1e-20);

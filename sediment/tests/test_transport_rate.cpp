@@ -124,7 +124,7 @@ TEST(TransportRate, NoTimeAboveTheThresholdOfMotionGivesNoRate) {
     EXPECT_EQ(d.run().volume, 0.0);
 }
 
-TEST(TransportRate, BedSlopeCorrection) {
+TEST(TransportRate, BedSlopeScalesTheRateAndKeepsTheDirection) {
     Dispatch flat;
     const double q0 = flat.run().volume;
     struct Row { double slope, k; };
@@ -220,7 +220,7 @@ TEST(TransportRate, StreamPowerReceivesTheBoundaryLayerByName) {
     }
 }
 
-TEST(TransportRate, WaveCycleWindow) {
+TEST(TransportRate, WaveCycleWindowFollowsTheThresholdOfMotion) {
     struct Row {
         const char* name;
         WaveCycleTiming timing;
