@@ -25,7 +25,9 @@ TEST(Seawater, AgreesWithPublishedValues) {
         double rho = 0, mu = 0;
         compute_seawater_properties(r.T, r.S, rho, mu);
         EXPECT_NEAR(rho, r.rho, 0.005);
-        if (!std::isnan(r.mu)) EXPECT_NEAR(mu, r.mu, 0.5e-5);
+        if (!std::isnan(r.mu)) {
+            EXPECT_NEAR(mu, r.mu, 0.5e-5);
+        }
     }
 }
 
