@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "cohesive/bed_layers.hpp"
+
 namespace velmoran {
 
 const char VERSION_TEXT[] = "version 0.91";
@@ -106,7 +108,7 @@ bool check_bed_layers(const double* table, int rows) {
         if (B(i - 1, 1) > B(i, 1)) return false;
     }
     for (int j = 1; j <= m; ++j)
-        if (B(j, 2) <= 0.0 || B(j, 3) <= 0.0 || B(j, 3) >= 4000.0) return false;
+        if (B(j, 2) <= 0.0 || B(j, 3) <= 0.0 || B(j, 3) >= max_dry_density) return false;
     for (int k = m + 1; k <= rows; ++k)
         if (B(k, 1) != 0.0) return false;
     return true;
