@@ -49,6 +49,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "gateway/call_arguments.hpp"
 #include "gateway/module_call.hpp"
