@@ -12,7 +12,9 @@
 %   as the highest and lowest value of each tide; right: four tides at the
 %   spring peak, step by step) and prints the state
 %   of the bed and the water at the start, at the end and at the strongest
-%   spring tide. Run it with the folder of velmoran07m on the path, e.g.
+%   spring tide. It then runs the same steps in one call of
+%   velmoran07m_steps and checks that they give the same numbers. Run it
+%   with the folder of velmoran07m on the path, e.g.
 %     addpath('build'); addpath('examples'); mud_spring_neap
 
 dt = 900;                               % s
@@ -45,6 +47,7 @@ layers = zeros(steps, 1);
 initial_bed = bed;
 initial_conc = conc;
 level = 0;
+tic;
 for i = 1:steps
   in1(3) = stress(i);
   [out1, out2, out3, out4, out5, conc, bed] = velmoran07m(in1, conc, bed, in2);
@@ -54,6 +57,18 @@ for i = 1:steps
   suspended(i) = out3(5);
   layers(i) = 1 + sum(bed(2:end, 1) > 0);
 end
+loop_time = toc;
+
+% The same steps in one call of velmoran07m_steps: one row of IN1 per step.
+% It returns OUT3 of every step and the final state (not the bed of every
+% step, which the loop above reads for the surface critical stress).
+series_in1 = repmat(in1, steps, 1);
+series_in1(:, 3) = stress;
+tic;
+[series_out3, series_conc, series_bed] = velmoran07m_steps(series_in1, initial_conc, initial_bed, in2);
+series_time = toc;
+same = isequal(-cumsum(series_out3(:, 3)), bed_level) && isequal(series_out3(:, 5), suspended) ...
+       && isequal(series_conc, conc) && isequal(series_bed, bed);
 
 [~, strongest] = max(stress);
 fprintf('Mud bed under a spring-neap cycle: %d steps of %g min over %g days, consolidation on\n', ...
@@ -71,6 +86,13 @@ fprintf('%-34s %12.4f %12.4f %12.4f\n', 'suspended mud (kg/m^3)', sum(initial_co
 fprintf('%-34s %12d %12d %12d\n', 'bed layers', size(initial_bed, 1), layers(strongest), layers(end));
 fprintf('\nlowest bed %.3f mm, highest %.3f mm; suspended mud %.4f to %.4f kg/m^3\n', ...
         1000 * min(bed_level), 1000 * max(bed_level), min(suspended), max(suspended));
+if same
+  verdict = 'the same numbers, bit for bit';
+else
+  verdict = 'NOT the same numbers';
+end
+fprintf('velmoran07m_steps: the %d steps in one call, %s, in %.1f ms against %.0f ms by the loop\n', ...
+        steps, verdict, 1000 * series_time, 1000 * loop_time);
 
 % Left: the 16 days as the envelope of each tide (its highest and lowest
 % value); right: a zoom of four tides around the strongest spring tide.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "cohesive/bed_layers.hpp"
+
 namespace velmoran {
 
 const char VERSION_TEXT[] = "version 0.91";
@@ -75,14 +77,6 @@ bool is_cohesive_option(double first_element) {
     return iopt == 7 || iopt == 10;
 }
 
-// The class checks of one argument, in their order: double, full, real.
-const CallMessage* check_class(const ArgumentArray& a, Diagnostic not_double, Diagnostic sparse,
-                               Diagnostic complex) {
-    if (!a.is_double) return fail(not_double);
-    if (a.is_sparse) return fail(sparse);
-    if (a.is_complex) return fail(complex);
-    return nullptr;
-}
 
 // A mud forcing that the step can use: 0 or more and finite (-0 is 0).
 // A negative time step would create mass in deposition, and a negative or
@@ -92,6 +86,39 @@ bool is_usable_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
 }  // namespace
 
 const CallMessage& diagnostic(Diagnostic d) { return MESSAGES[static_cast<int>(d)]; }
+
+namespace {
+constexpr bool follows(Diagnostic a, Diagnostic b) {
+    return static_cast<int>(b) == static_cast<int>(a) + 1;
+}
+static_assert(follows(Diagnostic::IN1class, Diagnostic::IN1sparse) &&
+                  follows(Diagnostic::IN1sparse, Diagnostic::IN1complex) &&
+                  follows(Diagnostic::CONCclass, Diagnostic::CONCsparse) &&
+                  follows(Diagnostic::CONCsparse, Diagnostic::CONCcomplex) &&
+                  follows(Diagnostic::BEDCHAclass, Diagnostic::BEDCHAsparse) &&
+                  follows(Diagnostic::BEDCHAsparse, Diagnostic::BEDCHAcomplex) &&
+                  follows(Diagnostic::IN2class, Diagnostic::IN2sparse) &&
+                  follows(Diagnostic::IN2sparse, Diagnostic::IN2complex),
+              "each input's class, sparse and complex diagnostics follow one another");
+}  // namespace
+
+const CallMessage* check_argument_class(const ArgumentArray& a, int position) {
+    // Per input: not double, sparse, complex; the diagnostics run in that order.
+    static constexpr Diagnostic FIRST[] = {Diagnostic::IN1class, Diagnostic::CONCclass,
+                                           Diagnostic::BEDCHAclass, Diagnostic::IN2class};
+    const int first = static_cast<int>(FIRST[position]);
+    if (!a.is_double) return fail(static_cast<Diagnostic>(first));
+    if (a.is_sparse) return fail(static_cast<Diagnostic>(first + 1));
+    if (a.is_complex) return fail(static_cast<Diagnostic>(first + 2));
+    return nullptr;
+}
+
+const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]) {
+    if (truncate_to_int32(IN1[0]) == 10 && !is_usable_forcing(IN1[IN1_IMPOSED_STRESS]))
+        return fail(Diagnostic::imposedStress);
+    if (!is_usable_forcing(IN1[IN1_TIME_STEP])) return fail(Diagnostic::timeStep);
+    return nullptr;
+}
 
 bool check_bed_layers(const double* table, int rows) {
     if (rows < 3 || rows > 50) return false;
@@ -106,7 +133,7 @@ bool check_bed_layers(const double* table, int rows) {
         if (B(i - 1, 1) > B(i, 1)) return false;
     }
     for (int j = 1; j <= m; ++j)
-        if (B(j, 2) <= 0.0 || B(j, 3) <= 0.0 || B(j, 3) >= 4000.0) return false;
+        if (B(j, 2) <= 0.0 || B(j, 3) <= 0.0 || B(j, 3) >= max_dry_density) return false;
     for (int k = m + 1; k <= rows; ++k)
         if (B(k, 1) != 0.0) return false;
     return true;
@@ -131,8 +158,7 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
     if (nlhs > MAX_OUTPUTS) return fail(Diagnostic::outputCount);
 
     const ArgumentArray& in1 = inputs[0];
-    if (const CallMessage* m = check_class(in1, Diagnostic::IN1class, Diagnostic::IN1sparse,
-                                           Diagnostic::IN1complex))
+    if (const CallMessage* m = check_argument_class(in1, 0))
         return m;
     const std::size_t M = in1.rows, N = in1.cols;
     const std::size_t small = std::min(M, N), large = std::max(M, N);
@@ -152,24 +178,19 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
     if (!b.matrix && is_cohesive_option(b.IN1[0])) {
         if (nrhs < 3) return fail(Diagnostic::cohesiveInputs);
         if (large != 17) return fail(Diagnostic::cohesiveIN1size);
-        // The forcing of the mud step, in element order.
-        if (truncate_to_int32(b.IN1[0]) == 10 && !is_usable_forcing(b.IN1[IN1_IMPOSED_STRESS]))
-            return fail(Diagnostic::imposedStress);
-        if (!is_usable_forcing(b.IN1[IN1_TIME_STEP])) return fail(Diagnostic::timeStep);
+        if (const CallMessage* m = check_mud_forcing(b.IN1)) return m;
     }
 
     if (nrhs >= 3) {
         const ArgumentArray& conc = inputs[1];
-        if (const CallMessage* m = check_class(conc, Diagnostic::CONCclass, Diagnostic::CONCsparse,
-                                               Diagnostic::CONCcomplex))
+        if (const CallMessage* m = check_argument_class(conc, 1))
             return m;
         if (!((conc.rows == 1 && conc.cols == 21) || (conc.rows == 21 && conc.cols == 1)))
             return fail(Diagnostic::CONCsize);
         std::memcpy(b.CONC, conc.data, CLASS_COUNT * sizeof(double));
 
         const ArgumentArray& bed = inputs[2];
-        if (const CallMessage* m = check_class(bed, Diagnostic::BEDCHAclass,
-                                               Diagnostic::BEDCHAsparse, Diagnostic::BEDCHAcomplex))
+        if (const CallMessage* m = check_argument_class(bed, 2))
             return m;
         if (bed.cols != 3 || bed.rows > static_cast<std::size_t>(BED_ROWS))
             return fail(Diagnostic::BEDCHAsize);
@@ -181,8 +202,7 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
 
     if (nrhs == 4) {
         const ArgumentArray& in2 = inputs[3];
-        if (const CallMessage* m = check_class(in2, Diagnostic::IN2class, Diagnostic::IN2sparse,
-                                               Diagnostic::IN2complex))
+        if (const CallMessage* m = check_argument_class(in2, 3))
             return m;
         if (!((in2.rows == 1 && in2.cols == 30) || (in2.rows == 30 && in2.cols == 1)))
             return fail(Diagnostic::IN2size);

@@ -22,6 +22,12 @@ struct ArgumentArray {
     const double* data;  // real part, column by column
     bool is_sparse = false;
     bool is_complex = false;
+    // An N-d array is dimensions[0] x dimensions[1] x pages with `pages` the
+    // product of the dimensions after the second (1 for a matrix). The module
+    // itself reads rows and cols only (cols is then the product of every
+    // dimension after the first, as the host counts columns).
+    std::size_t pages = 1;
+    int dimensions = 2;
 };
 
 // An error or a warning of the module: its identifier ("velmoran07m:<name>",
@@ -90,6 +96,14 @@ bool check_bed_layers(const double* table, int rows);
 // before any case runs.
 const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray* inputs,
                                         CallBuffers& buffers);
+
+// The class checks of input `position` (0 IN1, 1 CONC, 2 BEDCHA, 3 IN2) in
+// their order: double, full, real. nullptr when they pass.
+const CallMessage* check_argument_class(const ArgumentArray& a, int position);
+
+// The checks of the mud step's forcing in a 17-element IN1 of option 7 or
+// 10, in element order: the imposed stress (IOPT1 = 10), the time step.
+const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]);
 
 // Copies row r of a matrix IN1 (columns 1 to 15 only) into the IN1 buffer.
 void load_matrix_row(const CallBuffers& buffers, std::size_t r, double IN1[IN1_SIZE]);

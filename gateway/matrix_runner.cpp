@@ -3,14 +3,12 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "driver/case_driver.hpp"
+#include "gateway/work_chunks.hpp"
 
 namespace velmoran {
 
@@ -39,16 +37,6 @@ void run_rows(const CallBuffers& b, std::size_t first, std::size_t last, double*
         for (int c = 0; c < OUT1_SIZE; ++c) out1[r + M * c] = out.OUT1[c];
         if (out2)
             for (int c = 0; c < OUT2_SIZE; ++c) out2[r + M * c] = out.OUT2[c];
-    }
-}
-
-void run_chunks(const CallBuffers& b, std::atomic<std::size_t>& next, double* out1,
-                double* out2) {
-    const std::size_t M = b.case_count;
-    for (;;) {
-        const std::size_t first = next.fetch_add(ROWS_PER_CHUNK, std::memory_order_relaxed);
-        if (first >= M) return;
-        run_rows(b, first, std::min(M, first + ROWS_PER_CHUNK), out1, out2);
     }
 }
 
@@ -97,24 +85,8 @@ void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int thre
     const std::size_t M = b.case_count;
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
-    if (workers <= 1) {
-        run_rows(b, 0, M, out1, out2);
-        return;
-    }
-    // The calling thread works too; a thread that cannot be started leaves
-    // its share to the others.
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (std::size_t w = 0; w + 1 < workers; ++w) {
-        try {
-            pool.emplace_back(run_chunks, std::cref(b), std::ref(next), out1, out2);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    run_chunks(b, next, out1, out2);
-    for (std::thread& t : pool) t.join();
+    run_in_chunks(M, ROWS_PER_CHUNK, static_cast<int>(workers),
+                  [&](std::size_t first, std::size_t last) { run_rows(b, first, last, out1, out2); });
 }
 
 }  // namespace velmoran

@@ -12,6 +12,9 @@ namespace {
 
 // Grain roughness of a sand bed, kb = 2.5*D (Nikuradse) (-).
 constexpr double GRAIN_ROUGHNESS = 2.5;
+// Roughness of the moving bedload layer, kb_t = 2.5*D + 180*h_b (-): the
+// transport roughness of the second interaction.
+constexpr double BEDLOAD_ROUGHNESS = 180.0;
 
 // Drag coefficients of u* = sqrt(f/2)*U100 over a flat and a rippled sand bed.
 constexpr double FLAT_DRAG = 0.0026f;
@@ -252,7 +255,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
     keep_ripple();
 
     // Interaction 2, grain plus bedload roughness: the transport values.
-    r = interact(GRAIN_ROUGHNESS * d + 180.0 * rip.bedload_layer_height);
+    r = interact(GRAIN_ROUGHNESS * d + BEDLOAD_ROUGHNESS * rip.bedload_layer_height);
     if (!r.converged) return unconverged();
     const double kb_transport = r.bed_roughness;
     keep_flow();

@@ -24,6 +24,11 @@ try
   assert(velmoran07m(), 'version 0.91');
   text = get_help_text('velmoran07m');
   assert(strncmp(strtrim(text), 'VELMORAN07M  Sediment transport', 31), 'no help text');
+  % The mud time series, beside the module with its help.
+  steps = which('velmoran07m_steps');
+  assert(strcmp(fileparts(steps), fileparts(where)), ['velmoran07m_steps comes from ' steps]);
+  text = get_help_text('velmoran07m_steps');
+  assert(strncmp(strtrim(text), 'VELMORAN07M_STEPS', 17), 'no help text of velmoran07m_steps');
 
   described = evalc('pkg describe velmoran07m');
   assert(! isempty(regexp(described, 'Package name:\s+velmoran07m', 'once')), ['pkg describe: ' described]);

@@ -291,7 +291,7 @@ TEST(BedformClassification, DescriptionStartsFromLineOne) {
 }
 
 // Each current table row at its threshold, tested from both sides.
-TEST(BedformClassification, CurrentTables) {
+TEST(BedformClassification, CurrentBedformByGrainClassAndSpeedAtOneMetre) {
     const char* NT = "No transport";
     const char* CR = "current ripples";
     const char* M2 = "2-D megaripples";
@@ -371,7 +371,7 @@ TEST(BedformClassification, CurrentTables) {
     }
 }
 
-TEST(BedformClassification, WaveTables) {
+TEST(BedformClassification, WaveBedformByGrainClassAndOrbitalVelocity) {
     const char* NT = "No transport";
     const char* WR = "wave ripples";
     const char* WRF = "wave ripples or wave-induced (upper) flat bed";

@@ -34,7 +34,7 @@ void load(GuardedBed& g, const std::vector<Row>& rows) {
 
 }  // namespace
 
-TEST(ErodeBed, WorkedExamples) {
+TEST(ErodeBed, StopsAtTheFirstOfTheTimeCapacityAndCriticalStressLimits) {
     const std::vector<ErosionCase> cases = {
         // Time-limited inside a single uniform layer: Er = 1.25e-4 kg/(m^2 s).
         {"one layer", {{0, 0.1, 300}}, 0.2, 100, 1e10, 4.17e-5, 0.0125, 0.1, 3e-3, {{0, 0.1, 300}}},
@@ -192,6 +192,24 @@ TEST(RemoveErodedLayers, FrontOnALayerTopTakesThatRow) {
     EXPECT_EQ(t.dry_density(3), 0.0);
 }
 
+namespace {
+
+// CONC after spreading mass_per_depth over the seven classes around centre,
+// the weights beyond class 1 or 21 piling up in the end class.
+void expect_spread_about(GuardedConc& conc, const CohesiveParameters& p, int centre,
+                         double mass_per_depth) {
+    double expected[CLASS_COUNT] = {};
+    for (int l = 1; l <= 7; ++l) {
+        int cls = centre + l - 4;
+        cls = cls < 1 ? 1 : (cls > CLASS_COUNT ? CLASS_COUNT : cls);
+        expected[cls - 1] += mass_per_depth * p.resuspension_weights[l - 1];
+    }
+    for (int i = 1; i <= CLASS_COUNT; ++i)
+        EXPECT_NEAR(conc[i], expected[i - 1], 1e-15) << i;
+}
+
+}  // namespace
+
 TEST(ResuspendErodedMass, CentreClassAndPilingAtTheEnds) {
     // tau 0.2 Pa, rho 1025, front 0.15 Pa: class 18 is the first to settle
     // against the flow (J = 15), floc disruption stops at J = 9, so the
@@ -206,17 +224,49 @@ TEST(ResuspendErodedMass, CentreClassAndPilingAtTheEnds) {
         p.WSCLAY = c.WSCLAY;
         GuardedConc conc;
         double final_total = 0.0;
-        resuspend_eroded_mass(p, ResuspensionInputs{0.15, 10.0, 1025.0, 0.2, 2.5}, conc.CONC(),
-                              final_total);
-        double expected[CLASS_COUNT] = {};
-        for (int l = 1; l <= 7; ++l) {
-            int cls = c.centre + l - 4;
-            cls = cls < 1 ? 1 : (cls > CLASS_COUNT ? CLASS_COUNT : cls);
-            expected[cls - 1] += 0.25 * p.resuspension_weights[l - 1];
-        }
-        for (int i = 1; i <= CLASS_COUNT; ++i) EXPECT_NEAR(conc[i], expected[i - 1], 1e-15) << i;
+        resuspend_eroded_mass(p,
+                              ResuspensionInputs{.front_critical_stress = 0.15,
+                                                 .water_depth = 10.0,
+                                                 .water_density = 1025.0,
+                                                 .bed_shear_stress = 0.2,
+                                                 .eroded_mass = 2.5},
+                              conc.CONC(), final_total);
+        expect_spread_about(conc, p, c.centre, 0.25);
         EXPECT_NEAR(final_total, 0.25, 1e-15);
         EXPECT_EQ(final_total, conc.sum());
         EXPECT_TRUE(conc.guards_intact());
+    }
+}
+
+TEST(ResuspendErodedMass, CentreIsTheLastClassWhoseNeighbourThreeAboveStaysUp) {
+    // Class J settles against the flow when 0.8 W(J + 3) exceeds the shear
+    // velocity, that is when 0.64 rho W(J + 3)^2 > tau, strictly. With the
+    // stress at that value for J = 12 (class 15), J = 12 stays and J = 13
+    // settles: the centre is 12; a hair below it J = 12 settles: centre 11.
+    // The front stress of 100 Pa keeps floc disruption out of the way.
+    const CohesiveParameters p = default_parameters();
+    const double rho = 1025.0;
+    const double w15 = p.class_settling_velocity[14];
+    const double at_limit = 0.64 * rho * (w15 * w15);
+    struct Case {
+        const char* name;
+        double tau;
+        int centre;
+    } cases[] = {
+        {"stress at the settling limit of class 15", at_limit, 12},
+        {"stress just below it", at_limit * (1.0 - 1e-9), 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardedConc conc;
+        double final_total = 0.0;
+        resuspend_eroded_mass(p,
+                              ResuspensionInputs{.front_critical_stress = 100.0,
+                                                 .water_depth = 10.0,
+                                                 .water_density = rho,
+                                                 .bed_shear_stress = c.tau,
+                                                 .eroded_mass = 2.5},
+                              conc.CONC(), final_total);
+        expect_spread_about(conc, p, c.centre, 0.25);
     }
 }

@@ -90,7 +90,7 @@ TEST(CohesiveStep, ErosionTestAtTheSurfaceCriticalStress) {
     EXPECT_EQ(s.out.net_bed_lowering, 0.0);
 }
 
-TEST(BedStress, DragReduction) {
+TEST(BedStress, NegativeCDRAGREDReducesTheStressAndLimitsTheCapacity) {
     struct Case {
         double CDRAGRED, stress, capacity;
     } cases[] = {
@@ -113,7 +113,7 @@ TEST(BedStress, DragReduction) {
     EXPECT_EQ(tau, 0.2);
 }
 
-TEST(BedStress, UlvaIncrement) {
+TEST(BedStress, UlvaIncrementRisesToEightTenthsOfTRULVAThenFallsToZero) {
     struct Case {
         double tau, cover, TMULVA, increment;
     } cases[] = {
@@ -125,6 +125,10 @@ TEST(BedStress, UlvaIncrement) {
         {0.0013, 1.0, 0.001054, 0.0},
         // With TMULVA below 0.8 TRULVA the rising limb is reached.
         {0.0008, 0.5, 0.0005, 0.5 * 159.4 * 0.0003},
+        // Either side of 0.8 TRULVA = 0.00104 Pa, where the other limb would
+        // give 0.108 and 0.096: rising to it, falling beyond.
+        {0.000975, 1.0, 0.0005, 159.4 * (0.000975 - 0.0005)},
+        {0.001105, 1.0, 0.0005, (0.00104 - 0.0005) * 159.4 * (0.0013 - 0.001105) / 0.00026},
     };
     for (const Case& c : cases) {
         TestModel state = default_state();
@@ -141,9 +145,14 @@ TEST(BedStress, UlvaIncrement) {
     add_ulva_stress(state.cohesive, below, 1.0, inc_below);
     add_ulva_stress(state.cohesive, above, 1.0, inc_above);
     EXPECT_NEAR(inc_below, inc_above, 1e-9);
+    // 0.8 TRULVA itself is on the rising limb; the falling one differs there
+    // in the last bit.
+    double at = 0.8 * state.cohesive.TRULVA, inc_at;
+    add_ulva_stress(state.cohesive, at, 1.0, inc_at);
+    EXPECT_EQ(inc_at, 1.0 * state.cohesive.CSULVA * (0.8 * state.cohesive.TRULVA - 0.0005));
 }
 
-TEST(CohesiveStep, StressSlotTransportAndResults) {
+TEST(CohesiveStep, UlvaActsOnTheDragReducedStressWhichTheSlotReturns) {
     Step s;
     s.bed = GuardedBed{{0, 0.0001, 60}, {0.002, 0.05, 150}, {0.05, 0.5, 400}};
     s.conc[21] = 0.2;

@@ -9,7 +9,7 @@ using namespace velmoran;
 
 using namespace cohesive_test;
 
-TEST(ConsolidateBed, WorkedExamples) {
+TEST(ConsolidateBed, DensitiesApproachTheirProfileAndLayersThinKeepingTheirMass) {
     const CohesiveParameters p = default_parameters();
     {
         // 320 + (50 - 320) exp(-0.864) = 206; TEROA 206^3 = 0.00526 < 0.01.

@@ -28,7 +28,7 @@ void fill(GuardedConc& conc, const std::vector<std::pair<int, double>>& v) {
 
 }  // namespace
 
-TEST(DepositFlocs, WorkedExamples) {
+TEST(DepositFlocs, ClassesSettleFastestFirstUntilOneFindsTheStressAtItsDepositionLimit) {
     const std::vector<Settling> cases = {
         // C = 1 > CLIM1: ws = 0.001 but W(21) = 0.1 is larger; taud = 65.6 Pa.
         {"fast class", {{21, 1.0}}, 0.1, 100, 10, {{21, 0.368}}, 6.32, 1e-3},
@@ -82,6 +82,25 @@ TEST(DepositFlocs, SettlingRegimesMeetAtTheirBounds) {
     EXPECT_GT(ws(50.0), 0.0);
 }
 
+TEST(DepositFlocs, HinderedSettlingFollowsSoulsbyWithTheExponent4Point7) {
+    // Soulsby's settling formula for flocs of 3 % solids with the hindrance
+    // (1 - phi_floc)^4.7, phi_floc = C/78 kg/m^3 here (rho 1025 kg/m^3,
+    // nu 1e-6 m^2/s, default floc parameters), evaluated in 40-digit
+    // arithmetic. An exponent of 4.6 would give 0.3 % more at 2.5 kg/m^3 and
+    // 10 % more at 50.
+    const CohesiveParameters p = default_parameters();
+    struct Case {
+        double C, ws;
+    } cases[] = {
+        {2.5, 0.0020811322927905004},
+        {10.0, 0.0045879406923920142},
+        {30.0, 0.0026745068268120107},
+        {50.0, 0.0003951253189481733},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(compute_floc_settling_velocity(p, c.C, 1025.0, 1e-6), c.ws, 1e-12 * c.ws) << c.C;
+}
+
 TEST(AddDepositToBed, NewLayerAndThickenedFreshLayer) {
     const CohesiveParameters p = default_parameters();
     {
@@ -124,6 +143,42 @@ TEST(AddDepositToBed, NewLayerAndThickenedFreshLayer) {
         double lowering = 0.0;
         add_deposit_to_bed(p, K, g.table(), 0.0, 0.5, lowering);
         EXPECT_DOUBLE_EQ(g.table().critical_erosion_stress(1), 7.5e-5);
+    }
+}
+
+TEST(AddDepositToBed, ThinFreshTopLayerByDepthAndDensity) {
+    // A top layer of fresh mud (RHOMUD = 50 kg/m^3) is thickened when its
+    // base lies above 0.01 m (single precision) and its top and base
+    // densities lie within 1 and 2 kg/m^3 of RHOMUD, all strictly; otherwise
+    // the deposit becomes a new layer.
+    struct Case {
+        const char* name;
+        double base_depth, top_density, base_density;
+        bool thickens;
+    } cases[] = {
+        {"fresh layer", 0.005, 50.0, 51.0, true},
+        {"top density 0.999 above", 0.005, 50.999, 50.0, true},
+        {"top density 1 above", 0.005, 51.0, 50.0, false},
+        {"top density 0.999 below", 0.005, 49.001, 50.0, true},
+        {"top density 1 below", 0.005, 49.0, 50.0, false},
+        {"base density 1.999 above", 0.005, 50.0, 51.999, true},
+        {"base density 2 above", 0.005, 50.0, 52.0, false},
+        {"base density 1.999 below", 0.005, 50.0, 48.001, true},
+        {"base density 2 below", 0.005, 50.0, 48.0, false},
+        {"base just above 0.01 m", 0.00999999, 50.0, 50.0, true},
+        {"base at 0.01 m in single precision", 0.01f, 50.0, 50.0, false},
+    };
+    const CohesiveParameters p = default_parameters();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardedBed g{{0, 0.01, c.top_density}, {c.base_depth, 0.01, c.base_density}, {0.1, 0.1, 300}};
+        int K = 3;
+        double lowering = 0.0;
+        const double before = finite_layer_mass(g.table());
+        add_deposit_to_bed(p, K, g.table(), 0.05, 0.1, lowering);
+        EXPECT_EQ(K, c.thickens ? 3 : 4);
+        EXPECT_EQ(g.table().dry_density(1), 50.0);
+        EXPECT_NEAR(finite_layer_mass(g.table()) - before, 0.1, 1e-14);
     }
 }
 

@@ -82,6 +82,49 @@ TEST(CaseDriver, TextIsSevenBlankPaddedLines) {
         }
 }
 
+// The concentration profile works with the case's combined shear velocities:
+// its skin bed shear stress is rho u*cw'^2 of the skin shear velocity in OUT1,
+// and inside the wave boundary layer the speed and the concentration scale
+// with the total shear velocity in OUT1 (u*c^2/u*cw and the Rouse exponent
+// 0.74 w_s/(kappa u*cw)). On the shelf the two differ by 1 % under the
+// current alone and by a factor of 2 or more under waves.
+TEST(CaseDriver, ConcentrationProfileWorksWithTheReturnedShearVelocities) {
+    struct Row {
+        const char* name;
+        double current_speed, wave_height, wave_period;
+    } rows[] = {{"current", 0.3, 0.0, 0.0}, {"waves", 0.0, 2.0, 10.0}, {"combined", 0.3, 2.0, 10.0}};
+    const double kappa = 0.4f, diffusivity_ratio = 0.74f;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Case c;
+        c.IN1[2] = r.current_speed;
+        c.IN1[5] = r.wave_height;
+        c.IN1[6] = r.wave_period;
+        c.run();
+        const double* o1 = c.out.OUT1;
+        const double* o2 = c.out.OUT2;
+        const double skin = o1[out1::skin_shear_velocity], total = o1[out1::total_shear_velocity];
+        ASSERT_NE(total, skin);
+        EXPECT_EQ(o2[out2::skin_bed_shear_stress], o2[out2::water_density] * (skin * skin));
+        if (r.current_speed == 0.0 || r.wave_height == 0.0) continue;
+
+        const double z0 = o1[out1::roughness_length];
+        const double u_c = o2[out2::total_current_shear_velocity];
+        const double C0 = o2[out2::reference_concentration];
+        const double b = diffusivity_ratio * o1[out1::settling_velocity] / (kappa * total);
+        int inside = 0;
+        for (int k = 0; k < PROFILE_LEVELS; ++k) {
+            const double z = c.out.OUT4[k];
+            if (z > o2[out2::wave_boundary_layer_thickness]) break;
+            ++inside;
+            EXPECT_DOUBLE_EQ(c.out.OUT4[2 * PROFILE_LEVELS + k],
+                             std::log(z / z0) * (u_c / kappa) * (u_c / total)) << z;
+            EXPECT_DOUBLE_EQ(c.out.OUT4[PROFILE_LEVELS + k], C0 * std::pow(z / z0, -b)) << z;
+        }
+        EXPECT_GE(inside, 2);
+    }
+}
+
 TEST(CaseDriver, CasesAreIndependentOfTheirPredecessors) {
     // The same case on a fresh state and after an unrelated case gives the
     // same bits: nothing survives from one case to the next.

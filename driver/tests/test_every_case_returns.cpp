@@ -84,7 +84,7 @@ private:
 
 }  // namespace
 
-TEST(EveryCaseReturns, RandomAndDegenerateCases) {
+TEST(EveryCaseReturns, RandomAndDegenerateCasesEndWithinTheWorkBound) {
     CaseGenerator cases(2024);
     CaseOutputs out;
     DescriptionText text;

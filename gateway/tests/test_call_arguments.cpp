@@ -25,7 +25,7 @@ std::vector<double> bed_table(std::initializer_list<std::array<double, 3>> rows)
 
 }  // namespace
 
-TEST(CheckBedLayers, Table) {
+TEST(CheckBedLayers, AcceptsOrderedTablesOfPlausibleValuesOnly) {
     const double nan = std::nan("");
     struct Row {
         std::vector<double> table;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "ground/parameters.hpp"
@@ -15,24 +16,69 @@ struct Store {
     Store() { reset_model_defaults(constants, cohesive); }
 };
 
-double* as_doubles(CohesiveParameters& p) { return &p.CSULVA; }
+// The 27 real parameters by name, in IN2 order (parameter k at IN2 element
+// k + 2), with their defaults; WSCLAY and DOCOMPACT follow as integers.
+struct RealParameter {
+    const char* name;
+    double CohesiveParameters::*field;
+    double default_value;
+};
+using P = CohesiveParameters;
+const RealParameter REAL_PARAMETERS[] = {
+    {"CSULVA", &P::CSULVA, 159.4},     {"TMULVA", &P::TMULVA, 0.001054},
+    {"TRULVA", &P::TRULVA, 0.0013},    {"RKERO", &P::RKERO, 5.88},
+    {"E0", &P::E0, 1.95e-5},           {"CDISRUPT", &P::CDISRUPT, 0.001},
+    {"CLIM1", &P::CLIM1, 0.1},         {"CLIM2", &P::CLIM2, 2.0},
+    {"KFLOC", &P::KFLOC, 0.001},       {"MFLOC", &P::MFLOC, 1.0},
+    {"RHOCLAY", &P::RHOCLAY, 2600.0},  {"CTAUDEP", &P::CTAUDEP, 10.0},
+    {"PRS", &P::PRS, 0.0},             {"RHOMUD", &P::RHOMUD, 50.0},
+    {"DPROFA", &P::DPROFA, 470.0},     {"DPROFB", &P::DPROFB, 150.0},
+    {"DPROFC", &P::DPROFC, 0.015},     {"DPROFD", &P::DPROFD, 0.0},
+    {"DPROFE", &P::DPROFE, 0.0},       {"CONSOA", &P::CONSOA, 1e-5},
+    {"TEROA", &P::TEROA, 6e-10},       {"TEROB", &P::TEROB, 3.0},
+    {"TEROC", &P::TEROC, 3.47},        {"TEROD", &P::TEROD, -1.915},
+    {"CDRAGRED", &P::CDRAGRED, -0.0893}, {"Z0COH", &P::Z0COH, 0.0002},
+    {"FCWCOH", &P::FCWCOH, 0.0022},
+};
+static_assert(std::size(REAL_PARAMETERS) == COHESIVE_PARAMETER_COUNT - 2);
+
+void expect_defaults(const CohesiveParameters& p) {
+    for (const RealParameter& r : REAL_PARAMETERS) EXPECT_EQ(p.*r.field, r.default_value) << r.name;
+    EXPECT_EQ(p.WSCLAY, 5);
+    EXPECT_EQ(p.DOCOMPACT, 0);
+}
 
 }  // namespace
 
-TEST(Parameters, DefaultsInInputOrder) {
+TEST(Parameters, DefaultsByNameInInputOrder) {
     Store s;
-    const double expected[27] = {159.4, 0.001054, 0.0013, 5.88,  1.95e-5, 0.001,  0.1,
-                                 2.0,   0.001,    1.0,    2600.0, 10.0,   0.0,    50.0,
-                                 470.0, 150.0,    0.015,  0.0,   0.0,     1e-5,   6e-10,
-                                 3.0,   3.47,     -1.915, -0.0893, 0.0002, 0.0022};
-    for (int k = 0; k < 27; ++k) EXPECT_EQ(as_doubles(s.cohesive)[k], expected[k]) << k;
-    EXPECT_EQ(s.cohesive.WSCLAY, 5);
-    EXPECT_EQ(s.cohesive.DOCOMPACT, 0);
+    expect_defaults(s.cohesive);
+    for (std::size_t k = 0; k < std::size(REAL_PARAMETERS); ++k)
+        EXPECT_STREQ(COHESIVE_PARAMETER_NAMES[k], REAL_PARAMETERS[k].name);
+    EXPECT_STREQ(COHESIVE_PARAMETER_NAMES[27], "WSCLAY");
+    EXPECT_STREQ(COHESIVE_PARAMETER_NAMES[28], "DOCOMPACT");
     EXPECT_EQ(s.constants.gravity, 9.81000041961669921875);
     EXPECT_EQ(s.constants.pi, 2.0 * std::asin(1.0));
 }
 
-TEST(Parameters, DerivedTables) {
+TEST(Parameters, EachInputElementOverridesItsNamedParameterOnly) {
+    for (std::size_t k = 0; k < std::size(REAL_PARAMETERS); ++k) {
+        const RealParameter& target = REAL_PARAMETERS[k];
+        SCOPED_TRACE(target.name);
+        double in2[IN2_SIZE];
+        for (double& v : in2) v = -999.0;
+        in2[0] = 1.0;
+        in2[k + 1] = 1000.0 + k;
+        Store s;
+        apply_parameter_overrides(in2, s.cohesive);
+        for (const RealParameter& r : REAL_PARAMETERS)
+            EXPECT_EQ(s.cohesive.*r.field, &r == &target ? 1000.0 + k : r.default_value) << r.name;
+        EXPECT_EQ(s.cohesive.WSCLAY, 5);
+        EXPECT_EQ(s.cohesive.DOCOMPACT, 0);
+    }
+}
+
+TEST(Parameters, ClassesFiveToADecadeAndNormalisedGaussianWeights) {
     Store s;
     const CohesiveParameters& p = s.cohesive;
     EXPECT_NEAR(p.class_settling_velocity[0], 1e-5, 1e-20);
@@ -56,23 +102,19 @@ TEST(Parameters, DerivedTables) {
     EXPECT_NEAR(p.resuspension_weights[3], 0.271, 1e-3);
 }
 
-TEST(Parameters, OverrideSwitchAndKeepValue) {
+TEST(Parameters, ZeroSwitchReadsNothingAndMinus999KeepsTheDefault) {
     double in2[IN2_SIZE];
     for (double& v : in2) v = 123.0;
     in2[0] = 0.0;  // switch off: nothing is read
     Store off;
     apply_parameter_overrides(in2, off.cohesive);
-    EXPECT_EQ(off.cohesive.CTAUDEP, 10.0);
-    EXPECT_EQ(off.cohesive.WSCLAY, 5);
+    expect_defaults(off.cohesive);
 
     for (double& v : in2) v = -999.0;
     in2[0] = 1.0;
     Store keep;
     apply_parameter_overrides(in2, keep.cohesive);
-    Store fresh;
-    for (int k = 0; k < 27; ++k)
-        EXPECT_EQ(as_doubles(keep.cohesive)[k], as_doubles(fresh.cohesive)[k]);
-    EXPECT_EQ(keep.cohesive.WSCLAY, 5);
+    expect_defaults(keep.cohesive);  // -999 keeps the default
 
     in2[12] = 20.0;                // CTAUDEP
     in2[27] = 0.003;               // FCWCOH

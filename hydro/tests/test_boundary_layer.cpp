@@ -75,7 +75,7 @@ struct Layer {
 
 }  // namespace
 
-TEST(BoundaryLayer, RegimeChoice) {
+TEST(BoundaryLayer, WavePresenceLimitIsInclusiveAndNoCurrentMeansWavesOnly) {
     const double just_under = std::nextafter(WAVE_PRESENCE, 0.0);
     // Orbital velocity just under the wave-presence limit: waves are ignored.
     Layer c(0.5, 1.0, just_under, 8.0, SAND);
@@ -153,7 +153,7 @@ TEST(BoundaryLayer, MudAndCoarseLimitsAreSinglePrecisionValues) {
     EXPECT_DOUBLE_EQ(fine.out.ripple_height, allen(0.5));
 }
 
-TEST(BoundaryLayer, CurrentRipplesOnFineSand) {
+TEST(BoundaryLayer, CurrentRipplesSetTheRoughnessAndTheRippleDrag) {
     Layer l(0.6, 1.5, 0.0, 0.0, SAND);
     l.run();
     EXPECT_DOUBLE_EQ(l.out.ripple_length, 0.2);
@@ -259,7 +259,7 @@ TEST(BoundaryLayer, CurrentOnlyIterationEndsOnUndefinedInputs) {
     }
 }
 
-TEST(BoundaryLayer, WavesOnlyOnFineSand) {
+TEST(BoundaryLayer, WavesAloneBuildWaveRipplesOrWashThemOut) {
     // Wave ripples of Boyd et al (1988) with Allen's height.
     Layer rip(0.0, 1.0, 0.3, 8.0, SAND);
     rip.run();
@@ -333,7 +333,7 @@ TEST(BoundaryLayer, AcuteAngleBetweenWavesAndCurrent) {
     EXPECT_EQ(l.b.effective_wave_current_angle, l.b.wave_current_angle);
 }
 
-TEST(BoundaryLayer, CombinedOverMud) {
+TEST(BoundaryLayer, CombinedFlowOverMudIsOneInteractionOnTheMudRoughness) {
     Layer l(0.3, 1.0, 0.4, 8.0, MUD);
     l.given(0.01, 0.1).thresholds(0.0, 0.0).run();
     const WaveCurrentResults r = solve_wave_current_interaction(
@@ -357,7 +357,7 @@ TEST(BoundaryLayer, CombinedOverMud) {
     EXPECT_EQ(l.out.ripple_length, 0.1);
 }
 
-TEST(BoundaryLayer, CombinedOnSand) {
+TEST(BoundaryLayer, CombinedFlowOnSandTakesSkinValuesFromGrainsAndSpeedsFromTotalRoughness) {
     Layer l(0.3, 1.0, 0.51, 10.0, SAND);
     l.run();
     WaveCurrentInputs wc{.current_speed = 0.3,

@@ -22,7 +22,7 @@ CombinedFlowRippleResults predict(const CombinedFlowRippleInputs& in) {
 
 }  // namespace
 
-TEST(CombinedFlowRipples, BreakOffShearVelocity) {
+TEST(CombinedFlowRipples, BreakOffShearVelocityFollowsGrantAndMadsen) {
     // S* = D*sqrt((s-1)*g*D)/(4*nu) = 2.79, theta_cr = 0.0586,
     // u*bf = sqrt(1.8*theta_cr*S*^0.6*(s-1)*g*D).
     EXPECT_NEAR(predict(fine_sand(0.02)).breakoff_shear_velocity, 0.0246, 5e-5);
@@ -74,7 +74,7 @@ TEST(CombinedFlowRipples, RegimesInTheirTestOrder) {
     EXPECT_NEAR(b.total_roughness, 27.7 * b.ripple_height * b.ripple_height / b.ripple_length, 1e-6);
 }
 
-TEST(CombinedFlowRipples, RegimeBoundaries) {
+TEST(CombinedFlowRipples, EachRegimeStartsAtItsThresholdInclusive) {
     const double ucr = 0.0135, uup = 0.05;
     const double ubf = predict(fine_sand(0.02)).breakoff_shear_velocity;
     // At u*cr: equilibrium (inclusive), just below: no transport.

@@ -65,7 +65,7 @@ struct Profile {
 
 }  // namespace
 
-TEST(ReferenceConcentration, RegimeCoefficients) {
+TEST(ReferenceConcentration, ResuspensionCoefficientByBedRegimeWithStrictTests) {
     struct Row { double S, u, expected, tolerance; };
     // u*up = 0.05 and u*bf = 0.03; both shear-velocity tests are strict.
     const Row rows[] = {
@@ -180,7 +180,7 @@ TEST(ConcentrationProfile, WavesAloneSuspendWithoutCarrying) {
                 1e-12);
 }
 
-TEST(ConcentrationProfile, CombinedFlowTwoLayers) {
+TEST(ConcentrationProfile, CombinedFlowSplitsAtTheWaveBoundaryLayer) {
     Profile c;
     c.combined();
     c.run();

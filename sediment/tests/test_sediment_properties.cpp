@@ -43,7 +43,7 @@ bool hit_exactly(F f, B0 b0, double& a, double& b, double target) {
 }  // namespace
 
 // nu = 1.05e-6 m^2/s, rho = 1025, rho_s = 2650 kg/m^3.
-TEST(SedimentProperties, GrainExamples) {
+TEST(SedimentProperties, SettlingVelocityAndThresholdsOfFourGrains) {
     struct Row {
         double d, dstar, ws, theta, ucr, ucs, uup;  // 0: not checked
     };

@@ -108,7 +108,7 @@ TEST(TransportFormulas, WaveBranchOfASteadyStressEqualsTheCurrentAloneForm) {
     }
 }
 
-TEST(TransportFormulas, StreamPowerCurrentGrainLimit) {
+TEST(TransportFormulas, StreamPowerCurrentCoefficientByGrainLimit) {
     struct Row { double D, m; };
     const Row rows[] = {{0.00031f, 7.22}, {0.000311, 1.73}};
     for (const Row& r : rows) {
@@ -292,7 +292,7 @@ TEST(WaveCycleIntegration, NegativeCrossStressReversedInSecondInterval) {
     EXPECT_NEAR(f.rate, std::pow(0.02, 3), 1e-9 * std::pow(0.02, 3));
 }
 
-TEST(WaveCycleIntegration, DirectionRules) {
+TEST(WaveCycleIntegration, DirectionByQuadrantOfTheCurrentToWaveAngle) {
     // Steady stress at phi = 0.2 rad from the waves: the net transport makes
     // alpha = 0.2 rad; with phi_d = 0.5 rad, L = 0.3 rad in degrees.
     Fixture probe;

@@ -124,7 +124,7 @@ TEST(TransportRate, NoTimeAboveTheThresholdOfMotionGivesNoRate) {
     EXPECT_EQ(d.run().volume, 0.0);
 }
 
-TEST(TransportRate, BedSlopeCorrection) {
+TEST(TransportRate, BedSlopeScalesTheRateAndKeepsTheDirection) {
     Dispatch flat;
     const double q0 = flat.run().volume;
     struct Row { double slope, k; };
@@ -164,7 +164,63 @@ TEST(TransportRate, YalinCurrentAtTheThresholdIsZeroNotNaN) {
     EXPECT_EQ(r.direction, 40.0);
 }
 
-TEST(TransportRate, WaveCycleWindow) {
+// Every input of the stream-power formula takes a distinct value, and the
+// combined-flow rows sit in bed regimes where the crest amplification, the
+// break-off and upper-plane velocities and the skin and transport shear
+// velocities each change the peak stress: a swap or a miswired input moves the
+// rate. Expected values from the formula itself (peak stress by bed regime,
+// efficiency 0.005 exp(0.7 S), stream power v U100).
+TEST(TransportRate, StreamPowerReceivesTheBoundaryLayerByName) {
+    const double rho = 1025.0, rho_s = 2650.0, u_cr = 0.0125, U100 = 0.4, f_r = 1.2;
+    const double u_bf = 0.04, u_up = 0.05;
+    const double tau_cr = rho * (u_cr * u_cr);
+    struct Row {
+        const char* name;
+        double u_cw, u_cwb, orbital_velocity;
+        double v;  // peak stress by bed regime, Pa; NaN for the current alone
+    };
+    auto peak = [&](double u_cw) { return rho * ((f_r * u_cw) * (f_r * u_cw)); };
+    auto flat = [&](double u_cw) { return rho * (u_cw * u_cw); };
+    const double w = (u_up - 0.042) / (u_up - u_bf);  // 0.8, not symmetric in u_bf and u_up
+    const Row rows[] = {
+        {"break-off ripples", 0.03, 0.042, 0.5, (peak(0.03) + flat(0.03) + w * tau_cr) / (w + 2.0)},
+        {"equilibrium ripples", 0.03, 0.035, 0.5, (peak(0.03) + tau_cr) / 2.0},
+        {"upper plane bed", 0.03, 0.055, 0.5, flat(0.03)},
+        {"current alone", 0.03, 0.042, 0.0, NAN},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Dispatch d;
+        d.in.formula = CaseOption::stream_power;
+        d.in.wave_direction = 75.0;
+        d.in.orbital_velocity = r.orbital_velocity;
+        d.in.skin_shear_velocity = r.u_cw;
+        d.in.current_at_1m = U100;
+        d.in.current_at_boundary_layer_top = 0.3;
+        d.layer.transport_shear_velocity = r.u_cwb;
+        d.layer.crest_amplification = f_r;
+        d.layer.breakoff_shear_velocity = u_bf;
+        d.in.upper_plane_bed_shear_velocity = u_up;
+        if (r.orbital_velocity == 0.0) d.current_alone();
+        const double g_delta = d.s.constants.gravity * (rho_s - rho);
+        double expected;
+        if (std::isnan(r.v)) {
+            // Fine sand (D <= 0.31 mm): 7.22/rho_s (U100 - U_cr)^3, with U_cr on
+            // the drag law of the friction factor 0.005: 0.25 m/s.
+            const double U_cr = std::sqrt(2.0 * tau_cr / (rho * 0.005));
+            expected = 7.22 / rho_s * std::pow(U100 - U_cr, 3);
+        } else {
+            const double S = (r.v - tau_cr) / tau_cr;
+            expected = std::exp(0.7f * S) * 0.005f * r.v * U100 / g_delta;
+        }
+        const Results res = d.run();
+        EXPECT_NEAR(res.volume, expected, 1e-12 * expected);
+        EXPECT_EQ(res.mass, res.volume * rho_s);
+        EXPECT_EQ(res.direction, 40.0);
+    }
+}
+
+TEST(TransportRate, WaveCycleWindowFollowsTheThresholdOfMotion) {
     struct Row {
         const char* name;
         WaveCycleTiming timing;

@@ -121,7 +121,7 @@ TEST(WaveCycleTiming, WavesAloneWithEqualThresholdsSetsOnlySuspension) {
     EXPECT_EQ(s.boundary_layer.crest_shear_velocity, 2.0 * 0.012);
 }
 
-TEST(WaveCycleTiming, WavesAndCurrentBranches) {
+TEST(WaveCycleTiming, CrossingTimesAndPercentagesOfEveryBranchUnderWavesAndCurrent) {
     // rho = 1 and shear velocities whose squares make the crossing cosines
     // exact binary fractions, so the inclusive limits are hit exactly.
     TestModel probe = sediment_test_state();

@@ -10,12 +10,20 @@
 %! built = fullfile(out, ['velmoran07m.' mexext()]);
 %! assert(exist(built, 'file') > 0);
 %! assert(exist(fullfile(out, 'velmoran07m.m'), 'file') > 0);
+%! assert(exist(fullfile(out, ['velmoran07m_steps.' mexext()]), 'file') > 0);
+%! assert(exist(fullfile(out, 'velmoran07m_steps.m'), 'file') > 0);
+%! mud = velmoran_test_case('shelf');
+%! mud = repmat([10 mud(2:15) 600 0], 3, 1);
+%! bed = [0 0.2 300];
+%! s3 = velmoran07m_steps(mud, zeros(1, 21), bed);   % the CMake build
 %! in1 = velmoran_test_case('shelf');
 %! [a1, a2] = velmoran07m(in1);          % the CMake build, on the path
 %! old = cd(out);
 %! [b1, b2] = velmoran07m(in1);          % the script's build, in the current folder
 %! v = velmoran07m();
+%! t3 = velmoran07m_steps(mud, zeros(1, 21), bed);
 %! cd(old);
+%! assert(t3, s3);
 %! assert(v, 'version 0.91');
 %! assert(b1, a1);
 %! assert(b2, a2);
