@@ -20,6 +20,7 @@
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
 #include "gateway/module_call.hpp"
+#include "gateway/mud_series.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
 
@@ -32,30 +33,41 @@ using FArray = py::array_t<double, py::array::f_style | py::array::forcecast>;
 
 // Output arrays in memory that numpy takes over after the call: made while
 // the GIL is released, so plain allocations, not numpy's.
-class NumpyOutputs final : public OutputStore {
+class NumpyOutputs final : public OutputStore, public SeriesOutputStore {
 public:
     struct Array {
         bool made = false;
         bool text = false;
-        std::size_t rows = 0, cols = 0;
+        std::size_t rows = 0, cols = 0, pages = 0;
+        bool three_d = false;
         double* data = nullptr;
         std::vector<std::string> lines;
     };
 
-    ~NumpyOutputs() {
-        for (Array& a : arrays)
-            if (a.data) std::free(a.data);
-    }
+    ~NumpyOutputs() { drop_arrays(); }
 
     double* make_matrix(int position, std::size_t rows, std::size_t cols) override {
+        return make_array(position, rows, cols, 1);
+    }
+
+    double* make_array(int position, std::size_t d0, std::size_t d1, std::size_t d2) override {
         Array& a = arrays[position];
         a.made = true;
-        a.rows = rows;
-        a.cols = cols;
+        a.rows = d0;
+        a.cols = d1;
+        a.pages = d2;
+        a.three_d = d2 != 1;
         // The call writes every element: no need to clear it.
-        a.data = static_cast<double*>(std::malloc(std::max<std::size_t>(1, rows * cols) * sizeof(double)));
+        a.data = static_cast<double*>(std::malloc(std::max<std::size_t>(1, d0 * d1 * d2) * sizeof(double)));
         if (!a.data) throw std::bad_alloc();
         return a.data;
+    }
+
+    void drop_arrays() override {
+        for (Array& a : arrays) {
+            if (a.data) std::free(a.data);
+            a = Array{};
+        }
     }
 
     void make_text(int position, int count, const char* const* lines) override {
@@ -80,57 +92,81 @@ public:
         a.data = nullptr;
         py::capsule owner(data, [](void* p) { std::free(p); });
         const auto item = static_cast<py::ssize_t>(sizeof(double));
-        return py::array_t<double>({static_cast<py::ssize_t>(a.rows), static_cast<py::ssize_t>(a.cols)},
-                                   {item, item * static_cast<py::ssize_t>(a.rows)}, data, owner);
+        const auto rows = static_cast<py::ssize_t>(a.rows), cols = static_cast<py::ssize_t>(a.cols);
+        if (a.three_d)
+            return py::array_t<double>({rows, cols, static_cast<py::ssize_t>(a.pages)},
+                                       {item, item * rows, item * rows * cols}, data, owner);
+        return py::array_t<double>({rows, cols}, {item, item * rows}, data, owner);
     }
 
     Array arrays[MAX_OUTPUTS];
 };
 
-// One argument as the gateway sees it. `values` is a 2-D column-major
-// float64 array, or None for an argument that is not numeric (which the
-// module refuses as not double).
-struct Argument {
-    py::object values;
-    bool is_double;
-    bool is_complex;
-    std::size_t rows, cols;
+// The arguments of a call as the gateway sees them, from tuples (values,
+// is_double, is_complex, rows, cols, pages, dimensions): values a
+// column-major float64 array, or None for an argument that is not numeric
+// (which the module refuses as not double); an N-d array is rows x cols x
+// pages, pages the product of the dimensions after the second.
+struct Arguments {
+    explicit Arguments(const std::vector<py::tuple>& given) {
+        held.reserve(given.size());
+        for (const py::tuple& t : given) {
+            const py::object values = t[0];
+            const double* data = nullptr;
+            if (!values.is_none()) {
+                held.push_back(FArray::ensure(values));
+                if (!held.back()) throw py::error_already_set();
+                data = held.back().data();
+            }
+            ArgumentArray a{t[1].cast<bool>(), t[3].cast<std::size_t>(), t[4].cast<std::size_t>(), data,
+                            false, t[2].cast<bool>()};
+            a.pages = t[5].cast<std::size_t>();
+            a.dimensions = t[6].cast<int>();
+            inputs.push_back(a);
+        }
+    }
+    std::vector<FArray> held;  // keeps the data alive during the call
+    std::vector<ArgumentArray> inputs;
 };
+
+py::object message(const CallMessage* m) {
+    if (!m) return py::none();
+    return py::make_tuple(m->identifier, m->text);
+}
 
 // Runs call_module with the GIL released. Returns (outputs, error,
 // warning): outputs a list of nlhs entries (None where nothing was made),
 // error and warning each None or (identifier, text).
 py::tuple call(int nlhs, const std::vector<py::tuple>& given, int threads) {
-    std::vector<Argument> args;
-    std::vector<FArray> held;  // keeps the data alive during the call
-    std::vector<ArgumentArray> inputs;
-    args.reserve(given.size());
-    held.reserve(given.size());
-    for (const py::tuple& t : given) {
-        Argument a{t[0], t[1].cast<bool>(), t[2].cast<bool>(), t[3].cast<std::size_t>(),
-                   t[4].cast<std::size_t>()};
-        const double* data = nullptr;
-        if (!a.values.is_none()) {
-            held.push_back(FArray::ensure(a.values));
-            if (!held.back()) throw py::error_already_set();
-            data = held.back().data();
-        }
-        inputs.push_back(ArgumentArray{a.is_double, a.rows, a.cols, data, false, a.is_complex});
-        args.push_back(std::move(a));
-    }
+    Arguments args(given);
     NumpyOutputs outputs;
     CallResult result;
     {
         py::gil_scoped_release unlocked;
-        result = call_module(nlhs, static_cast<int>(inputs.size()), inputs.data(), outputs, threads);
+        result = call_module(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), outputs,
+                             threads);
     }
     py::list made;
     for (int i = 0; i < std::clamp(nlhs, 1, MAX_OUTPUTS); ++i) made.append(outputs.take(i));
-    auto message = [](const CallMessage* m) -> py::object {
-        if (!m) return py::none();
-        return py::make_tuple(m->identifier, m->text);
-    };
     return py::make_tuple(made, message(result.error), message(result.warning));
+}
+
+// Runs call_mud_series (velmoran07m_steps) with the GIL released. Returns
+// (outputs, error, warning, site, step): site and step (1-based) of a
+// failure met during the run, else 0.
+py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads) {
+    Arguments args(given);
+    NumpyOutputs outputs;
+    CallResult result;
+    SeriesFailure failure;
+    {
+        py::gil_scoped_release unlocked;
+        result = call_mud_series(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), outputs,
+                                 threads, &failure);
+    }
+    py::list made;
+    for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
+    return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
 }
 
 // The core alone: run_case on every row of a column-major M x 15..17
@@ -181,12 +217,18 @@ PYBIND11_MODULE(_core, m) {
     m.doc() = "The call path of velmoran07m on numpy arrays (used by the velmoran package).";
     m.def("call", &call, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
           "call_module with nlhs outputs; inputs are (values, is_double, is_complex, rows, cols)");
+    m.def("steps", &steps, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
+          "call_mud_series with nlhs outputs; inputs as for call");
     m.def("core_loop", &core_loop, py::arg("in1"));
     m.def("available_cpu_count", &available_cpu_count);
     m.def("diagnostics", [] {
         py::list out;
         for (int i = 0; i < DIAGNOSTIC_COUNT; ++i) {
             const CallMessage& d = diagnostic(static_cast<Diagnostic>(i));
+            out.append(py::make_tuple(d.identifier, d.text));
+        }
+        for (int i = 0; i < SERIES_DIAGNOSTIC_COUNT; ++i) {
+            const CallMessage& d = series_diagnostic(static_cast<SeriesDiagnostic>(i));
             out.append(py::make_tuple(d.identifier, d.text));
         }
         return out;

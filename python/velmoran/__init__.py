@@ -35,7 +35,7 @@ import numpy as _np
 from . import _core
 
 __all__ = [
-    "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "VelmoranError",
+    "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "Series", "VelmoranError",
     "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
     "UNITS", "FORMULAS",
 ]
@@ -90,11 +90,11 @@ class VelmoranWarning(UserWarning):
         self.identifier = identifier
 
 
-_DIAGNOSTICS = {ident.split(":", 1)[1]: (ident, text) for ident, text in _core.diagnostics()}
+_DIAGNOSTICS = {ident: (ident, text) for ident, text in _core.diagnostics()}
 
 
 def _module_error(name):
-    return VelmoranError(*_DIAGNOSTICS[name])
+    return VelmoranError(*_DIAGNOSTICS["velmoran07m:" + name])
 
 
 def version():
@@ -103,23 +103,29 @@ def version():
     return outputs[0][0]
 
 
-def _argument(x, name):
+def _argument(x, name, nd=False):
     """One argument as the gateway sees it: (values, is_double, is_complex,
-    rows, cols), values a 2-D float64 array in Fortran order or None."""
+    rows, cols, pages, dimensions), values a float64 array in Fortran order
+    (or None); an N-d array is rows x cols x pages, pages the product of
+    the dimensions after the second.
+    Arrays of more than 2 dimensions are refused unless `nd`."""
     a = _np.asarray(x)
-    if a.ndim > 2:
+    if a.ndim > 2 and not nd:
         raise VelmoranError(f"velmoran:{name}dimensions",
                             f"{name} must be a vector or a matrix, not an array of {a.ndim} dimensions")
-    shape = a.shape if a.ndim == 2 else (1, a.size)
+    if a.ndim < 2:
+        a = a.reshape(1, a.size)
+    rows = a.shape[0]
+    cols = a.shape[1]
+    pages = int(_np.prod(a.shape[2:], dtype=_np.int64))
+    counts = (rows, cols, pages, a.ndim)
     kind = a.dtype.kind
     if kind not in "fiuc":
-        return (None, False, False) + shape
+        return (None, False, False) + counts
     if kind == "c":
         a = a.real
-    if a.ndim != 2:
-        a = a.reshape(shape)
     values = _np.asarray(a, dtype=_np.float64, order="F")
-    return (values, True, kind == "c") + shape
+    return (values, True, kind == "c") + counts
 
 
 def _threads(threads):
@@ -274,20 +280,59 @@ def cases(in1=None, *, threads=None, **named):
         shape = (rows,)
     else:
         matrix, shape = _named_matrix(named)
-        arg = (matrix, True, False) + matrix.shape
+        arg = (matrix, True, False) + matrix.shape + (1, 2)
         rows = matrix.shape[0]
     if rows == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
         empty = _np.empty((0, 16), order="F"), _np.empty((0, 26), order="F")
         return Cases(*empty, shape)
     if rows == 1 and arg[0] is not None:
         # One row is a vector to the module: one case, with its checks.
-        arg = (arg[0].reshape(1, -1),) + arg[1:3] + (1, arg[0].size)
+        arg = (arg[0].reshape(1, -1),) + arg[1:3] + (1, arg[0].size, 1, 2)
     out1, out2 = _call(2, [arg], nthreads)[:2]
     return Cases(out1, out2, shape)
 
 
+Series = _namedtuple("Series", "OUT3 CONC BEDCHA OUT1")
+Series.__doc__ = """The outputs of mud_steps. One site (a 2-D forcing of S steps):
+OUT3 (S, 5) of every step, CONC (21,) and BEDCHA (20, 3) after the last step,
+OUT1 (S, 16) of every step. N sites (forcing S x 17 x N): OUT3 (S, 5, N),
+CONC (N, 21), BEDCHA (20, 3, N), OUT1 (S, 16, N)."""
+
+
 def mud_steps(forcing, conc, bed, in2=None, *, threads=None):
-    """A mud bed advanced step by step, for one site or many (see the
-    package documentation)."""
-    from ._steps import mud_steps as steps
-    return steps(forcing, conc, bed, in2, threads=threads)
+    """A mud bed advanced through S time steps, at one site or N sites:
+    ``[OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1, CONC0, BEDCHA0, IN2)``.
+
+    ``forcing``: S x 17 (one site, one row per step) or S x 17 x N, IN1 rows
+    with IOPT1 7 or 10 in every row. ``conc``: the CONC of the first step,
+    21 values for every site or N x 21. ``bed``: the first BEDCHA, up to
+    20 x 3 for every site or up to 20 x 3 x N. ``in2``: 30 overrides of the
+    mud parameters, the same for every site. Step s is bit for bit the
+    module's call on row s with the CONC and BEDCHA that step s - 1 returned
+    (``run(forcing[s], conc, bed, in2)`` fed back). Sites run side by side
+    on ``threads`` worker threads; the steps of a site in order.
+
+    Returns :class:`Series`. A refused input raises :class:`VelmoranError`
+    with the module's message; one met during the run also tells its site
+    and step (1-based) in ``.site`` and ``.step``. An S x 17 x N array in
+    Fortran order is read in place; any other is copied once.
+    """
+    given = [forcing, conc, bed] + ([] if in2 is None else [in2])
+    names = ("IN1", "CONC0", "BEDCHA0", "IN2")
+    arguments = [_argument(g, names[i], nd=True) for i, g in enumerate(given)]
+    made, error, warning, site, step = _core.steps(4, arguments, _threads(threads))
+    if error is not None:
+        e = VelmoranError(*error)
+        e.site, e.step = site, step
+        raise e
+    if warning is not None:
+        _warnings.warn(VelmoranWarning(*warning), stacklevel=2)
+    out3, conc_out, bed_out, out1 = made
+    if _np.ndim(forcing) == 3:
+        n = _np.shape(forcing)[2]
+        out3 = out3.reshape(out3.shape[0], 5, n, order="F")
+        out1 = out1.reshape(out1.shape[0], 16, n, order="F")
+        bed_out = bed_out.reshape(20, 3, n, order="F")
+    else:
+        conc_out = conc_out.reshape(-1)
+    return Series(out3, conc_out, bed_out, out1)

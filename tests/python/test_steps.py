@@ -1,0 +1,112 @@
+"""The series engine: every step bit for bit a loop of run() that feeds CONC
+and BEDCHA back, at random sites, beds and forcings, on any thread count;
+the same as velmoran07m_steps in Octave; its refusals."""
+
+import numpy as np
+import pytest
+
+import velmoran
+from conftest import random_bed, random_mud_case
+
+
+def random_series(rng, steps, sites):
+    """S x 17 x N forcing of both mud options (one option per site), a first
+    CONC and a bed per site, and IN2 or None."""
+    forcing = np.zeros((steps, 17, sites), order="F")
+    for n in range(sites):
+        base, _, _, _ = random_mud_case(rng)
+        tide = np.sin(2 * np.pi * np.arange(steps) / rng.uniform(8, 30) + rng.uniform(0, 6))
+        forcing[:, :, n] = base
+        forcing[:, 2, n] = np.abs(tide) * (1.5 if base[0] == 10 else 0.8)
+        forcing[:, 4, n] = np.where(tide > 0, 30.0, 210.0)
+    conc = np.where(rng.random((sites, 21)) < 0.5, rng.uniform(0, 0.2, (sites, 21)), 0.0)
+    bed = np.zeros((20, 3, sites))
+    for n in range(sites):
+        b = random_bed(rng)
+        bed[:b.shape[0], :, n] = b
+    in2 = None
+    if rng.random() < 0.5:
+        in2 = np.full(30, -999.0)
+        in2[0], in2[29] = 1.0, 1.0  # consolidation on
+    return forcing, conc, bed, in2
+
+
+def loop(forcing, conc, bed, in2):
+    out3 = np.empty((forcing.shape[0], 5))
+    out1 = np.empty((forcing.shape[0], 16))
+    for s, row in enumerate(forcing):
+        r = velmoran.run(row, conc, bed, in2)
+        out1[s], out3[s], conc, bed = r.OUT1, r.OUT3, r.OUT6, r.OUT7
+    return out3, conc, bed, out1
+
+
+def bits(a):
+    return np.ascontiguousarray(a).tobytes()
+
+
+@pytest.mark.parametrize("seed, threads", [(1, 1), (2, 3), (3, None)])
+def test_sites_equal_the_loop_of_run(seed, threads):
+    rng = np.random.default_rng(seed)
+    forcing, conc, bed, in2 = random_series(rng, steps=60, sites=7)
+    got = velmoran.mud_steps(forcing, conc, bed, in2, threads=threads)
+    assert got.OUT3.shape == (60, 5, 7) and got.CONC.shape == (7, 21)
+    assert got.BEDCHA.shape == (20, 3, 7) and got.OUT1.shape == (60, 16, 7)
+    for n in range(7):
+        want = loop(forcing[:, :, n], conc[n], bed[:, :, n], in2)
+        assert bits(got.OUT3[:, :, n]) == bits(want[0]), n
+        assert bits(got.CONC[n]) == bits(want[1]), n
+        assert bits(got.BEDCHA[:, :, n]) == bits(want[2]), n
+        assert bits(got.OUT1[:, :, n]) == bits(want[3]), n
+
+
+def test_one_site_and_shared_first_state():
+    rng = np.random.default_rng(4)
+    forcing, conc, bed, _ = random_series(rng, steps=30, sites=3)
+    one = velmoran.mud_steps(forcing[:, :, 0], conc[0], bed[:, :, 0])
+    assert one.OUT3.shape == (30, 5) and one.CONC.shape == (21,) and one.BEDCHA.shape == (20, 3)
+    want = loop(forcing[:, :, 0], conc[0], bed[:, :, 0], None)
+    assert all(bits(a) == bits(b) for a, b in zip(one, want))
+    # One first CONC and bed (3 layers, not padded) for every site; C order.
+    layers = bed[:3, :, 0].copy()
+    shared = velmoran.mud_steps(np.ascontiguousarray(forcing), conc[0], layers, threads=2)
+    for n in range(3):
+        want = loop(forcing[:, :, n], conc[0], layers, None)
+        assert bits(shared.OUT3[:, :, n]) == bits(want[0])
+        assert bits(shared.BEDCHA[:, :, n]) == bits(want[2])
+
+
+def test_series_equals_octave(octave, tmp_path):
+    rng = np.random.default_rng(5)
+    forcing, conc, bed, in2 = random_series(rng, steps=25, sites=4)
+    in2 = np.full(30, -999.0) if in2 is None else in2
+    for name, a in (("forcing", forcing), ("conc", conc), ("bed", bed), ("in2", in2)):
+        a.ravel(order="F").tofile(tmp_path / f"{name}.bin")
+    octave("f = @(n, s) fread(fopen(n), s, 'double'); "
+           "[o3, c, b, o1] = velmoran07m_steps(reshape(f('forcing.bin', Inf), 25, 17, 4), "
+           "reshape(f('conc.bin', Inf), 4, 21), reshape(f('bed.bin', Inf), 20, 3, 4), f('in2.bin', Inf)'); "
+           "g = fopen('out.bin', 'w'); fwrite(g, [o3(:); c(:); b(:); o1(:)], 'double'); fclose(g);", tmp_path)
+    got = velmoran.mud_steps(forcing, conc, bed, in2)
+    flat = np.concatenate([a.ravel(order="F") for a in got])
+    assert bits(flat) == bits(np.fromfile(tmp_path / "out.bin"))
+
+
+def test_refusals_name_the_site_and_step():
+    rng = np.random.default_rng(6)
+    forcing, conc, bed, _ = random_series(rng, steps=10, sites=3)
+    sand = forcing.copy()
+    sand[4, 0, 1] = 1
+    with pytest.raises(velmoran.VelmoranError) as e:
+        velmoran.mud_steps(sand, conc, bed)
+    assert e.value.identifier == "velmoran07m_steps:IN1option"
+    late = forcing.copy()
+    late[4, 15, 1] = -60.0  # a negative time step at step 5 of site 2
+    with pytest.raises(velmoran.VelmoranError) as e:
+        velmoran.mud_steps(late, conc, bed)
+    assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m:timeStep", 2, 5)
+    assert str(e.value) == dict(velmoran._core.diagnostics())["velmoran07m:timeStep"]
+    with pytest.raises(velmoran.VelmoranError) as e:
+        velmoran.mud_steps(forcing[:, :16], conc, bed)
+    assert e.value.identifier == "velmoran07m_steps:IN1size"
+    with pytest.raises(velmoran.VelmoranError) as e:
+        velmoran.mud_steps(forcing, conc[:2], bed)
+    assert e.value.identifier == "velmoran07m_steps:CONC0size"
