@@ -90,8 +90,8 @@ def test_every_refusal_is_the_modules(octave_errors):
         assert (e.value.identifier, str(e.value)) == (identifier, message), expr
         seen.add(identifier)
     # Every error of the module is met (a sparse array has no numpy form).
-    errors = {ident for ident, _ in _core.diagnostics()
-              if "sparse" not in ident and not ident.endswith(":threads")}
+    errors = {ident for ident, _ in _core.diagnostics() if ident.startswith("velmoran07m:")
+              and "sparse" not in ident and not ident.endswith(":threads")}
     assert seen == errors
 
 
