@@ -111,3 +111,10 @@ def test_bay_example_writes_its_files(tmp_path):
         assert saved.mass_transport_rate.dims == ("time", "y", "x")
         assert saved.mass_transport_rate.attrs["units"] == "kg/(m s)"
         assert np.array_equal(saved.mass_transport_rate.values, again.mass_transport_rate.values)
+
+
+def test_dask_grid_example_runs_on_a_local_cluster():
+    script = HERE.parents[1] / "examples" / "python" / "dask_grid.py"
+    done = subprocess.run([sys.executable, str(script)], capture_output=True, text=True, timeout=600)
+    assert done.returncode == 0, done.stderr[-3000:]
+    assert "1000000 cells in 100 chunks" in done.stdout
