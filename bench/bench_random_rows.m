@@ -11,7 +11,11 @@
 %            higher of the two.
 %   floor:   velmoran_floor, a MEX that only creates and returns outputs of
 %            the module's size; its time is the host's and no scheduling of
-%            the rows can remove it.
+%            the rows can remove it. The host reads outputs that were never
+%            written more slowly than written ones, so the floor is also
+%            taken with its outputs written (less the time of the writing,
+%            which the module's workers do): the lower of the two floors
+%            gives the stricter ratio.
 % Every figure is the best of ROUNDS rounds; a round times every thread
 % count, the ceiling at every count and the floor one after the other, so
 % that a spell of load elsewhere on the machine touches all of them alike.
@@ -93,6 +97,13 @@ function t = time_call(f, m)
   clear a b;
 end
 
+function t = written_floor(m)
+  tic;
+  [a, b, w] = velmoran_floor(m, 'written');
+  t = toc - w;
+  clear a b;
+end
+
 function t = ceiling_wall(rowloop, rows_file, k, how)
   [status, out] = system(sprintf('%s %s %d %s', rowloop, rows_file, k, how));
   if status ~= 0, error('velmoran_rowloop failed: %s', out); end
@@ -113,11 +124,13 @@ T = inf(rounds, nk);   % module
 C = inf(rounds, nk);   % ceiling processes, slices
 S = inf(rounds, nk);   % ceiling processes, shared chunks
 F = inf(rounds, 1);    % floor
+W = inf(rounds, 1);    % floor, outputs written
 loads = load1();
 velmoran07m(m(1:1000, :));   % load the module before timing
 velmoran_floor(m(1:10, :));
 for r = 1:rounds
   F(r) = time_call(@velmoran_floor, m);
+  W(r) = written_floor(m);
   for j = 1:nk
     setenv('VELMORAN_THREADS', num2str(counts(j)));
     T(r, j) = time_call(@velmoran07m, m);
@@ -132,25 +145,35 @@ t = min(T, [], 1);
 c = min(C, [], 1);
 s = min(S, [], 1);
 f = min(F);
+w = min(W);
 speedup = t(1) ./ t;
 net = (t(1) - f) ./ (t - f);
-ceiling = c(1) ./ c;
-shared = s(1) ./ s;
-ratio = net ./ max(ceiling, shared);
+% Both ceilings against the faster of the two one-process runs (the same
+% rows and the same work), so that a slow reference cannot raise either.
+one = min(c(1), s(1));
+ceiling = one ./ c;
+shared = one ./ s;
+best = max(ceiling, shared);
+ratio = net ./ best;
+lo = min(f, w);
+strict = ((t(1) - lo) ./ (t - lo)) ./ best;
 
 printf('random rows: %d (seed 2026), %d cores, best of %d rounds\n', N, cores, rounds);
 printf('1-min load average: %s (start, then after each round)\n', sprintf('%.1f ', loads));
-printf('core only, one process: %.0f ns/row (slices), %.0f (chunks); host floor: %.0f ns/row; module on 1 thread: %.0f ns/row\n\n', ...
-       1e9 * c(1) / N, 1e9 * s(1) / N, 1e9 * f / N, 1e9 * t(1) / N);
-printf('%7s %12s %9s %11s %16s %7s %8s\n', 'threads', 'cases/s', 'speed-up', 'less floor', ...
-       'ceiling sl/ch', 'ratio', 'spread');
+printf('core only, one process: %.0f ns/row (slices), %.0f (chunks); host floor: %.0f ns/row (%.0f written); module on 1 thread: %.0f ns/row\n\n', ...
+       1e9 * c(1) / N, 1e9 * s(1) / N, 1e9 * f / N, 1e9 * w / N, ...
+       1e9 * t(1) / N);
+printf('%7s %12s %9s %11s %16s %7s %7s %8s\n', 'threads', 'cases/s', 'speed-up', 'less floor', ...
+       'ceiling sl/ch', 'ratio', 'strict', 'spread');
 for j = 1:nk
   % spread: the median time of the rounds over the best, a gauge of noise
-  printf('%7d %12.0f %9.2f %11.2f %8.2f/%-7.2f %7.2f %7.0f%%\n', counts(j), N / t(j), ...
-         speedup(j), net(j), ceiling(j), shared(j), ratio(j), ...
+  printf('%7d %12.0f %9.2f %11.2f %8.2f/%-7.2f %7.2f %7.2f %7.0f%%\n', counts(j), N / t(j), ...
+         speedup(j), net(j), ceiling(j), shared(j), ratio(j), strict(j), ...
          100 * (median(T(:, j)) / t(j) - 1));
 end
 printf(['\nless floor: (T1 - floor) / (Tk - floor); ceiling sl/ch: K processes on slices / on\n' ...
-        'shared chunks; ratio = less floor / the higher ceiling; spread: median over best of\n' ...
-        'the module''s rounds. Target: ratio at least 0.85 at every count: %s\n'], ...
-       ifelse_text(all(ratio >= 0.85), 'met', 'missed'));
+        'shared chunks; ratio = less floor / the higher ceiling; strict: the same with the\n' ...
+        'lower floor; spread: median over best of the module''s rounds.\n' ...
+        'Target: ratio at least 0.85 at every count: %s (strict: %s)\n'], ...
+       ifelse_text(all(ratio >= 0.85), 'met', 'missed'), ...
+       ifelse_text(all(strict >= 0.85), 'met', 'missed'));
