@@ -163,12 +163,12 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA);
     write_outputs(in, r, out);
 
-    if (text) {
-        clear_description(*text);
-        // A case without a boundary layer (IOPT1 = 10) is described from the
-        // zero record it leaves.
-        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), *text);
-    }
+    // The classification runs for every case; its text only when asked for.
+    // A case without a boundary layer (IOPT1 = 10) is described from the
+    // zero record it leaves.
+    if (text) clear_description(*text);
+    out.bedform_code =
+        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), text).code;
 }
 
 }  // namespace velmoran
