@@ -33,6 +33,13 @@ enum class CaseOption {
     mud_imposed_stress,
 };
 
+// Names of the five sand-transport formulas, IOPT1 = 1 to 5 in order.
+inline constexpr const char* TRANSPORT_FORMULA_NAMES[] = {"engelund_hansen", "einstein_brown",
+                                                         "stream_power", "yalin", "van_rijn"};
+static_assert(static_cast<int>(CaseOption::van_rijn) + 1 == 5 &&
+                  sizeof TRANSPORT_FORMULA_NAMES / sizeof TRANSPORT_FORMULA_NAMES[0] == 5,
+              "one name per formula, in the order of CaseOption");
+
 // IOPT1 truncated toward zero: 1 to 5 the formulas, 7 and 10 the mud
 // algorithm; any other value runs formula 1.
 CaseOption decode_case_option(double IOPT1);

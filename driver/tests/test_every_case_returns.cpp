@@ -104,8 +104,9 @@ TEST(EveryCaseReturns, RandomAndDegenerateCases) {
 namespace {
 
 std::string trimmed_line(const DescriptionText& text, int i) {
-    std::string line(text.lines[i], TEXT_WIDTH);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
+    int n = TEXT_WIDTH;
+    while (n > 0 && text.lines[i][n - 1] == ' ') --n;
+    return std::string(text.lines[i], n);
 }
 
 // The codes whose message is a whole line of the text.
@@ -114,8 +115,9 @@ std::vector<int> codes_in_text(const DescriptionText& text) {
     for (int i = 0; i < TEXT_LINES; ++i) {
         const std::string line = trimmed_line(text, i);
         for (const BedformCodeEntry& e : BEDFORM_CODES) {
-            std::string message = e.message;
-            message = message.substr(0, message.find_last_not_of(' ') + 1);
+            std::size_t n = std::strlen(e.message);
+            while (n > 0 && e.message[n - 1] == ' ') --n;
+            const std::string message(e.message, n);
             if (e.code != BedformCode::none && line == message) found.push_back(static_cast<int>(e.code));
         }
     }
