@@ -42,7 +42,8 @@ void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
         // row keeps every row independent all the same.
         std::memcpy(CONC, b.CONC, sizeof CONC);
         std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr);
+        // The classification only when its code is wanted.
+        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, o.bedform_code != nullptr);
         for (int c = 0; c < OUT1_SIZE; ++c)
             if (o.out1[c]) o.out1[c][r] = out.OUT1[c];
         for (int c = 0; c < OUT2_SIZE; ++c)
