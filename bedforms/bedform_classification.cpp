@@ -22,104 +22,108 @@ constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MAX = 0.18f;
 // dominated (Qo and Orvo 1998); above WAVE_DOMINANCE_RATIO wave dominated.
 constexpr double CURRENT_DOMINANCE_RATIO = 0.75;
 
-constexpr const char* NO_TRANSPORT = "No transport";
-constexpr const char* UPPER_FLAT_BED_SUSPENSION = "upper flat bed and sediment in suspension";
-constexpr const char* UPPER_FLAT_BED_RIBBONS = "flat bed (upper) and sand ribbons";
-constexpr const char* MEGARIPPLES_2D = "2-D megaripples";
-constexpr const char* MEGARIPPLES_2D_OR_SAND_WAVES = "2-D megaripples or sand waves";
-constexpr const char* SAND_WAVES_OR_3D = "sand waves or 3-d megaripples";
-constexpr const char* MEGARIPPLES_3D = "3-D megaripples";
-constexpr const char* CURRENT_RIPPLES = "current ripples";
-constexpr const char* WAVE_RIPPLES = "wave ripples";
-constexpr const char* WAVE_FLAT_BED = "wave-induced (upper) flat bed";
-constexpr const char* WAVE_RIPPLES_OR_FLAT_BED = "wave ripples or wave-induced (upper) flat bed";
+// The bedform lines: the messages of the code table.
+using B = BedformCode;
+
+// Lines go to the text when there is one; the decision is the same without.
+struct Lines {
+    DescriptionText* text;
+    void add(const char* message) const {
+        if (text) append_message(*text, message);
+    }
+    BedformCode add(BedformCode code) const {
+        add(bedform_message(code));
+        return code;
+    }
+};
 
 // Current tables by U100 (m/s), first true row wins.
-const char* very_coarse_sand_current(double u100) {
-    if (u100 < 0.4f) return NO_TRANSPORT;
-    if (u100 <= 0.45f) return MEGARIPPLES_2D_OR_SAND_WAVES;
-    if (u100 <= 0.5) return "flat bed (lower) or 2-d megaripples or sand waves";
-    if (u100 <= 0.6f) return MEGARIPPLES_2D_OR_SAND_WAVES;
-    if (u100 <= 1.0) return "sand waves";
-    if (u100 > 2.95f) return UPPER_FLAT_BED_SUSPENSION;
-    return UPPER_FLAT_BED_RIBBONS;
+BedformCode very_coarse_sand_current(double u100) {
+    if (u100 < 0.4f) return B::no_transport;
+    if (u100 <= 0.45f) return B::megaripples_2d_or_sand_waves;
+    if (u100 <= 0.5) return B::lower_flat_bed_or_2d_megaripples_or_sand_waves;
+    if (u100 <= 0.6f) return B::megaripples_2d_or_sand_waves;
+    if (u100 <= 1.0) return B::sand_waves;
+    if (u100 > 2.95f) return B::upper_flat_bed_suspension;
+    return B::upper_flat_bed_sand_ribbons;
 }
 
-const char* coarse_sand_current(double u100) {
-    if (u100 < 0.25) return NO_TRANSPORT;
-    if (u100 < 0.35f) return CURRENT_RIPPLES;
-    if (u100 < 0.4f) return "flat bed (lower)";
-    if (u100 < 0.45f) return "flat bed (lower) or 2-d megaripples";
-    if (u100 < 0.5) return MEGARIPPLES_2D;
-    if (u100 < 0.6f) return MEGARIPPLES_2D_OR_SAND_WAVES;
-    if (u100 < 1.0) return SAND_WAVES_OR_3D;
-    if (u100 < 1.5) return MEGARIPPLES_3D;
-    if (u100 >= 2.4f) return UPPER_FLAT_BED_SUSPENSION;
-    return UPPER_FLAT_BED_RIBBONS;
+BedformCode coarse_sand_current(double u100) {
+    if (u100 < 0.25) return B::no_transport;
+    if (u100 < 0.35f) return B::current_ripples;
+    if (u100 < 0.4f) return B::lower_flat_bed;
+    if (u100 < 0.45f) return B::lower_flat_bed_or_2d_megaripples;
+    if (u100 < 0.5) return B::megaripples_2d;
+    if (u100 < 0.6f) return B::megaripples_2d_or_sand_waves;
+    if (u100 < 1.0) return B::sand_waves_or_3d_megaripples;
+    if (u100 < 1.5) return B::megaripples_3d;
+    if (u100 >= 2.4f) return B::upper_flat_bed_suspension;
+    return B::upper_flat_bed_sand_ribbons;
 }
 
-const char* medium_sand_current(double u100) {
-    if (u100 < 0.2f) return NO_TRANSPORT;
-    if (u100 < 0.5) return CURRENT_RIPPLES;
-    if (u100 < 0.6f) return MEGARIPPLES_2D;
-    if (u100 < 1.0) return SAND_WAVES_OR_3D;
-    if (u100 < 1.5) return MEGARIPPLES_3D;
-    if (u100 >= 1.7f) return UPPER_FLAT_BED_SUSPENSION;
-    return UPPER_FLAT_BED_RIBBONS;
+BedformCode medium_sand_current(double u100) {
+    if (u100 < 0.2f) return B::no_transport;
+    if (u100 < 0.5) return B::current_ripples;
+    if (u100 < 0.6f) return B::megaripples_2d;
+    if (u100 < 1.0) return B::sand_waves_or_3d_megaripples;
+    if (u100 < 1.5) return B::megaripples_3d;
+    if (u100 >= 1.7f) return B::upper_flat_bed_suspension;
+    return B::upper_flat_bed_sand_ribbons;
 }
 
-const char* fine_sand_current(double u100) {
-    if (u100 < 0.13f) return NO_TRANSPORT;
-    if (u100 < 0.6f) return CURRENT_RIPPLES;
-    if (u100 >= 0.85f) return UPPER_FLAT_BED_SUSPENSION;
-    return UPPER_FLAT_BED_RIBBONS;
+BedformCode fine_sand_current(double u100) {
+    if (u100 < 0.13f) return B::no_transport;
+    if (u100 < 0.6f) return B::current_ripples;
+    if (u100 >= 0.85f) return B::upper_flat_bed_suspension;
+    return B::upper_flat_bed_sand_ribbons;
 }
 
 // Wave tables W1 to W3 by u_b (m/s): the three thresholds of each class.
-const char* wave_table(double ub, double no_transport_below, double ripples_below,
+BedformCode wave_table(double ub, double no_transport_below, double ripples_below,
                        double flat_bed_from) {
-    if (ub < no_transport_below) return NO_TRANSPORT;
-    if (ub < ripples_below) return WAVE_RIPPLES;
-    if (ub >= flat_bed_from) return WAVE_FLAT_BED;
-    return WAVE_RIPPLES_OR_FLAT_BED;
+    if (ub < no_transport_below) return B::no_transport;
+    if (ub < ripples_below) return B::wave_ripples;
+    if (ub >= flat_bed_from) return B::wave_upper_flat_bed;
+    return B::wave_ripples_or_upper_flat_bed;
 }
 
-const char* very_coarse_sand_waves(double ub) { return wave_table(ub, 0.3f, 1.0, 2.0); }
-const char* coarse_sand_waves(double ub) { return wave_table(ub, 0.2f, 0.9f, 1.25); }
-const char* medium_sand_waves(double ub) { return wave_table(ub, 0.13f, 0.8f, 1.0); }
+BedformCode very_coarse_sand_waves(double ub) { return wave_table(ub, 0.3f, 1.0, 2.0); }
+BedformCode coarse_sand_waves(double ub) { return wave_table(ub, 0.2f, 0.9f, 1.25); }
+BedformCode medium_sand_waves(double ub) { return wave_table(ub, 0.13f, 0.8f, 1.0); }
 
-const char* fine_sand_waves(double ub) {
-    if (ub < 0.1f) return NO_TRANSPORT;
-    if (ub >= 0.7f) return WAVE_FLAT_BED;
-    return WAVE_RIPPLES;
+BedformCode fine_sand_waves(double ub) {
+    if (ub < 0.1f) return B::no_transport;
+    if (ub >= 0.7f) return B::wave_upper_flat_bed;
+    return B::wave_ripples;
 }
 
 // Ripple classification under combined flow after Qo and Orvo (1998).
-void describe_combined_flow_ripples(const BoundaryLayerState& b, const BedformInputs& in,
-                                    double breakoff_shear_velocity, double dominance_ratio,
-                                    DescriptionText& text) {
-    append_message(text, "bedform types predicted based on SIB data of Qo and Orvo (1998)");
+BedformCode describe_combined_flow_ripples(const BoundaryLayerState& b, const BedformInputs& in,
+                                           double breakoff_shear_velocity, double dominance_ratio,
+                                           const Lines& lines) {
+    lines.add("bedform types predicted based on SIB data of Qo and Orvo (1998)");
+    BedformCode code;
     if (in.critical_shear_velocity > in.crest_shear_velocity) {
-        append_message(text, NO_TRANSPORT);
+        code = lines.add(B::no_transport);
     } else if (in.upper_plane_bed_shear_velocity <= b.transport_shear_velocity) {
-        append_message(text, UPPER_FLAT_BED_SUSPENSION);
+        code = lines.add(B::upper_flat_bed_suspension);
     } else if (in.critical_shear_velocity <= in.skin_shear_velocity) {
-        append_message(text, b.transport_shear_velocity < breakoff_shear_velocity
-                                 ? "equilibrium ripples"
-                                 : "break-off ripples");
+        code = lines.add(b.transport_shear_velocity < breakoff_shear_velocity ? B::equilibrium_ripples
+                                                                              : B::breakoff_ripples);
         if (dominance_ratio < CURRENT_DOMINANCE_RATIO) {
-            append_message(text, "current-dominated ripples");
+            lines.add("current-dominated ripples");
         } else if (dominance_ratio > WAVE_DOMINANCE_RATIO) {
-            append_message(text, "wave-dominated ripples");
+            lines.add("wave-dominated ripples");
         } else {
-            append_message(text, "wave-current ripples");
+            lines.add("wave-current ripples");
         }
     } else {
         // The crests move grains but the mean skin shear velocity is below
         // the threshold of motion.
-        append_message(text, "weak-transport ripples");
+        code = lines.add(B::weak_transport_ripples);
     }
-    append_ripple_dimensions(text, in.ripple_height, in.ripple_length);
+    if (lines.text) append_ripple_dimensions(*lines.text, in.ripple_height, in.ripple_length);
+    return code;
 }
 
 void describe_wave_ripples(double wave_shields, double current_shields, const BedformInputs& in,
@@ -144,8 +148,10 @@ void describe_current_ripples(const BedformInputs& in, DescriptionText& text) {
 
 BedformDescription describe_bedforms(const PhysicalConstants& constants,
                                      const BoundaryLayerState& b, const BedformInputs& in,
-                                     DescriptionText& text) {
+                                     DescriptionText* text) {
     BedformDescription result{};
+    result.code = BedformCode::none;
+    const Lines lines{text};
     const double g = constants.gravity;
     const double pi = constants.pi;
     const double d = in.grain_diameter;
@@ -153,8 +159,10 @@ BedformDescription describe_bedforms(const PhysicalConstants& constants,
     const double rho_s = in.sediment_density;
 
     // Lines 1 to 6 only: the driver has blanked all seven already.
-    std::memset(text.lines, ' ', sizeof text.lines[0] * (TEXT_LINES - 1));
-    text.line_count = 0;
+    if (text) {
+        std::memset(text->lines, ' ', sizeof text->lines[0] * (TEXT_LINES - 1));
+        text->line_count = 0;
+    }
 
     const double s = rho_s / rho;
     const double nu = in.dynamic_viscosity / rho;
@@ -171,17 +179,17 @@ BedformDescription describe_bedforms(const PhysicalConstants& constants,
                                        : b.skin_wave_shear_velocity / b.skin_current_shear_velocity;
 
     if (in.option == CaseOption::mud_with_flow) {
-        append_message(text, "No bedform estimates for cohesive sediments ");
+        result.code = lines.add(B::cohesive_no_estimate);
         return result;
     }
     if (d > GRAVEL_LIMIT) {
-        append_message(text, "possible gravel ripples (e.g. .2 m high & 2 m long)");
-        append_message(text, "(see Harnek and Boyd (1987) for further detail)");
+        result.code = lines.add(B::gravel_ripples);
+        lines.add("(see Harnek and Boyd (1987) for further detail)");
         return result;
     }
     if (is_mud(d)) {  // silt or clay
-        append_message(text, "Silt or clay (Wentworth scale)");
-        append_message(text, "No bedform data available");
+        lines.add("Silt or clay (Wentworth scale)");
+        result.code = lines.add(B::silt_or_clay);
         return result;
     }
 
@@ -189,40 +197,50 @@ BedformDescription describe_bedforms(const PhysicalConstants& constants,
     const bool current = in.current_at_boundary_layer_top != 0.0;
     const double ub = in.orbital_velocity;
     const double u100 = in.current_at_1m;
-    const double wave_shields =
-        rho * in.friction_factor * (ub * ub) / (2.0 * (rho_s - rho) * g * d);
-    const double current_shields =
-        rho * (b.skin_current_shear_velocity * b.skin_current_shear_velocity) /
-        ((rho_s - rho) * g * d);
     // Wentworth class: 2 - log2(D in mm), truncated toward zero.
     const std::int32_t k = truncate_to_int32(1.0 - std::log(500.0 * d) / std::log(2.0));
 
+    // The Shields parameters only decide a text line (poorly developed
+    // wave ripples).
+    const auto wave_ripple_lines = [&] {
+        if (!text) return;
+        const double wave_shields =
+            rho * in.friction_factor * (ub * ub) / (2.0 * (rho_s - rho) * g * d);
+        const double current_shields =
+            rho * (b.skin_current_shear_velocity * b.skin_current_shear_velocity) /
+            ((rho_s - rho) * g * d);
+        describe_wave_ripples(wave_shields, current_shields, in, *text);
+    };
+    const auto current_ripple_lines = [&] {
+        if (text) describe_current_ripples(in, *text);
+    };
+
     switch (k) {
         case 3:
-            append_message(text, "Medium sand (Wentworth scale)");
+            lines.add("Medium sand (Wentworth scale)");
             if (waves && current) {
-                describe_combined_flow_ripples(b, in, breakoff, dominance_ratio, text);
+                result.code = describe_combined_flow_ripples(b, in, breakoff, dominance_ratio, lines);
             } else if (waves) {
-                append_message(text, "Wave induced bedforms:");
-                append_message(text, medium_sand_waves(ub));
-                describe_wave_ripples(wave_shields, current_shields, in, text);
+                lines.add("Wave induced bedforms:");
+                result.code = lines.add(medium_sand_waves(ub));
+                wave_ripple_lines();
             } else if (current) {
-                append_message(text, "Current induced bedforms:");
-                append_message(text, medium_sand_current(u100));
-                describe_current_ripples(in, text);
+                lines.add("Current induced bedforms:");
+                result.code = lines.add(medium_sand_current(u100));
+                current_ripple_lines();
             }
             return result;
         case 4:
         case 5:
-            append_message(text, "Fine or very fine sand (Wentworth scale)");
+            lines.add("Fine or very fine sand (Wentworth scale)");
             if (waves && current) {
-                describe_combined_flow_ripples(b, in, breakoff, dominance_ratio, text);
+                result.code = describe_combined_flow_ripples(b, in, breakoff, dominance_ratio, lines);
             } else if (waves) {
-                append_message(text, fine_sand_waves(ub));
-                describe_wave_ripples(wave_shields, current_shields, in, text);
+                result.code = lines.add(fine_sand_waves(ub));
+                wave_ripple_lines();
             } else {
-                append_message(text, fine_sand_current(u100));
-                describe_current_ripples(in, text);
+                result.code = lines.add(fine_sand_current(u100));
+                current_ripple_lines();
             }
             return result;
         default:
@@ -232,33 +250,32 @@ BedformDescription describe_bedforms(const PhysicalConstants& constants,
     // Very coarse (class 1, and any class number out of range) and coarse
     // sand: types only, no dimensions.
     const bool coarse = (k == 2);
-    append_message(text, coarse ? "Coarse sand (Wentworth scale)"
-                                : "Very coarse sand (Wentworth scale)");
-    append_message(text, "bedform dimensions not yet available");
-    const char* (*current_table)(double) = coarse ? coarse_sand_current : very_coarse_sand_current;
+    lines.add(coarse ? "Coarse sand (Wentworth scale)" : "Very coarse sand (Wentworth scale)");
+    lines.add("bedform dimensions not yet available");
+    BedformCode (*current_table)(double) = coarse ? coarse_sand_current : very_coarse_sand_current;
     if (waves && current) {
         const double angle_degrees = b.effective_wave_current_angle * 180.0 / pi;
         // The orthogonal message continues "for other than very fine-medium
         // sand but:" in the original layout, but the next message takes that
         // line; the continuation is not shown.
-        append_message(text, angle_degrees > 45.0
-                                 ? "bedforms unknown for orthogonal mixed flow conditions "
-                                 : "Bedforms unknown for co-directional mixed flow conditions but:");
-        append_message(text, "work by Orvo et al (1987) shows that independent");
-        append_message(text, "wave and current bedforms may exist which would be:");
+        lines.add(angle_degrees > 45.0
+                      ? "bedforms unknown for orthogonal mixed flow conditions "
+                      : "Bedforms unknown for co-directional mixed flow conditions but:");
+        lines.add("work by Orvo et al (1987) shows that independent");
+        lines.add("wave and current bedforms may exist which would be:");
         if (dominance_ratio < 1.0) {
-            append_message(text, "Current-dominated bedforms");
-            append_message(text, current_table(u100));
+            lines.add("Current-dominated bedforms");
+            result.code = lines.add(current_table(u100));
         } else {
-            append_message(text, "Wave-dominated bedforms");
-            append_message(text, very_coarse_sand_waves(ub));
+            lines.add("Wave-dominated bedforms");
+            result.code = lines.add(very_coarse_sand_waves(ub));
         }
     } else if (waves) {
-        append_message(text, "Wave induced bedforms:");
-        append_message(text, coarse ? coarse_sand_waves(ub) : very_coarse_sand_waves(ub));
+        lines.add("Wave induced bedforms:");
+        result.code = lines.add(coarse ? coarse_sand_waves(ub) : very_coarse_sand_waves(ub));
     } else if (current) {
-        append_message(text, "Current induced bedforms:");
-        append_message(text, current_table(u100));
+        lines.add("Current induced bedforms:");
+        result.code = lines.add(current_table(u100));
     }
     return result;
 }

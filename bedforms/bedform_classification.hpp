@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bedforms/description_text.hpp"
+#include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
 #include "hydro/boundary_layer.hpp"
 
@@ -30,15 +31,25 @@ struct BedformInputs {
 };
 
 struct BedformDescription {
+    // The bedform line the classification chose (ground/bedform_codes.hpp).
+    BedformCode code;
     // The break-off shear velocity the classification judges by, in double
     // constants; it replaces the boundary layer's single-precision value
     // (m/s).
     double breakoff_shear_velocity;
 };
 
-// Writes the seven lines of text.
+// Classifies the bed and, when `text` is not null, writes the seven lines
+// of the description. One decision path gives both the code and the text:
+// without a text only the formatting is skipped.
 BedformDescription describe_bedforms(const PhysicalConstants& constants,
                                      const BoundaryLayerState& layer, const BedformInputs& in,
-                                     DescriptionText& text);
+                                     DescriptionText* text);
+
+inline BedformDescription describe_bedforms(const PhysicalConstants& constants,
+                                            const BoundaryLayerState& layer,
+                                            const BedformInputs& in, DescriptionText& text) {
+    return describe_bedforms(constants, layer, in, &text);
+}
 
 }  // namespace velmoran

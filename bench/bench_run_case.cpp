@@ -29,7 +29,7 @@ void fill_case(double IN1[IN1_SIZE], int option, Regime regime) {
     if (option == 10) IN1[2] = 0.3;  // imposed stress (Pa)
 }
 
-void BM_RunCase(benchmark::State& st, int option, Regime regime) {
+void BM_RunCase(benchmark::State& st, int option, Regime regime, bool classify) {
     double IN1[IN1_SIZE], CONC[CLASS_COUNT] = {}, BEDCHA[BED_SIZE] = {}, IN2[IN2_SIZE] = {};
     fill_case(IN1, option, regime);
     const double conc0[CLASS_COUNT] = {0, 0, 0, 0, 0, 0, 0.02, 0.03, 0.02};
@@ -44,7 +44,9 @@ void BM_RunCase(benchmark::State& st, int option, Regime regime) {
     for (auto _ : st) {
         std::memcpy(CONC, conc0, sizeof CONC);
         std::memcpy(BEDCHA, bed0, sizeof BEDCHA);
-        run_case(IN1, CONC, BEDCHA, IN2, out, nullptr);
+        // A row of a matrix call; with `classify`, a row of the named call,
+        // which also returns the bedform code.
+        run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, classify);
         benchmark::DoNotOptimize(out);
     }
     st.SetItemsProcessed(st.iterations());
@@ -56,7 +58,7 @@ const char* const REGIME_NAMES[] = {"current_sand", "waves_sand", "combined_sand
 void register_run_case(int option, Regime regime) {
     const std::string name =
         "run_case/IOPT1:" + std::to_string(option) + "/" + REGIME_NAMES[regime];
-    benchmark::RegisterBenchmark(name.c_str(), BM_RunCase, option, regime);
+    benchmark::RegisterBenchmark(name.c_str(), BM_RunCase, option, regime, false);
 }
 
 const bool registered = [] {
@@ -66,6 +68,11 @@ const bool registered = [] {
     register_run_case(7, COMBINED_MUD);
     register_run_case(7, CURRENT_MUD);
     register_run_case(10, CURRENT_MUD);
+    // The cost of the bedform code: the classification without its text.
+    for (Regime regime : {CURRENT_SAND, WAVES_SAND, COMBINED_SAND})
+        benchmark::RegisterBenchmark(
+            (std::string("run_case_with_bedform_code/IOPT1:1/") + REGIME_NAMES[regime]).c_str(),
+            BM_RunCase, 1, regime, true);
     return true;
 }();
 

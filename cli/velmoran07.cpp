@@ -28,7 +28,7 @@ constexpr int EXIT_USAGE = 2;
 void print_usage(std::FILE* f) {
     std::fprintf(f,
                  "Usage: %s [FILE]\n"
-                 "       %s --layout | --version | --help\n"
+                 "       %s --layout | --bedform-codes | --version | --help\n"
                  "\n"
                  "Runs sand cases of the velmoran07m model outside Octave and MATLAB.\n"
                  "Reads one case per line from FILE, or from standard input when FILE is\n"
@@ -38,12 +38,12 @@ void print_usage(std::FILE* f) {
     int column = 2;
     std::fputs(" ", f);
     for (int i = 0; i < IN1_SIZE; ++i) {
-        const int width = static_cast<int>(std::strlen(IN1_NAMES[i])) + 2;
+        const int width = static_cast<int>(std::strlen(IN1_ELEMENTS[i].name)) + 2;
         if (column + width > 78) {
             std::fputs("\n ", f);
             column = 2;
         }
-        std::fprintf(f, " %s%s", IN1_NAMES[i], i + 1 < IN1_SIZE ? "," : "");
+        std::fprintf(f, " %s%s", IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "");
         column += width;
     }
     std::fprintf(
@@ -66,6 +66,9 @@ void print_usage(std::FILE* f) {
         "             the tables BEDCHA, OUT4 and OUT7 the element is the column,\n"
         "             and 1:21 (CONC, OUT6) or 1:7 (the lines of OUT5) is one\n"
         "             quantity over those elements\n"
+        "  --bedform-codes  print the bedform codes of the classification with the\n"
+        "             line of the description each stands for (code,name,message)\n"
+        "             and exit\n"
         "  --version  print the model version and exit\n"
         "  --help     print this text and exit\n"
         "\n"
@@ -81,37 +84,22 @@ void print_usage(std::FILE* f) {
 void print_layout() {
     // One row per element; for the tables BEDCHA, OUT4 and OUT7 one row per
     // column; CONC, OUT5 and OUT6 hold one quantity over a range of elements.
-    struct Table {
-        const char* argument;
-        const char* const* names;
-        const char* const* units;
-        int count;
-        int first;  // element number of names[0]
-        int last;   // > 0: one row for the elements first:last
-    };
-    static const char* const TEXT_UNIT = "-";
-    const Table tables[] = {
-        {"IN1", IN1_NAMES, IN1_UNITS, IN1_SIZE, 1, 0},
-        {"CONC", &CONC_NAME, &CONC_UNIT, 1, 1, CLASS_COUNT},
-        {"BEDCHA", BEDCHA_COLUMN_NAMES, BEDCHA_COLUMN_UNITS, 3, 1, 0},
-        {"IN2", &IN2_SWITCH_NAME, &TEXT_UNIT, 1, 1, 0},
-        {"IN2", COHESIVE_PARAMETER_NAMES, COHESIVE_PARAMETER_UNITS, COHESIVE_PARAMETER_COUNT, 2, 0},
-        {"OUT1", OUT1_NAMES, OUT1_UNITS, OUT1_SIZE, 1, 0},
-        {"OUT2", OUT2_NAMES, OUT2_UNITS, OUT2_SIZE, 1, 0},
-        {"OUT3", OUT3_NAMES, OUT3_UNITS, OUT3_SIZE, 1, 0},
-        {"OUT4", OUT4_COLUMN_NAMES, OUT4_COLUMN_UNITS, 3, 1, 0},
-        {"OUT5", &TEXT_NAME, &TEXT_UNIT, 1, 1, TEXT_LINES},
-        {"OUT6", &CONC_NAME, &CONC_UNIT, 1, 1, CLASS_COUNT},
-        {"OUT7", BEDCHA_COLUMN_NAMES, BEDCHA_COLUMN_UNITS, 3, 1, 0},
-    };
     std::puts("argument,element,name,unit");
-    for (const Table& t : tables)
-        for (int i = 0; i < t.count; ++i) {
-            if (t.last > 0)
-                std::printf("%s,%d:%d,%s,%s\n", t.argument, t.first, t.last, t.names[i], t.units[i]);
+    for (const ArgumentLayout& a : ARGUMENT_LAYOUTS)
+        for (int i = 0; i < a.count; ++i) {
+            const LayoutElement& e = a.elements[i];
+            if (e.span > 1)
+                std::printf("%s,%d:%d,%s,%s\n", a.argument, e.position + 1, e.position + e.span,
+                            e.name, e.unit);
             else
-                std::printf("%s,%d,%s,%s\n", t.argument, t.first + i, t.names[i], t.units[i]);
+                std::printf("%s,%d,%s,%s\n", a.argument, e.position + 1, e.name, e.unit);
         }
+}
+
+void print_bedform_codes() {
+    std::puts("code,name,message");
+    for (const BedformCodeEntry& e : BEDFORM_CODES)
+        std::printf("%d,%s,\"%s\"\n", static_cast<int>(e.code), e.name, e.message);
 }
 
 // OUT1 and OUT2 of one case in fixed buffers: no allocation per line.
@@ -283,11 +271,11 @@ void report_line_error(const char* source, std::size_t line_number, const LineRe
                          "%d field%s; a case has %d to %d comma-separated numbers (IN1 "
                          "elements %s to %s)\n",
                          r.field_count, r.field_count == 1 ? "" : "s", MIN_CASE_FIELDS,
-                         MAX_CASE_FIELDS, IN1_NAMES[0], IN1_NAMES[MAX_CASE_FIELDS - 1]);
+                         MAX_CASE_FIELDS, IN1_ELEMENTS[0].name, IN1_ELEMENTS[MAX_CASE_FIELDS - 1].name);
             break;
         case LineError::not_a_number:
         case LineError::out_of_range:
-            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_NAMES[r.field - 1]);
+            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.field - 1].name);
             if (r.text.empty()) {
                 std::fputs("empty, not a number\n", stderr);
             } else {
@@ -298,7 +286,7 @@ void report_line_error(const char* source, std::size_t line_number, const LineRe
             }
             break;
         case LineError::mud_option:
-            std::fprintf(stderr, "field 1 (%s): ", IN1_NAMES[0]);
+            std::fprintf(stderr, "field 1 (%s): ", IN1_ELEMENTS[0].name);
             print_field(r.text);
             std::fputs(
                 " selects a mud option (7 or 10), which needs CONC and BEDCHA; this command "
@@ -314,8 +302,9 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
-    for (int i = 0; i < OUT1_SIZE; ++i) std::printf("%s,", OUT1_NAMES[i]);
-    for (int i = 0; i < OUT2_SIZE; ++i) std::printf("%s%c", OUT2_NAMES[i], i + 1 < OUT2_SIZE ? ',' : '\n');
+    for (const LayoutElement& e : OUT1_ELEMENTS) std::printf("%s,", e.name);
+    for (int i = 0; i < OUT2_SIZE; ++i)
+        std::printf("%s%c", OUT2_ELEMENTS[i].name, i + 1 < OUT2_SIZE ? ',' : '\n');
 
     Progress progress(isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO), total_bytes);
     LineReader reader(in);
@@ -393,6 +382,10 @@ int main(int argc, char** argv) {
         }
         if (!options_done && a == "--layout") {
             print_layout();
+            return std::fflush(stdout) == 0 ? 0 : EXIT_BAD_INPUT;
+        }
+        if (!options_done && a == "--bedform-codes") {
+            print_bedform_codes();
             return std::fflush(stdout) == 0 ? 0 : EXIT_BAD_INPUT;
         }
         if (!options_done && a == "--") {

@@ -152,7 +152,8 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
 }
 
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
-              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text) {
+              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
+              bool classify) {
     // The parameter store of this case alone: defaults, then the overrides.
     PhysicalConstants constants{};
     CohesiveParameters cohesive{};
@@ -163,12 +164,13 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA);
     write_outputs(in, r, out);
 
-    if (text) {
-        clear_description(*text);
-        // A case without a boundary layer (IOPT1 = 10) is described from the
-        // zero record it leaves.
-        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), *text);
-    }
+    // A case without a boundary layer (IOPT1 = 10) is described from the
+    // zero record it leaves.
+    out.bedform_code = BedformCode::none;
+    if (!text && !classify) return;
+    if (text) clear_description(*text);
+    out.bedform_code =
+        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), text).code;
 }
 
 }  // namespace velmoran

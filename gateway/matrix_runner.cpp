@@ -20,23 +20,33 @@ constexpr std::size_t MIN_ROWS_PER_THREAD = 256;
 // shared counter is not contended and short enough to even out the threads.
 constexpr std::size_t ROWS_PER_CHUNK = 64;
 
-void run_rows(const CallBuffers& b, std::size_t first, std::size_t last, double* out1,
-              double* out2) {
+struct RowJob {
+    const CallBuffers& b;
+    const RowInputs& rows;
+    std::size_t case_count;
+    const RowOutputs& outputs;
+};
+
+void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
     CaseOutputs out;
-    double IN1[IN1_SIZE];
+    double IN1[IN1_SIZE] = {};  // elements 16 and 17 stay 0
     double CONC[CLASS_COUNT];
     double BEDCHA[BED_SIZE];
-    const std::size_t M = b.case_count;
+    const CallBuffers& b = job.b;
+    const RowOutputs& o = job.outputs;
     for (std::size_t r = first; r < last; ++r) {
-        load_matrix_row(b, r, IN1);
+        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) IN1[c] = job.rows.columns[c][r * job.rows.steps[c]];
         // Non-cohesive rows leave CONC and BEDCHA alone; a fresh copy per
         // row keeps every row independent all the same.
         std::memcpy(CONC, b.CONC, sizeof CONC);
         std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr);
-        for (int c = 0; c < OUT1_SIZE; ++c) out1[r + M * c] = out.OUT1[c];
-        if (out2)
-            for (int c = 0; c < OUT2_SIZE; ++c) out2[r + M * c] = out.OUT2[c];
+        // The classification only when its code is wanted.
+        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, o.bedform_code != nullptr);
+        for (int c = 0; c < OUT1_SIZE; ++c)
+            if (o.out1[c]) o.out1[c][r] = out.OUT1[c];
+        for (int c = 0; c < OUT2_SIZE; ++c)
+            if (o.out2[c]) o.out2[c][r] = out.OUT2[c];
+        if (o.bedform_code) o.bedform_code[r] = static_cast<std::int32_t>(out.bedform_code);
     }
 }
 
@@ -81,12 +91,32 @@ ThreadChoice requested_thread_count() {
     return {available_cpu_count(), false};
 }
 
+RowOutputs matrix_row_outputs(std::size_t M, double* out1, double* out2,
+                              std::int32_t* bedform_code) {
+    RowOutputs o;
+    for (int c = 0; c < OUT1_SIZE; ++c) o.out1[c] = out1 ? out1 + M * c : nullptr;
+    for (int c = 0; c < OUT2_SIZE; ++c) o.out2[c] = out2 ? out2 + M * c : nullptr;
+    o.bedform_code = bedform_code;
+    return o;
+}
+
 void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int threads) {
     const std::size_t M = b.case_count;
+    RowInputs rows;
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
+        rows.columns[c] = b.matrix_in1 + M * c;
+        rows.steps[c] = 1;
+    }
+    run_case_rows(b, rows, M, matrix_row_outputs(M, out1, out2), threads);
+}
+
+void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
+                   const RowOutputs& outputs, int threads) {
+    const RowJob job{b, rows, M, outputs};
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
     run_in_chunks(M, ROWS_PER_CHUNK, static_cast<int>(workers),
-                  [&](std::size_t first, std::size_t last) { run_rows(b, first, last, out1, out2); });
+                  [&](std::size_t first, std::size_t last) { run_rows(job, first, last); });
 }
 
 }  // namespace velmoran

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "gateway/call_arguments.hpp"
 
@@ -33,5 +34,37 @@ ThreadChoice requested_thread_count();
 // wait. Each case owns its model state, so the results are bit for bit
 // those of a serial run for any thread count.
 void run_matrix_cases(const CallBuffers& buffers, double* out1, double* out2, int threads);
+
+// Columns a matrix IN1 has that are read: 1 to 15 (16 and 17 are 0 in
+// every row).
+constexpr int MATRIX_IN1_COLUMNS = 15;
+
+// Where the IN1 of row r comes from: element c is columns[c][r * steps[c]]
+// (a step of 0 repeats one value in every row).
+struct RowInputs {
+    const double* columns[MATRIX_IN1_COLUMNS];
+    std::size_t steps[MATRIX_IN1_COLUMNS];
+};
+
+// Where the results of row r go: out1[c][r], out2[c][r] and
+// bedform_code[r]; a null pointer is not written (its result is not asked
+// for). An array given is written entirely.
+struct RowOutputs {
+    double* out1[OUT1_SIZE] = {};
+    double* out2[OUT2_SIZE] = {};
+    std::int32_t* bedform_code = nullptr;  // BedformCode of each row
+};
+
+// The general form of run_matrix_cases: `case_count` rows read through
+// `rows`, with CONC, BEDCHA and IN2 of `buffers` (which must hold no mud
+// row: nothing is checked here), written through `outputs`. The same
+// scheduling and bit-for-bit guarantee.
+void run_case_rows(const CallBuffers& buffers, const RowInputs& rows, std::size_t case_count,
+                   const RowOutputs& outputs, int threads);
+
+// RowOutputs for the column-major M x 16 and M x 26 matrices out1 and out2
+// (either may be null) and an optional code column.
+RowOutputs matrix_row_outputs(std::size_t M, double* out1, double* out2,
+                              std::int32_t* bedform_code = nullptr);
 
 }  // namespace velmoran

@@ -44,7 +44,7 @@ CallResult call_module(int nlhs, int nrhs, const ArgumentArray* inputs, OutputSt
     // options update and outputs 6 and 7 return.
     CaseOutputs out;
     DescriptionText text;
-    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr);
+    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr, false);
 
     put_row(outputs, 0, out.OUT1, OUT1_SIZE);  // also when no output is requested
     if (nlhs >= 2) put_row(outputs, 1, out.OUT2, OUT2_SIZE);

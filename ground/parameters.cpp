@@ -6,34 +6,6 @@
 
 namespace velmoran {
 
-const char* const COHESIVE_PARAMETER_NAMES[COHESIVE_PARAMETER_COUNT] = {
-    "CSULVA", "TMULVA", "TRULVA", "RKERO",  "E0",     "CDISRUPT", "CLIM1",  "CLIM2",
-    "KFLOC",  "MFLOC",  "RHOCLAY", "CTAUDEP", "PRS",  "RHOMUD",   "DPROFA", "DPROFB",
-    "DPROFC", "DPROFD", "DPROFE", "CONSOA", "TEROA",  "TEROB",    "TEROC",  "TEROD",
-    "CDRAGRED", "Z0COH", "FCWCOH", "WSCLAY", "DOCOMPACT"};
-
-const char* const COHESIVE_PARAMETER_UNITS[COHESIVE_PARAMETER_COUNT] = {
-    "-",                       // CSULVA: stress increment per unit stress and unit cover
-    "Pa", "Pa",                // TMULVA, TRULVA
-    "Pa^-0.5",                 // RKERO: Er = E0*exp(RKERO*sqrt(tau - tc))
-    "kg/(m^2 s)",              // E0
-    "m/(s Pa^0.5)",            // CDISRUPT: w >= CDISRUPT*tc/sqrt(tau)
-    "kg/m^3", "kg/m^3",        // CLIM1, CLIM2
-    "(m/s)/(kg/m^3)^MFLOC",    // KFLOC: w = KFLOC*C^MFLOC
-    "-",                       // MFLOC
-    "kg/m^3",                  // RHOCLAY
-    "-", "-",                  // CTAUDEP, PRS
-    "kg/m^3",                  // RHOMUD
-    "kg/m^3", "kg/m^3", "m^2/kg", "kg/m^3", "m^2/kg",  // DPROFA to DPROFE, s in kg/m^2
-    "1/s",                     // CONSOA
-    "Pa/(kg/m^3)^TEROB",       // TEROA: tc = TEROA*rho^TEROB*(1 + TEROC*(1 - exp(TEROD*s)))
-    "-", "-",                  // TEROB, TEROC
-    "m^2/kg",                  // TEROD
-    "m^3/kg",                  // CDRAGRED
-    "m",                       // Z0COH
-    "-",                       // FCWCOH
-    "-", "-"};                 // WSCLAY (a class number), DOCOMPACT (a switch)
-
 std::int32_t truncate_to_int32(double x) {
     if (std::isnan(x)) return 0;
     constexpr double lo = static_cast<double>(std::numeric_limits<std::int32_t>::min());

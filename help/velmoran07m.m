@@ -25,7 +25,9 @@
 %   practical salinity of the UNESCO equation of state (about 35 in the open
 %   sea), temperature in deg C. Element numbers count from 1. The command
 %   "velmoran07 --layout" lists every element of every argument with its
-%   name and unit, from the same tables as the module.
+%   name and unit, from the same tables as the module. The function
+%   velmoran07m_cases runs sand cases with the inputs and results named as
+%   here (help velmoran07m_cases).
 %
 %   IOPT1 -- the option, IN1(1) truncated toward zero (2.9 gives 2):
 %      1  sand, Engelund-Hansen total-load formula (Engelund and Hansen 1967)
@@ -209,7 +211,9 @@
 %     their dimensions; unused lines are blank. The grain-size class is that
 %     of Wentworth (1922); the bedform types and dimensions come from the
 %     works the lines name (Yalin 1964, Allen 1970, Boyd et al. 1988, Qo and
-%     Orvo 1998, Orvo et al. 1987, Harnek and Boyd 1987).
+%     Orvo 1998, Orvo et al. 1987, Harnek and Boyd 1987). The bedform line
+%     of every case is also a number, the bedform code that
+%     velmoran07m_cases returns for each row (help velmoran07m_cases).
 %   1:7   bedform_description            -        one line of text each
 %
 %   OUT6 -- 1 x 21, CONC after the case (unchanged for the sand options).

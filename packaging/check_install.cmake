@@ -10,11 +10,12 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
 
-set(expected ${BINDIR}/velmoran07 ${MODULE_DIR}/velmoran07m.m ${MODULE_DIR}/velmoran07m_steps.m
-    ${MODULE_DIR}/examples/tidal_cycle.m
+set(expected ${BINDIR}/velmoran07 ${MODULE_DIR}/velmoran07m.m ${MODULE_DIR}/velmoran07m_cases.m
+    ${MODULE_DIR}/velmoran07m_steps.m ${MODULE_DIR}/examples/tidal_cycle.m
     ${MODULE_DIR}/LICENSE ${MODULE_DIR}/CITATION.cff ${MODULE_DIR}/velmoran07m_selfcheck.m)
 if(OCTAVE)
-  list(APPEND expected ${MODULE_DIR}/velmoran07m.mex ${MODULE_DIR}/velmoran07m_steps.mex)
+  list(APPEND expected ${MODULE_DIR}/velmoran07m.mex ${MODULE_DIR}/velmoran07m_cases.mex
+       ${MODULE_DIR}/velmoran07m_steps.mex)
 endif()
 foreach(f IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${f})

@@ -22,6 +22,10 @@ try
   [~, ~, ext] = fileparts(where);
   assert(ext, '.mex');
   assert(velmoran07m(), 'version 0.91');
+  [~, ~, ext] = fileparts(which('velmoran07m_cases'));
+  assert(ext, '.mex');
+  assert(strncmp(strtrim(get_help_text('velmoran07m_cases')), 'VELMORAN07M_CASES', 17), ...
+         'no help text for velmoran07m_cases');
   text = get_help_text('velmoran07m');
   assert(strncmp(strtrim(text), 'VELMORAN07M  Sediment transport', 31), 'no help text');
   % The mud time series, beside the module with its help.

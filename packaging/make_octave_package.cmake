@@ -39,7 +39,8 @@ file(COPY ${SOURCE_DIR}/packaging/octave/post_install.m DESTINATION ${top})
 file(MAKE_DIRECTORY ${top}/doc)
 file(COPY ${SOURCE_DIR}/LICENSE ${SOURCE_DIR}/CITATION.cff DESTINATION ${top}/doc)
 file(GLOB examples ${SOURCE_DIR}/examples/*.m)
-file(COPY ${SOURCE_DIR}/help/velmoran07m.m ${SOURCE_DIR}/help/velmoran07m_steps.m
+file(COPY ${SOURCE_DIR}/help/velmoran07m.m ${SOURCE_DIR}/help/velmoran07m_cases.m
+     ${SOURCE_DIR}/help/velmoran07m_steps.m
      ${SOURCE_DIR}/packaging/octave/velmoran07m_selfcheck.m
      ${examples} DESTINATION ${top}/inst)
 file(COPY ${SOURCE_DIR}/packaging/octave/Makefile DESTINATION ${top}/src)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "gateway/call_arguments.hpp"
 #include "driver/case_driver.hpp"
@@ -97,4 +99,75 @@ TEST(EveryCaseReturns, RandomAndDegenerateCasesEndWithinTheWorkBound) {
         most = std::max(most, out.iteration_passes);
     }
     RecordProperty("most_passes", static_cast<int>(most));
+}
+
+namespace {
+
+std::string trimmed_line(const DescriptionText& text, int i) {
+    int n = TEXT_WIDTH;
+    while (n > 0 && text.lines[i][n - 1] == ' ') --n;
+    return std::string(text.lines[i], n);
+}
+
+// The codes whose message is a whole line of the text.
+std::vector<int> codes_in_text(const DescriptionText& text) {
+    std::vector<int> found;
+    for (int i = 0; i < TEXT_LINES; ++i) {
+        const std::string line = trimmed_line(text, i);
+        for (const BedformCodeEntry& e : BEDFORM_CODES) {
+            std::size_t n = std::strlen(e.message);
+            while (n > 0 && e.message[n - 1] == ' ') --n;
+            const std::string message(e.message, n);
+            if (e.code != BedformCode::none && line == message) found.push_back(static_cast<int>(e.code));
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// The bedform code is the one bedform line of the description, the same with
+// and without the text, and the numeric outputs do not depend on asking for
+// the text. Sand cases over the ranges of every table reach every code.
+TEST(BedformCode, IsTheBedformLineOfTheText) {
+    CaseGenerator cases(77);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<int> seen(BEDFORM_CODE_COUNT, 0);
+    CaseOutputs with_text, without_text;
+    DescriptionText text;
+    for (int n = 0; n < 60000; ++n) {
+        double IN1[IN1_SIZE], CONC[CLASS_COUNT], BEDCHA[BED_SIZE], IN2[IN2_SIZE];
+        cases.fill(IN1, CONC, BEDCHA, IN2);
+        if (n % 2 == 0) {
+            // Sand from fine to very coarse and gravel, speeds over the tables.
+            IN1[0] = 1 + static_cast<int>(gen() % 5);
+            IN1[1] = 2 + 40 * u(gen);
+            IN1[2] = gen() % 3 == 0 ? 0.0 : 3.5 * u(gen) * u(gen);
+            IN1[3] = 1.0;
+            IN1[5] = gen() % 3 == 0 ? 0.0 : 6 * u(gen);
+            IN1[6] = 4 + 12 * u(gen);
+            IN1[8] = std::exp(std::log(5e-5) + (std::log(3e-3) - std::log(5e-5)) * u(gen));
+            IN1[12] = 2650;
+            IN2[0] = 0;
+        }
+        double CONC2[CLASS_COUNT], BEDCHA2[BED_SIZE];
+        std::memcpy(CONC2, CONC, sizeof CONC2);
+        std::memcpy(BEDCHA2, BEDCHA, sizeof BEDCHA2);
+        run_case(IN1, CONC, BEDCHA, IN2, with_text, &text);
+        run_case(IN1, CONC2, BEDCHA2, IN2, without_text, nullptr);
+        ASSERT_EQ(with_text.bedform_code, without_text.bedform_code) << "case " << n;
+        ASSERT_EQ(0, std::memcmp(with_text.OUT1, without_text.OUT1, sizeof with_text.OUT1));
+        ASSERT_EQ(0, std::memcmp(with_text.OUT2, without_text.OUT2, sizeof with_text.OUT2));
+        const int code = static_cast<int>(with_text.bedform_code);
+        ASSERT_TRUE(code >= 0 && code < BEDFORM_CODE_COUNT);
+        const std::vector<int> found = codes_in_text(text);
+        if (code == 0)
+            ASSERT_TRUE(found.empty()) << "case " << n << ": " << trimmed_line(text, 0);
+        else
+            ASSERT_EQ(found, std::vector<int>{code}) << "case " << n << ": " << trimmed_line(text, 0);
+        ++seen[code];
+    }
+    for (int c = 0; c < BEDFORM_CODE_COUNT; ++c)
+        EXPECT_GT(seen[c], 0) << "no case gave code " << c << " (" << BEDFORM_CODES[c].name << ")";
 }

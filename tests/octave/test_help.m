@@ -102,3 +102,38 @@
 %!   next = numel(readme) - e + 1;
 %! end
 %! check_citations([readme(1:s - 1) readme(e + next:end)], readme(e + 1:e + next - 1), 'the README');
+
+%!test
+%! % velmoran07m_cases: its inputs are IN1 elements 1 to 15 at their
+%! % positions with their units, its results are the fields it returns, and
+%! % its code table is the classification's (velmoran07 --bedform-codes).
+%! text = get_help_text('velmoran07m_cases');
+%! assert(strncmp(strtrim(text), 'VELMORAN07M_CASES', 17));
+%! layout = read_layout();
+%! in1 = layout(cellfun(@(r) strcmp(r{1}, 'IN1'), layout));
+%! body = help_section(text, 'NAMES');
+%! listed = regexp(body, '^\s+(\d+)\s+([A-Za-z]\w*)\s+(\S+(?: C)?)\s', 'tokens', 'lineanchors');
+%! assert(numel(listed), 15);
+%! for k = 1:15
+%!   assert(listed{k}, in1{k}(2:4));
+%! end
+%! R = velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4);
+%! fields = fieldnames(R);
+%! body = help_section(text, 'RESULTS');
+%! named = regexp(body, '[a-z][a-z0-9]*(?:_[a-z0-9]+)+|(?<=R\.)[a-z_]+', 'match');
+%! named = unique(named);
+%! assert(sort(named), sort(fields'));
+%! cli = fullfile(fileparts(which('velmoran07m')), 'velmoran07');
+%! [status, codes] = system(['"' cli '" --bedform-codes']);
+%! assert(status, 0);
+%! codes = regexp(codes, '^(\d+),(\w+),"([^"\n]*)"$', 'tokens', 'lineanchors');
+%! assert(numel(codes), numel(R.bedform_names));
+%! body = help_section(text, 'BEDFORM CODES');
+%! listed = regexp(body, '^\s+(\d+)\s+(\w+)\s', 'tokens', 'lineanchors');
+%! assert(numel(listed), numel(codes));
+%! for k = 1:numel(codes)
+%!   assert(listed{k}, codes{k}(1:2));
+%!   assert(R.bedform_names{k}, codes{k}{2});
+%!   assert(R.bedform_messages{k}, codes{k}{3});
+%!   assert(isempty(codes{k}{3}) || ! isempty(strfind(body, strtrim(codes{k}{3}))), ['the help lacks ' codes{k}{3}]);
+%! end

@@ -1,0 +1,117 @@
+// MEX entry point of velmoran07m_cases, the named form of a matrix call:
+// R = velmoran07m_cases('water_depth', h, 'grain_diameter', D, ...). It
+// describes the host's arrays, lets the host-free part parse the names and
+// run the rows, and makes the result struct: one N x 1 field per element of
+// OUT1 and OUT2, R.units, R.bedform_code (int32) and the code table in
+// R.bedform_names and R.bedform_messages (entry k + 1 is code k).
+#include <mex.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "gateway/named_cases.hpp"
+
+using namespace velmoran;
+
+namespace {
+
+constexpr int EXTRA_FIELDS = 4;  // units, bedform_code, bedform_names, bedform_messages
+
+ArgumentArray describe(const mxArray* a) {
+    ArgumentArray d;
+    d.is_double = mxIsDouble(a);
+    d.is_sparse = mxIsSparse(a);
+    d.is_complex = mxIsComplex(a);
+    d.rows = mxGetM(a);
+    d.cols = mxGetN(a);
+    d.data = d.is_double && !d.is_sparse && !d.is_complex ? mxGetPr(a) : nullptr;
+    return d;
+}
+
+mxArray* make_units() {
+    const char* names[NAMED_OUTPUT_COUNT];
+    for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) names[k] = named_output(k).name;
+    mxArray* units = mxCreateStructMatrix(1, 1, NAMED_OUTPUT_COUNT, names);
+    for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k)
+        mxSetFieldByNumber(units, 0, k, mxCreateString(named_output(k).unit));
+    return units;
+}
+
+mxArray* make_code_cell(bool messages) {
+    mxArray* cell = mxCreateCellMatrix(BEDFORM_CODE_COUNT, 1);
+    for (int c = 0; c < BEDFORM_CODE_COUNT; ++c)
+        mxSetCell(cell, c, mxCreateString(messages ? BEDFORM_CODES[c].message : BEDFORM_CODES[c].name));
+    return cell;
+}
+
+struct Outcome {
+    NamedCallMessage error;
+    bool failed = false;
+    const CallMessage* warning = nullptr;
+};
+
+// Everything with a destructor lives in here, so that nothing is left
+// behind when the host's error operation unwinds the call.
+void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (nlhs > 1) {
+        outcome.failed = true;
+        outcome.error.identifier = "velmoran07m_cases:outputCount";
+        std::snprintf(outcome.error.text, sizeof outcome.error.text,
+                      "returns one output, the struct of results");
+        return;
+    }
+    std::vector<NamedArgument> arguments(nrhs);
+    std::vector<char*> strings;
+    for (int i = 0; i < nrhs; ++i) {
+        if (mxIsChar(prhs[i]) && mxGetM(prhs[i]) <= 1) {
+            char* s = mxArrayToString(prhs[i]);
+            strings.push_back(s);
+            arguments[i].text = s;
+        } else {
+            arguments[i].array = describe(prhs[i]);
+        }
+    }
+    NamedCases cases;
+    const bool ok = parse_named_cases(nrhs, arguments.data(), cases, outcome.error);
+    for (char* s : strings) mxFree(s);
+    if (!ok) {
+        outcome.failed = true;
+        return;
+    }
+
+    const std::size_t N = cases.case_count;
+    const char* names[NAMED_OUTPUT_COUNT + EXTRA_FIELDS];
+    for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) names[k] = named_output(k).name;
+    names[NAMED_OUTPUT_COUNT] = "units";
+    names[NAMED_OUTPUT_COUNT + 1] = "bedform_code";
+    names[NAMED_OUTPUT_COUNT + 2] = "bedform_names";
+    names[NAMED_OUTPUT_COUNT + 3] = "bedform_messages";
+    mxArray* R = mxCreateStructMatrix(1, 1, NAMED_OUTPUT_COUNT + EXTRA_FIELDS, names);
+    double* fields[NAMED_OUTPUT_COUNT];
+    for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) {
+        // Every element is written by the rows: no zero fill.
+        mxArray* column = mxCreateUninitNumericMatrix(N, 1, mxDOUBLE_CLASS, mxREAL);
+        fields[k] = mxGetPr(column);
+        mxSetFieldByNumber(R, 0, k, column);
+    }
+    mxArray* codes = mxCreateUninitNumericMatrix(N, 1, mxINT32_CLASS, mxREAL);
+    mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT, make_units());
+    mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 1, codes);
+    mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 2, make_code_cell(false));
+    mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 3, make_code_cell(true));
+
+    const ThreadChoice threads = requested_thread_count();
+    if (threads.setting_ignored) outcome.warning = &diagnostic(Diagnostic::threads);
+    run_named_cases(cases, fields, static_cast<std::int32_t*>(mxGetData(codes)), threads.count);
+    plhs[0] = R;
+}
+
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    Outcome outcome;
+    run(outcome, nlhs, plhs, nrhs, prhs);
+    // The texts are passed as arguments of "%s": a '%' in them is not a format.
+    if (outcome.failed) mexErrMsgIdAndTxt(outcome.error.identifier, "%s", outcome.error.text);
+    if (outcome.warning) mexWarnMsgIdAndTxt(outcome.warning->identifier, "%s", outcome.warning->text);
+}

@@ -1,0 +1,86 @@
+// The named form of a matrix call, host-free: name-value pairs whose names
+// are the IN1 element names of the layout table (ground/case_layout.hpp),
+// scalars repeated against vectors of one length N, defaults for what is
+// not given; the rows run through the matrix runner, and the results go to
+// one column per element of OUT1 and OUT2, plus the bedform code of each
+// row. Sand only: the mud options (IOPT1 7 and 10, time_step, ulva_cover,
+// the IN2 parameters) need CONC and BEDCHA, one case per call.
+#pragma once
+
+#include <cstddef>
+
+#include "gateway/call_arguments.hpp"
+#include "gateway/matrix_runner.hpp"
+
+namespace velmoran {
+
+// One argument of a named call as the front end sees it: either text
+// (`text` not null, a name or a formula by name) or an array.
+struct NamedArgument {
+    const char* text = nullptr;  // null-terminated; null when not text
+    ArgumentArray array{};       // when not text
+};
+
+// An error of the named call: identifier "velmoran07m_cases:<name>" and a
+// text that may quote the user's name.
+struct NamedCallMessage {
+    const char* identifier = nullptr;
+    char text[512] = {};
+};
+
+// The default of an IN1 element that is not given. `required`: no default,
+// the call must give it.
+struct NamedDefault {
+    int position;  // in1::
+    double value;
+    bool required;
+};
+// IOPT1 1 (Engelund-Hansen); no current (speed 0, at 1 m, direction 0); no
+// waves (height 0, period 0, direction 0); no given ripple (0, 0); no slope;
+// quartz grains, 2650 kg/m^3; sea water of salinity 35 at 10 deg C. Depth
+// and grain diameter must be given.
+inline constexpr NamedDefault NAMED_DEFAULTS[MATRIX_IN1_COLUMNS] = {
+    {in1::IOPT1, 1.0, false},           {in1::water_depth, 0.0, true},
+    {in1::current_speed, 0.0, false},   {in1::current_height, 1.0, false},
+    {in1::current_direction, 0.0, false}, {in1::wave_height, 0.0, false},
+    {in1::wave_period, 0.0, false},     {in1::wave_direction, 0.0, false},
+    {in1::grain_diameter, 0.0, true},   {in1::ripple_height, 0.0, false},
+    {in1::ripple_length, 0.0, false},   {in1::bed_slope, 0.0, false},
+    {in1::sediment_density, 2650.0, false}, {in1::salinity, 35.0, false},
+    {in1::water_temperature, 10.0, false},
+};
+
+// The rows of a named call: where each IN1 element of a row is read from
+// (the caller's arrays, which must outlive the run, or one value here).
+class NamedCases {
+public:
+    NamedCases() = default;
+    NamedCases(const NamedCases&) = delete;  // rows points into itself
+    NamedCases& operator=(const NamedCases&) = delete;
+
+    std::size_t case_count = 0;
+    RowInputs rows{};
+    CallBuffers buffers{};  // no mud: CONC, BEDCHA 0, no IN2 overrides
+    double values[MATRIX_IN1_COLUMNS] = {};  // the scalars and defaults
+};
+
+// Reads `count` arguments as name-value pairs and fills `cases`, or returns
+// false with the message of the first thing wrong: an odd count, a name
+// that is not text or not an IN1 element (or one of the mud), a name given
+// twice, a value that is not a real full double scalar or vector, vectors of
+// different lengths, a formula that is not 1 to 5 or one of their names, a
+// wave height without its period, or a missing depth or grain diameter.
+bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& cases,
+                       NamedCallMessage& error);
+
+// Output fields of the named call, in order: the OUT1 then the OUT2
+// elements of the layout table (their names are distinct).
+constexpr int NAMED_OUTPUT_COUNT = OUT1_SIZE + OUT2_SIZE;
+const LayoutElement& named_output(int k);
+
+// Runs the rows; field k's column is fields[k] (N values, or null when not
+// wanted), the codes go to bedform_code (null: not wanted).
+void run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
+                     std::int32_t* bedform_code, int threads);
+
+}  // namespace velmoran

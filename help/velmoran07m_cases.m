@@ -1,0 +1,129 @@
+% VELMORAN07M_CASES  Sand cases of velmoran07m by name: inputs and results as named columns.
+%
+%   R = velmoran07m_cases('water_depth', H, 'grain_diameter', D, NAME, VALUE, ...)
+%
+%   Runs one sand case per row, as the matrix call [OUT1, OUT2] =
+%   velmoran07m(IN1) does, with the inputs given by the names of the IN1
+%   elements (help velmoran07m) and the results returned by name. Each
+%   VALUE is a scalar or a vector; every vector has the same length N, and
+%   a scalar applies to every case. With scalars only, N is 1. The rows run
+%   side by side on the threads the module uses (VELMORAN_THREADS), and the
+%   numbers are those of the matrix call to the last bit.
+%
+%   Example: a tidal cycle of a current over medium sand with a swell.
+%     t = (0:0.25:12.5)';
+%     R = velmoran07m_cases('water_depth', 20, 'grain_diameter', 3e-4, ...
+%                           'current_speed', abs(0.8*sin(2*pi*t/12.42)), ...
+%                           'wave_height', 1.5, 'wave_period', 9, ...
+%                           'IOPT1', 'van_rijn');
+%     plot(t, R.mass_transport_rate); ylabel(R.units.mass_transport_rate);
+%     R.bedform_names(R.bedform_code + 1)   % the bedform type of each case
+%
+%   NAMES -- the inputs, IN1 elements 1 to 15, with their defaults:
+%      1  IOPT1                    -        1    the transport formula: 1 to 5
+%                                                 or engelund_hansen,
+%                                                 einstein_brown, stream_power,
+%                                                 yalin, van_rijn
+%      2  water_depth              m        (required)
+%      3  current_speed            m/s      0    no current
+%      4  current_height           m        1    the speed is the speed at 1 m
+%      5  current_direction        deg      0
+%      6  wave_height              m        0    no waves; a height needs a
+%                                                 wave_period
+%      7  wave_period              s        0
+%      8  wave_direction           deg      0
+%      9  grain_diameter           m        (required)
+%     10  ripple_height            m        0    no given ripple
+%     11  ripple_length            m        0
+%     12  bed_slope                deg      0    no slope
+%     13  sediment_density         kg/m^3   2650 quartz
+%     14  salinity                 ppt      35   the open sea
+%     15  water_temperature        deg C    10
+%   Sand only: the mud options (IOPT1 = 7 and 10, time_step, ulva_cover and
+%   the parameters of IN2) advance a mud bed given by CONC and BEDCHA and
+%   run one case per call, velmoran07m(IN1, CONC, BEDCHA, IN2); their names
+%   are refused here.
+%
+%   RESULTS -- R is a struct with one N x 1 field per element of OUT1 and
+%   OUT2 of velmoran07m (help velmoran07m gives their meanings), named as
+%   there:
+%     OUT1: orbital_velocity, friction_factor, current_at_boundary_layer_top,
+%       current_at_1m, skin_shear_velocity, total_shear_velocity,
+%       roughness_length, settling_velocity, ripple_height, ripple_length,
+%       depth_mean_concentration, suspended_transport_rate,
+%       suspended_transport_direction, mass_transport_rate,
+%       volume_transport_rate, transport_direction
+%     OUT2: orbital_excursion, wave_length, critical_shear_velocity,
+%       suspension_shear_velocity, upper_plane_bed_shear_velocity,
+%       apparent_roughness, effective_wave_current_angle, wave_current_angle,
+%       wave_boundary_layer_thickness, skin_current_shear_velocity,
+%       skin_wave_shear_velocity, crest_shear_velocity,
+%       transport_shear_velocity, total_current_shear_velocity,
+%       total_wave_shear_velocity, crest_amplification, bedload_stop_time,
+%       bedload_restart_time, suspension_stop_time, suspension_restart_time,
+%       bedload_only_percentage, suspension_percentage,
+%       reference_concentration, skin_bed_shear_stress, water_density,
+%       dynamic_viscosity
+%   and
+%     R.units             a struct of the unit of each field, as text
+%     R.bedform_code      N x 1 int32, the bedform code of each case (below)
+%     R.bedform_names     the names of the codes, a cell: code k is entry k + 1
+%     R.bedform_messages  the line of OUT5 each code stands for, likewise
+%
+%   BEDFORM CODES -- the bedform line that the description OUT5 of the
+%   same case shows, as a number: a map of bedform types needs no reading
+%   of text. The line is the type from the table of the grain-size class
+%   and the flow. Under waves and a current on medium and finer sand it is
+%   the ripple type after Qo and Orvo (1998); whether those ripples are
+%   current or wave dominated follows from skin_wave_shear_velocity /
+%   skin_current_shear_velocity (below 0.75 current, above 1.25 waves). On
+%   coarse and very coarse sand under both it is the bedform of the
+%   dominant flow (the current's when that ratio is below 1).
+%      0  none                     no bedform line: no waves and no current
+%                                  on medium or coarser sand
+%      1  no_transport             No transport
+%      2  current_ripples          current ripples
+%      3  wave_ripples             wave ripples
+%      4  wave_ripples_or_upper_flat_bed
+%                                  wave ripples or wave-induced (upper) flat bed
+%      5  wave_upper_flat_bed      wave-induced (upper) flat bed
+%      6  lower_flat_bed           flat bed (lower)
+%      7  lower_flat_bed_or_2d_megaripples
+%                                  flat bed (lower) or 2-d megaripples
+%      8  lower_flat_bed_or_2d_megaripples_or_sand_waves
+%                                  flat bed (lower) or 2-d megaripples or sand waves
+%      9  megaripples_2d           2-D megaripples
+%     10  megaripples_2d_or_sand_waves
+%                                  2-D megaripples or sand waves
+%     11  sand_waves               sand waves
+%     12  sand_waves_or_3d_megaripples
+%                                  sand waves or 3-d megaripples
+%     13  megaripples_3d           3-D megaripples
+%     14  upper_flat_bed_sand_ribbons
+%                                  flat bed (upper) and sand ribbons
+%     15  upper_flat_bed_suspension
+%                                  upper flat bed and sediment in suspension
+%     16  equilibrium_ripples      equilibrium ripples
+%     17  breakoff_ripples         break-off ripples
+%     18  weak_transport_ripples   weak-transport ripples
+%     19  gravel_ripples           possible gravel ripples (e.g. .2 m high & 2 m long)
+%     20  silt_or_clay             No bedform data available
+%     21  cohesive_no_estimate     No bedform estimates for cohesive sediments
+%   (Code 21 is the mud option IOPT1 = 7 of velmoran07m; it does not occur
+%   here.) "velmoran07 --bedform-codes" prints the same table.
+%
+%   ERRORS -- with the identifier velmoran07m_cases:<name>:
+%     pairs         an odd number of arguments
+%     name          a name that is not text
+%     unknownName   a name that is not an IN1 element (the message lists them)
+%     mudOption     a name of the mud options
+%     repeatedName  a name given twice
+%     valueClass    a value that is not a real, full double array
+%     valueSize     a value that is a matrix, not a scalar or a vector
+%     length        vectors of different lengths
+%     formula       IOPT1 not 1 to 5 or the name of a formula
+%     missing       water_depth or grain_diameter not given
+%     wavePeriod    a wave_height without a wave_period
+%     outputCount   more than one output
+%
+%   See also velmoran07m.

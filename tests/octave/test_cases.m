@@ -1,0 +1,184 @@
+% velmoran07m_cases: the named form of the matrix call. Its fields are the
+% matrix call's columns to the last bit, its bedform code is the bedform
+% line of OUT5, the codes do not depend on the thread count, and every
+% refused call carries its identifier.
+
+%!function m = sand_rows(n, seed)
+%!  % Sand rows over every formula and flow: waves, a current, both, none,
+%!  % from silt to gravel.
+%!  rand('seed', seed);
+%!  m = zeros(n, 15);
+%!  m(:, 1) = randi(5, n, 1);
+%!  m(:, 2) = 0.5 + 40 * rand(n, 1);
+%!  m(:, 3) = 2 * rand(n, 1) .^ 2 .* (rand(n, 1) > 0.25);
+%!  m(:, 4) = 0.2 + 2 * rand(n, 1);
+%!  m(:, 5) = 360 * rand(n, 1);
+%!  m(:, 6) = 4 * rand(n, 1) .* (rand(n, 1) > 0.25);
+%!  m(:, 7) = 2 + 14 * rand(n, 1);
+%!  m(:, 8) = 360 * rand(n, 1);
+%!  m(:, 9) = exp(log(4e-5) + (log(3e-3) - log(4e-5)) * rand(n, 1));
+%!  m(:, 10) = 0.02 * rand(n, 1) .* (rand(n, 1) > 0.5);
+%!  m(:, 11) = 0.15 * (m(:, 10) > 0);
+%!  m(:, 12) = 10 * rand(n, 1) - 5;
+%!  m(:, 13) = 2600 + 100 * rand(n, 1);
+%!  m(:, 14) = 35 * rand(n, 1);
+%!  m(:, 15) = 25 * rand(n, 1);
+%!endfunction
+
+%!function args = named(m)
+%!  % The columns of m as name-value pairs, in the order of IN1.
+%!  names = {'IOPT1', 'water_depth', 'current_speed', 'current_height', ...
+%!           'current_direction', 'wave_height', 'wave_period', 'wave_direction', ...
+%!           'grain_diameter', 'ripple_height', 'ripple_length', 'bed_slope', ...
+%!           'sediment_density', 'salinity', 'water_temperature'};
+%!  args = cell(1, 30);
+%!  args(1:2:end) = names;
+%!  for c = 1:15
+%!    args{2 * c} = m(:, c);
+%!  end
+%!endfunction
+
+%!function check_fields(R, o1, o2)
+%!  f = fieldnames(R);
+%!  for k = 1:16
+%!    assert(isequaln(R.(f{k}), o1(:, k)), sprintf('field %s is not OUT1 column %d', f{k}, k));
+%!  end
+%!  for k = 1:26
+%!    assert(isequaln(R.(f{16 + k}), o2(:, k)), sprintf('field %s is not OUT2 column %d', f{16 + k}, k));
+%!  end
+%!endfunction
+
+%!test
+%! % Random rows: every field is its column of the matrix call, bit for bit,
+%! % and the field names and units are the module's layout.
+%! m = sand_rows(3000, 11);
+%! [o1, o2] = velmoran07m(m);
+%! R = velmoran07m_cases(named(m){:});
+%! check_fields(R, o1, o2);
+%! assert(size(R.bedform_code), [3000 1]);
+%! assert(class(R.bedform_code), 'int32');
+%! cli = fullfile(fileparts(which('velmoran07m')), 'velmoran07');
+%! [status, text] = system(['"' cli '" --layout']);
+%! rows = regexp(text, '^(OUT[12]),\d+,(\w+),([^\n]*)$', 'tokens', 'lineanchors');
+%! f = fieldnames(R);
+%! assert(f(1:42), cellfun(@(r) r{2}, rows, 'UniformOutput', false)');
+%! for k = 1:42
+%!   assert(R.units.(rows{k}{2}), rows{k}{3});
+%! end
+
+%!test
+%! % Scalars stand for every row, defaults for what is not given, and a
+%! % formula by name is its number.
+%! n = 500;
+%! m = sand_rows(n, 12);
+%! d = [1 0 0 1 0 0 0 0 0 0 0 0 2650 35 10];   % the defaults
+%! x = repmat(d, n, 1);
+%! x(:, 2) = m(:, 2);
+%! x(:, 3) = m(:, 3);
+%! x(:, 9) = 2.5e-4;
+%! x(:, 1) = 5;
+%! [o1, o2] = velmoran07m(x);
+%! R = velmoran07m_cases('water_depth', m(:, 2)', 'current_speed', m(:, 3), ...
+%!                       'grain_diameter', 2.5e-4, 'IOPT1', 'van_rijn');
+%! check_fields(R, o1, o2);
+%! formulas = {'engelund_hansen', 'einstein_brown', 'stream_power', 'yalin', 'van_rijn'};
+%! for k = 1:5
+%!   a = velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4, 'current_speed', 0.7, ...
+%!                         'wave_height', 1, 'wave_period', 8, 'IOPT1', formulas{k});
+%!   b = velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4, 'current_speed', 0.7, ...
+%!                         'wave_height', 1, 'wave_period', 8, 'IOPT1', k);
+%!   assert(isequaln(a, b));
+%!   [p1, p2] = velmoran07m([k 10 0.7 1 0 1 8 0 3e-4 0 0 0 2650 35 10]);
+%!   check_fields(a, p1, p2);
+%! end
+%! % Scalars only: one case. Empty vectors: no case.
+%! assert(size(b.mass_transport_rate), [1 1]);
+%! e = velmoran07m_cases('water_depth', zeros(0, 1), 'grain_diameter', 3e-4);
+%! assert(size(e.mass_transport_rate), [0 1]);
+%! assert(size(e.bedform_code), [0 1]);
+
+%!test
+%! % Every code is the bedform line of its case's OUT5: the one line of the
+%! % text that is a message of the code table (none for code 0).
+%! m = sand_rows(2500, 13);
+%! R = velmoran07m_cases(named(m){:});
+%! messages = strtrim(R.bedform_messages);
+%! seen = false(numel(messages), 1);
+%! for r = 1:rows(m)
+%!   [~, ~, ~, ~, t] = velmoran07m(m(r, :));
+%!   lines = strtrim(cellstr(t));
+%!   found = find(ismember(messages(2:end), lines));
+%!   c = double(R.bedform_code(r));
+%!   if c == 0 && ! isempty(found)
+%!     error('row %d: code 0 but the text has "%s"', r, messages{found(1) + 1});
+%!   elseif c > 0
+%!     assert(found, c, sprintf('row %d: code %d (%s) for the text "%s"', r, c, messages{c + 1}, ...
+%!                               strjoin(lines', ' | ')));
+%!   end
+%!   seen(c + 1) = true;
+%! end
+%! % Every code but the mud option's (21) occurs among these rows.
+%! assert(find(! seen)', 22);
+
+%!test
+%! % The same bits, codes included, on any number of threads.
+%! m = sand_rows(6000, 14);
+%! old = getenv('VELMORAN_THREADS');
+%! setenv('VELMORAN_THREADS', '1');
+%! a = velmoran07m_cases(named(m){:});
+%! for t = {'3', '8', ''}
+%!   if isempty(t{1})
+%!     unsetenv('VELMORAN_THREADS');
+%!   else
+%!     setenv('VELMORAN_THREADS', t{1});
+%!   end
+%!   b = velmoran07m_cases(named(m){:});
+%!   assert(isequaln(a, b), ['the results differ on threads ' t{1}]);
+%! end
+%! setenv('VELMORAN_THREADS', old);
+
+%!test
+%! % Each refusal and its identifier.
+%! ok = {'water_depth', 10, 'grain_diameter', 3e-4};
+%! cases = {
+%!   {'water_depth', 10, 'grain_diameter'},                 'pairs'
+%!   [{3, 10}, ok],                                          'name'
+%!   [ok, {'depth', 3}],                                     'unknownName'
+%!   [ok, {'time_step', 60}],                                'mudOption'
+%!   [ok, {'CSULVA', 100}],                                  'mudOption'
+%!   [ok, {'water_depth', 5}],                               'repeatedName'
+%!   [ok, {'current_speed', int32(1)}],                      'valueClass'
+%!   [ok, {'current_speed', 'fast'}],                        'valueClass'
+%!   [ok, {'current_speed', sparse(1)}],                     'valueClass'
+%!   [ok, {'current_speed', 1 + 2i}],                        'valueClass'
+%!   [ok, {'current_speed', ones(3, 2)}],                    'valueSize'
+%!   {'water_depth', [1; 2; 3], 'grain_diameter', [1; 2] * 1e-4}, 'length'
+%!   [ok, {'IOPT1', 7}],                                     'formula'
+%!   [ok, {'IOPT1', [1; 2.5]}],                              'formula'
+%!   [ok, {'IOPT1', 'bagnold'}],                             'formula'
+%!   {'water_depth', 10},                                    'missing'
+%!   {},                                                     'missing'
+%!   [ok, {'wave_height', 1}],                               'wavePeriod'
+%! };
+%! for k = 1:rows(cases)
+%!   id = '';
+%!   try
+%!     velmoran07m_cases(cases{k, 1}{:});
+%!   catch err
+%!     id = err.identifier;
+%!   end
+%!   assert(id, ['velmoran07m_cases:' cases{k, 2}]);
+%! end
+%! id = '';
+%! try
+%!   [a, b] = velmoran07m_cases(ok{:});
+%! catch err
+%!   id = err.identifier;
+%! end
+%! assert(id, 'velmoran07m_cases:outputCount');
+%! % The message names what to give instead.
+%! try
+%!   velmoran07m_cases(ok{:}, 'depth', 3);
+%! catch err
+%!   assert(! isempty(strfind(err.message, 'did you mean ''water_depth''')));
+%! end
