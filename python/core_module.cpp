@@ -21,6 +21,8 @@
 #include "gateway/matrix_runner.hpp"
 #include "gateway/module_call.hpp"
 #include "gateway/mud_series.hpp"
+#include "gateway/named_cases.hpp"
+#include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
 
@@ -169,6 +171,118 @@ py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads) {
     return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
 }
 
+// The results of many sand cases in memory that numpy takes over: one
+// block of the 42 output columns (OUT1 then OUT2, N values each) and the
+// bedform code of each row.
+struct CaseColumns {
+    std::size_t N = 0;
+    double* block = nullptr;
+    std::int32_t* codes = nullptr;
+
+    explicit CaseColumns(std::size_t n) : N(n) {
+        block = static_cast<double*>(std::malloc(std::max<std::size_t>(1, NAMED_OUTPUT_COUNT * n) * sizeof(double)));
+        codes = static_cast<std::int32_t*>(std::malloc(std::max<std::size_t>(1, n) * sizeof(std::int32_t)));
+        if (!block || !codes) {
+            std::free(block);
+            std::free(codes);
+            throw std::bad_alloc();
+        }
+    }
+    ~CaseColumns() {
+        std::free(block);
+        std::free(codes);
+    }
+    RowOutputs outputs() const { return matrix_row_outputs(N, block, block + OUT1_SIZE * N, codes); }
+
+    // (42 x N float64 array, N int32 array), owning the memory.
+    py::tuple take() {
+        const auto n = static_cast<py::ssize_t>(N);
+        const auto item = static_cast<py::ssize_t>(sizeof(double));
+        py::capsule block_owner(block, [](void* p) { std::free(p); });
+        py::capsule code_owner(codes, [](void* p) { std::free(p); });
+        py::array_t<double> values({static_cast<py::ssize_t>(NAMED_OUTPUT_COUNT), n}, {item * n, item}, block,
+                                   block_owner);
+        py::array_t<std::int32_t> code_array({n}, {static_cast<py::ssize_t>(sizeof(std::int32_t))}, codes,
+                                             code_owner);
+        block = nullptr;
+        codes = nullptr;
+        return py::make_tuple(values, code_array);
+    }
+};
+
+int thread_count(int threads, const CallMessage*& warning) {
+    if (threads > 0) return threads;
+    const ThreadChoice choice = requested_thread_count();
+    if (choice.setting_ignored) warning = &diagnostic(Diagnostic::threads);
+    return choice.count;
+}
+
+// Sand cases from a matrix IN1 (or one vector): the module's checks of a
+// call with one input and two outputs, then the rows on the worker threads,
+// with their bedform codes. Returns (columns, codes, error, warning).
+py::tuple matrix_cases(const py::tuple& in1, int threads) {
+    Arguments args({in1});
+    CallBuffers b;
+    const CallMessage* warning = nullptr;
+    if (const CallMessage* e = check_call_arguments(2, 1, args.inputs.data(), b))
+        return py::make_tuple(py::none(), py::none(), message(e), py::none());
+    RowInputs rows;
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
+        rows.columns[c] = b.matrix ? b.matrix_in1 + b.case_count * c : b.IN1 + c;
+        rows.steps[c] = b.matrix ? 1 : 0;
+    }
+    CaseColumns out(b.case_count);
+    threads = thread_count(threads, warning);
+    {
+        py::gil_scoped_release unlocked;
+        run_case_rows(b, rows, b.case_count, out.outputs(), threads);
+    }
+    py::tuple made = out.take();
+    return py::make_tuple(made[0], made[1], py::none(), message(warning));
+}
+
+// Sand cases from name-value pairs, as velmoran07m_cases takes them: a
+// value is text (a formula by name) or an argument tuple of a scalar or a
+// vector. Returns (columns, codes, error, warning).
+py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pairs, int threads) {
+    std::vector<py::tuple> arrays;
+    std::vector<std::string> texts;
+    texts.reserve(2 * pairs.size());
+    std::vector<int> array_at(pairs.size(), -1);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        texts.push_back(pairs[i].first);
+        if (py::isinstance<py::str>(pairs[i].second)) {
+            texts.push_back(pairs[i].second.cast<std::string>());
+        } else {
+            texts.emplace_back();
+            array_at[i] = static_cast<int>(arrays.size());
+            arrays.push_back(pairs[i].second.cast<py::tuple>());
+        }
+    }
+    Arguments args(arrays);
+    std::vector<NamedArgument> named(2 * pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        named[2 * i].text = texts[2 * i].c_str();
+        if (array_at[i] < 0)
+            named[2 * i + 1].text = texts[2 * i + 1].c_str();
+        else
+            named[2 * i + 1].array = args.inputs[array_at[i]];
+    }
+    NamedCases cases;
+    NamedCallMessage error;
+    if (!parse_named_cases(static_cast<int>(named.size()), named.data(), cases, error))
+        return py::make_tuple(py::none(), py::none(), py::make_tuple(error.identifier, error.text), py::none());
+    const CallMessage* warning = nullptr;
+    CaseColumns out(cases.case_count);
+    threads = thread_count(threads, warning);
+    {
+        py::gil_scoped_release unlocked;
+        run_case_rows(cases.buffers, cases.rows, cases.case_count, out.outputs(), threads);
+    }
+    py::tuple made = out.take();
+    return py::make_tuple(made[0], made[1], py::none(), message(warning));
+}
+
 // The core alone: run_case on every row of a column-major M x 15..17
 // matrix, in order on the calling thread, as a matrix call runs a row
 // (columns 1 to 15; 16 and 17 are 0). The benchmarks' reference. Returns
@@ -203,10 +317,18 @@ py::tuple core_loop(const FArray& in1) {
     return py::make_tuple(out1, out2, seconds);
 }
 
-py::list name_table(const char* const* names, const char* const* units, int n) {
-    py::list out;
-    for (int i = 0; i < n; ++i) out.append(py::make_tuple(names[i], units[i]));
-    return out;
+// Every argument's elements from the layout table: name, unit, position
+// (0-based element, or column of a table) and span.
+py::dict layout_table() {
+    py::dict layout;
+    for (const ArgumentLayout& a : ARGUMENT_LAYOUTS) {
+        py::list elements;
+        for (int i = 0; i < a.count; ++i)
+            elements.append(py::make_tuple(a.elements[i].name, a.elements[i].unit, a.elements[i].position,
+                                           a.elements[i].span));
+        layout[a.argument] = elements;
+    }
+    return layout;
 }
 
 }  // namespace
@@ -233,15 +355,19 @@ PYBIND11_MODULE(_core, m) {
         }
         return out;
     });
-    py::dict layout;
-    layout["IN1"] = name_table(IN1_NAMES, IN1_UNITS, IN1_SIZE);
-    layout["IN2"] = name_table(COHESIVE_PARAMETER_NAMES, COHESIVE_PARAMETER_UNITS, COHESIVE_PARAMETER_COUNT);
-    layout["OUT1"] = name_table(OUT1_NAMES, OUT1_UNITS, OUT1_SIZE);
-    layout["OUT2"] = name_table(OUT2_NAMES, OUT2_UNITS, OUT2_SIZE);
-    layout["OUT3"] = name_table(OUT3_NAMES, OUT3_UNITS, OUT3_SIZE);
-    layout["OUT4"] = name_table(OUT4_COLUMN_NAMES, OUT4_COLUMN_UNITS, 3);
-    layout["BEDCHA"] = name_table(BEDCHA_COLUMN_NAMES, BEDCHA_COLUMN_UNITS, 3);
-    layout["CONC"] = py::make_tuple(CONC_NAME, CONC_UNIT);
-    m.attr("LAYOUT") = layout;
+    m.def("matrix_cases", &matrix_cases, py::arg("in1"), py::arg("threads") = 0);
+    m.def("named_cases", &named_cases, py::arg("pairs"), py::arg("threads") = 0);
+    m.attr("LAYOUT") = layout_table();
+    py::list defaults;
+    for (const NamedDefault& d : NAMED_DEFAULTS)
+        defaults.append(py::make_tuple(IN1_ELEMENTS[d.position].name, d.value, d.required));
+    m.attr("CASE_DEFAULTS") = defaults;
+    py::list formulas;
+    for (const char* f : TRANSPORT_FORMULA_NAMES) formulas.append(f);
+    m.attr("FORMULAS") = formulas;
+    py::list bedforms;
+    for (const BedformCodeEntry& e : BEDFORM_CODES)
+        bedforms.append(py::make_tuple(static_cast<int>(e.code), e.name, e.message));
+    m.attr("BEDFORM_CODES") = bedforms;
     m.attr("VERSION") = py::str(VERSION_TEXT);
 }

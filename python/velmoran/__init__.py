@@ -7,7 +7,8 @@ messages and results, bit for bit.
     One call of the module with all seven outputs (``OUT1`` to ``OUT7``).
 ``cases(in1=None, *, threads=None, **named)``
     Many sand cases, from an N x 15..17 array or from named columns, on the
-    worker threads; returns a :class:`Cases` mapping of named output arrays.
+    worker threads; returns a :class:`Cases` mapping of named output arrays
+    with their units and the bedform code of each case.
 ``mud_steps(forcing, conc, bed, in2=None, *, threads=None)``
     A mud bed advanced step by step, for one site or many.
 
@@ -37,39 +38,38 @@ from . import _core
 __all__ = [
     "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "Series", "VelmoranError",
     "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
-    "UNITS", "FORMULAS",
+    "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES",
 ]
 
 VERSION = _core.VERSION
 
-#: Every argument's elements as (name, unit), from the core's layout table.
-LAYOUT = {k: tuple(tuple(e) for e in v) if k != "CONC" else tuple(v)
-          for k, v in _core.LAYOUT.items()}
+#: Every argument's elements as (name, unit), in position order, from the
+#: core's layout table (the one that the help and ``velmoran07 --layout`` read).
+LAYOUT = {arg: tuple((name, unit) for name, unit, _, _ in elements)
+          for arg, elements in _core.LAYOUT.items()}
 #: Names of the IN1 elements, in order (element 1 is IOPT1).
 INPUT_NAMES = tuple(name for name, _ in LAYOUT["IN1"])
-#: Names of the outputs of a sand case: OUT1 then OUT2 elements.
+#: Names of the numeric outputs of a sand case: OUT1 then OUT2 elements.
 OUTPUT_NAMES = tuple(name for name, _ in LAYOUT["OUT1"] + LAYOUT["OUT2"])
+#: The bedform types: (code, name, the bedform line of OUT5 it stands for).
+BEDFORM_CODES = tuple(tuple(e) for e in _core.BEDFORM_CODES)
+#: Name of each bedform code (index = code).
+BEDFORM_NAMES = tuple(name for _, name, _ in BEDFORM_CODES)
 #: Unit of every named input and output.
 UNITS = {name: unit for name, unit in LAYOUT["IN1"] + LAYOUT["OUT1"] + LAYOUT["OUT2"]}
-assert len(set(OUTPUT_NAMES)) == len(OUTPUT_NAMES)
+UNITS["bedform_code"] = "-"
 
 #: The transport formulas of IOPT1 1 to 5 by name.
-FORMULAS = {"engelund_hansen": 1, "einstein_brown": 2, "stream_power": 3, "yalin": 4,
-            "van_rijn": 5}
+FORMULAS = {name: k + 1 for k, name in enumerate(_core.FORMULAS)}
 
-#: The named inputs of a sand case: the first 15 elements of IN1 (a matrix
-#: call reads no more), IOPT1 also as ``formula``.
-CASE_INPUTS = INPUT_NAMES[:15]
-#: Values of the named inputs that are not given: no current (measured at
-#: 1 m), no waves, no slope, no given ripple, quartz sand in sea water of
-#: salinity 35 at 10 deg C, formula 1. Water depth and grain diameter have
-#: no default.
-CASE_DEFAULTS = {
-    "IOPT1": 1.0, "current_speed": 0.0, "current_height": 1.0, "current_direction": 0.0,
-    "wave_height": 0.0, "wave_period": 0.0, "wave_direction": 0.0, "ripple_height": 0.0,
-    "ripple_length": 0.0, "bed_slope": 0.0, "sediment_density": 2650.0, "salinity": 35.0,
-    "water_temperature": 10.0,
-}
+#: The named inputs of a sand case: the elements of IN1 that a matrix call
+#: reads (IOPT1 also as ``formula``).
+CASE_INPUTS = tuple(name for name, _, _ in _core.CASE_DEFAULTS)
+#: Values of the named inputs that are not given, as velmoran07m_cases takes
+#: them: no current (at 1 m), no waves, no slope, no given ripple, quartz
+#: sand (2650 kg/m^3) in sea water of salinity 35 at 10 deg C, formula 1.
+#: ``water_depth`` and ``grain_diameter`` have no default.
+CASE_DEFAULTS = {name: value for name, value, required in _core.CASE_DEFAULTS if not required}
 
 
 class VelmoranError(ValueError):
@@ -191,105 +191,104 @@ def run(in1, conc=None, bed=None, in2=None, *, nargout=7, threads=None):
 class Cases(dict):
     """The outputs of many sand cases: a dict from output name
     (``OUTPUT_NAMES``, the OUT1 then OUT2 elements) to a float64 array of the
-    cases' shape. ``.units`` maps every name to its unit; ``.OUT1`` and
+    cases' shape, and ``"bedform_code"``, an int32 array of the code of the
+    bedform line of each case's description (``BEDFORM_CODES``; the same
+    as reading OUT5). ``.units`` maps every name to its unit; ``.OUT1`` and
     ``.OUT2`` are the N x 16 and N x 26 matrices (Fortran order) that the
-    named arrays are views of."""
+    named arrays are views of; ``.shape`` is the cases' shape."""
 
-    def __init__(self, out1, out2, shape):
+    def __init__(self, block, codes, shape):
         super().__init__()
-        self.OUT1, self.OUT2 = out1, out2
+        self.OUT1, self.OUT2 = block[:16].T, block[16:].T
         self.shape = shape
-        names1 = LAYOUT["OUT1"]
-        for c, (name, _) in enumerate(names1):
-            self[name] = out1[:, c].reshape(shape)
-        for c, (name, _) in enumerate(LAYOUT["OUT2"]):
-            self[name] = out2[:, c].reshape(shape)
+        for k, name in enumerate(OUTPUT_NAMES):
+            self[name] = block[k].reshape(shape)
+        self["bedform_code"] = codes.reshape(shape)
         self.units = {name: UNITS[name] for name in self}
 
+    @property
+    def bedform_names(self):
+        """The name of each case's bedform code (an array of str)."""
+        return _np.asarray(BEDFORM_NAMES)[self["bedform_code"]]
 
-def _formula_values(v):
-    """IOPT1 given by number or by formula name (``FORMULAS``)."""
+
+def _named_value(v):
+    """A named input as the named call takes it: text (a formula by name),
+    or an array; an array of formula names becomes their numbers (an
+    unknown name stays text, for the call to refuse)."""
     a = _np.asarray(v)
-    if a.dtype.kind in "US":
-        codes = {**FORMULAS, **{k.encode(): n for k, n in FORMULAS.items()}}
-        try:
-            return _np.vectorize(lambda s: codes[s], otypes=[_np.float64])(a)
-        except KeyError as e:
-            raise VelmoranError("velmoran:formula",
-                                f"unknown formula {e.args[0]!r}; the formulas are {', '.join(FORMULAS)}") from None
-    return a
-
-
-def _named_matrix(named):
-    """The N x 15 Fortran-order IN1 of named columns broadcast together, and
-    the broadcast shape."""
-    if "formula" in named:
-        if "IOPT1" in named:
-            raise VelmoranError("velmoran:formula", "give the formula as IOPT1 or as formula, not both")
-        named = dict(named)
-        named["IOPT1"] = named.pop("formula")
-    unknown = [k for k in named if k not in CASE_INPUTS]
+    if a.dtype.kind not in "US":
+        return a
+    if a.ndim == 0:
+        return str(a)
+    names = a.astype(str)
+    unknown = [n for n in _np.unique(names) if n not in FORMULAS]
     if unknown:
-        raise VelmoranError("velmoran:name",
-                            f"unknown input {unknown[0]!r}; the inputs are {', '.join(CASE_INPUTS)} (and formula)")
-    missing = [k for k in CASE_INPUTS if k not in named and k not in CASE_DEFAULTS]
-    if missing:
-        raise VelmoranError("velmoran:missing", f"{' and '.join(missing)} must be given (no default)")
-    columns = []
-    for k in CASE_INPUTS:
-        v = named.get(k, CASE_DEFAULTS.get(k))
-        v = _formula_values(v) if k == "IOPT1" else _np.asarray(v)
-        if v.dtype.kind not in "fiu":
-            raise VelmoranError("velmoran:class", f"{k} must be real numbers, not {v.dtype}")
-        columns.append(v)
-    try:
-        shape = _np.broadcast_shapes(*(c.shape for c in columns))
-    except ValueError:
-        shapes = ", ".join(f"{k} {c.shape}" for k, c in zip(CASE_INPUTS, columns) if c.ndim)
-        raise VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
-    n = int(_np.prod(shape, dtype=_np.int64))
-    in1 = _np.empty((n, 15), order="F")
-    for c, v in enumerate(columns):
-        in1[:, c] = v.reshape(-1) if v.shape == shape else _np.broadcast_to(v, shape).reshape(-1)
-    return in1, shape
+        return unknown[0]
+    return _np.vectorize(FORMULAS.__getitem__, otypes=[_np.float64])(names)
+
+
+def _case_result(made):
+    block, codes, error, warning = made
+    if error is not None:
+        raise VelmoranError(*error)
+    if warning is not None:
+        _warnings.warn(VelmoranWarning(*warning), stacklevel=3)
+    return block, codes
 
 
 def cases(in1=None, *, threads=None, **named):
-    """Many sand cases on the worker threads, as the module's matrix call.
+    """Many sand cases on the worker threads, with their bedform codes.
 
     Either ``in1``, an N x 15..17 array of cases in the IN1 layout (only its
-    first 15 columns are read, as the module reads a matrix), or named
-    columns (``CASE_INPUTS``; IOPT1 also as ``formula``, by number or by name
-    of ``FORMULAS``), which broadcast together as numpy broadcasts; those not
-    given take ``CASE_DEFAULTS``; ``water_depth`` and ``grain_diameter`` are
-    required. ``threads``: the number of worker threads (None: the module's
-    default, VELMORAN_THREADS or the CPUs this process may run on).
+    first 15 columns are read, as the module reads a matrix; the module's
+    checks and messages), or named inputs as ``velmoran07m_cases`` takes them
+    (``CASE_INPUTS``; IOPT1 also as ``formula``, 1 to 5 or a name of
+    ``FORMULAS``, also one per case), which broadcast together as numpy
+    broadcasts; those not given take ``CASE_DEFAULTS``; ``water_depth`` and
+    ``grain_diameter`` are required, and ``wave_height`` needs
+    ``wave_period``. ``threads``: the number of worker threads (None: the
+    module's default, VELMORAN_THREADS or the CPUs this process may run on).
 
     Returns :class:`Cases`, arrays of shape (N,) for ``in1``, or of the
-    broadcast shape of the named columns. The cohesive options (IOPT1 7 and
-    10) are refused, as by the module's matrix call; run them through
-    :func:`run` or :func:`mud_steps`. A float64 ``in1`` in Fortran order is
-    read in place; any other is copied once.
+    broadcast shape of the named inputs. The mud options (IOPT1 7 and 10)
+    are refused; run them through :func:`run` or :func:`mud_steps`. A
+    float64 ``in1`` in Fortran order, and named arrays of the broadcast
+    shape that are float64 and C-contiguous, are read in place; any other is
+    copied once.
     """
     nthreads = _threads(threads)
     if in1 is not None:
         if named:
             raise VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")
         arg = _argument(in1, "IN1")
-        rows = arg[3] if _np.ndim(in1) == 2 else 1
-        shape = (rows,)
-    else:
-        matrix, shape = _named_matrix(named)
-        arg = (matrix, True, False) + matrix.shape + (1, 2)
-        rows = matrix.shape[0]
-    if rows == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
-        empty = _np.empty((0, 16), order="F"), _np.empty((0, 26), order="F")
-        return Cases(*empty, shape)
-    if rows == 1 and arg[0] is not None:
-        # One row is a vector to the module: one case, with its checks.
-        arg = (arg[0].reshape(1, -1),) + arg[1:3] + (1, arg[0].size, 1, 2)
-    out1, out2 = _call(2, [arg], nthreads)[:2]
-    return Cases(out1, out2, shape)
+        shape = (arg[3],) if _np.ndim(in1) == 2 else (1,)
+        if arg[3] == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
+            return Cases(_np.empty((len(OUTPUT_NAMES), 0)), _np.empty(0, _np.int32), shape)
+        block, codes = _case_result(_core.matrix_cases(arg, nthreads))
+        return Cases(block, codes, shape)
+
+    pairs = [("IOPT1" if k == "formula" else k, _named_value(v)) for k, v in named.items()]
+    arrays = [v for _, v in pairs if not isinstance(v, str)]
+    try:
+        shape = _np.broadcast_shapes(*(a.shape for a in arrays))
+    except ValueError:
+        shapes = ", ".join(f"{k} {v.shape}" for k, v in pairs if not isinstance(v, str) and v.ndim)
+        raise VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+    n = int(_np.prod(shape, dtype=_np.int64))
+    given = []
+    for k, v in pairs:
+        if not isinstance(v, str):
+            if v.size == 1:
+                v = v.reshape(1, 1)  # a scalar, repeated against the others
+            elif v.shape == shape and v.dtype == _np.float64 and v.flags.c_contiguous:
+                v = v.reshape(-1, 1)  # a view
+            else:
+                v = _np.ascontiguousarray(_np.broadcast_to(v, shape)).reshape(-1, 1)
+            v = _argument(v, k)
+        given.append((k, v))
+    block, codes = _case_result(_core.named_cases(given, nthreads))
+    return Cases(block, codes, shape)
 
 
 Series = _namedtuple("Series", "OUT3 CONC BEDCHA OUT1")

@@ -46,15 +46,26 @@ def _matrix_cases(keep, threads, block):
     return _np.stack([result[name] for name in keep], axis=-1)
 
 
+def _split(stacked, keep):
+    """The named outputs of the stacked chunks (the codes back to int32)."""
+    out = {}
+    for k, name in enumerate(keep):
+        a = stacked[..., k]
+        out[name] = a.astype(_np.int32) if name == "bedform_code" else a
+    return out
+
+
 def cases(in1=None, *, threads=1, outputs=None, **named):
     """Lazy sand cases over Dask chunks; see the module's documentation.
 
     ``in1``: an N x 15..17 Dask array (chunked along the rows only; its
     columns are brought into one chunk), or named inputs. ``outputs``: names
-    of the outputs to make (None: all of ``velmoran.OUTPUT_NAMES``).
+    of the outputs to make (None: all of ``velmoran.OUTPUT_NAMES`` and
+    ``bedform_code``).
     """
-    keep = list(_v.OUTPUT_NAMES) if outputs is None else list(outputs)
-    unknown = [k for k in keep if k not in _v.OUTPUT_NAMES]
+    names = _v.OUTPUT_NAMES + ("bedform_code",)
+    keep = list(names) if outputs is None else list(outputs)
+    unknown = [k for k in keep if k not in names]
     if unknown:
         raise _v.VelmoranError("velmoran:output", f"unknown output {unknown[0]!r}")
     if in1 is not None:
@@ -67,7 +78,7 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
         stacked = a.map_blocks(_partial(_matrix_cases, keep, threads), dtype=_np.float64,
                                chunks=(a.chunks[0], (len(keep),)), meta=_np.empty((0, 0)),
                                name="velmoran-cases")
-        return {name: stacked[:, k] for k, name in enumerate(keep)}
+        return _split(stacked, keep)
 
     scalar_names, scalars, array_names, arrays = [], [], [], []
     for k, v in named.items():
@@ -91,4 +102,4 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
     stacked = _da.map_blocks(kernel, *arrays, dtype=_np.float64, new_axis=ndim,
                              chunks=arrays[0].chunks + ((len(keep),),),
                              meta=_np.empty((0,) * (ndim + 1)), name="velmoran-cases")
-    return {name: stacked[..., k] for k, name in enumerate(keep)}
+    return _split(stacked, keep)

@@ -30,16 +30,19 @@ def forcing_variables(ds):
 def _result_dataset(arrays, dims, coords, attrs):
     out = _xr.Dataset(coords=coords, attrs=attrs)
     for name, a in arrays.items():
-        out[name] = _xr.Variable(dims, a, attrs={"units": _v.UNITS.get(name, "-"),
-                                                 "long_name": name.replace("_", " ")})
+        var_attrs = {"units": _v.UNITS.get(name, "-"), "long_name": name.replace("_", " ")}
+        if name == "bedform_code":  # CF flags: each code's bedform type
+            var_attrs["flag_values"] = _np.arange(len(_v.BEDFORM_NAMES), dtype=_np.int32)
+            var_attrs["flag_meanings"] = " ".join(_v.BEDFORM_NAMES)
+        out[name] = _xr.Variable(dims, a, attrs=var_attrs)
     return out
 
 
 def cases(ds, *, threads=None, outputs=None):
     """Sand cases on every point of the forcing fields of ``ds``.
 
-    ``outputs``: names of the outputs to keep (``velmoran.OUTPUT_NAMES``;
-    None keeps all). ``threads``: worker threads of each call (None: the
+    ``outputs``: names of the outputs to keep (``velmoran.OUTPUT_NAMES`` and
+    ``bedform_code``, whose attributes name every code; None keeps all). ``threads``: worker threads of each call (None: the
     module's default; for a Dask-backed Dataset, 1 per chunk).
     """
     names = forcing_variables(ds)
@@ -54,7 +57,7 @@ def cases(ds, *, threads=None, outputs=None):
     dims = fields[0].dims
     coords = {k: c for k, c in fields[0].coords.items()}
     attrs = {"source": f"velmoran {_v.VERSION}"}
-    keep = list(_v.OUTPUT_NAMES) if outputs is None else list(outputs)
+    keep = list(_v.OUTPUT_NAMES) + ["bedform_code"] if outputs is None else list(outputs)
     if any(f.chunks is not None for f in fields):
         from velmoran import dask as vdask
         lazy = vdask.cases(threads=1 if threads is None else threads, outputs=keep,

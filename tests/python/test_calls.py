@@ -101,14 +101,14 @@ def test_named_columns_broadcast():
     speed = np.array([0.2, 0.4, 0.6, 0.8])
     got = cases(water_depth=depth, current_speed=speed, grain_diameter=2e-4,
                 wave_height=1.0, wave_period=8.0, formula="van_rijn")
-    assert got.shape == (3, 4) and set(got) == set(velmoran.OUTPUT_NAMES)
+    assert got.shape == (3, 4) and set(got) == set(velmoran.OUTPUT_NAMES) | {"bedform_code"}
     assert got.units["mass_transport_rate"] == "kg/(m s)" and got.units["wave_length"] == "m"
     explicit = np.zeros((12, 15))
     explicit[:] = [5, 0, 0, 1, 0, 1, 8, 0, 2e-4, 0, 0, 0, 2650, 35, 10]
     explicit[:, 1] = np.repeat(depth.ravel(), 4)
     explicit[:, 2] = np.tile(speed, 3)
     ref = cases(explicit)
-    for name in velmoran.OUTPUT_NAMES:
+    for name in velmoran.OUTPUT_NAMES + ("bedform_code",):
         assert np.array_equal(got[name].ravel(), ref[name], equal_nan=True), name
     assert np.array_equal(got["mass_transport_rate"],
                           cases(IOPT1=5, water_depth=depth, current_speed=speed, grain_diameter=2e-4,
@@ -119,6 +119,20 @@ def test_named_columns_broadcast():
     assert np.array_equal(per_case["mass_transport_rate"],
                           [cases(np.array([[f, 10, 0.5, 1, 0, 0, 0, 0, 3e-4, 0, 0, 0, 2650, 35, 10]]))
                            ["mass_transport_rate"][0] for f in (1, 4)])
+
+
+def test_bedform_code_is_the_line_of_the_description():
+    rows = random_sand_rows(600, seed=13)
+    got = cases(rows, threads=2)
+    assert got["bedform_code"].dtype == np.int32
+    seen = set()
+    for row, code in zip(rows, got["bedform_code"]):
+        _, name, line = velmoran.BEDFORM_CODES[code]
+        text = [t.rstrip() for t in run(row).OUT5]
+        assert (line.rstrip() in text) if code else True, (row, name, text)
+        seen.add(name)
+    assert len(seen) >= 8  # the random rows meet many types
+    assert list(got.bedform_names[:3]) == [velmoran.BEDFORM_NAMES[c] for c in got["bedform_code"][:3]]
 
 
 def test_one_and_no_rows():

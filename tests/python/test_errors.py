@@ -64,6 +64,24 @@ REFUSED = [
     (lambda: run(MUD, C, B, P + 1j), "velmoran07m(m, c, b, p + 1i)"),
     (lambda: run(MUD, C, B, P[:29]), "velmoran07m(m, c, b, p(1:29))"),
     (lambda: cases(cohesive_row_matrix()), "velmoran07m([a; a; 7 a(2:15); a])"),
+    # The named form, as velmoran07m_cases refuses it.
+    (lambda: cases(water_depth=3), "velmoran07m_cases('water_depth', 3)"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, depth=2),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'depth', 2)"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, time_step=60),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'time_step', 60)"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula="bagnold"),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'IOPT1', 'bagnold')"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=[1, 7]),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'IOPT1', [1 7])"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=1, IOPT1=1),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'IOPT1', 1, 'IOPT1', 1)"),
+    (lambda: cases(water_depth="deep", grain_diameter=1e-4),
+     "velmoran07m_cases('water_depth', 'deep', 'grain_diameter', 1e-4)"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4 + 0j),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', complex(1e-4, 0))"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, wave_height=1),
+     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'wave_height', 1)"),
 ]
 
 
@@ -77,7 +95,7 @@ def octave_errors(octave, tmp_path_factory):
     out = octave("\n".join(lines), folder)
     # Octave puts the name of the function before the module's text.
     found = [tuple(line.split("|")[:2]) for line in out.splitlines() if "|" in line]
-    return [(i, m.removeprefix("velmoran07m: ")) for i, m in found]
+    return [(i, m.removeprefix("velmoran07m: ").removeprefix("velmoran07m_cases: ")) for i, m in found]
 
 
 def test_every_refusal_is_the_modules(octave_errors):
@@ -92,7 +110,7 @@ def test_every_refusal_is_the_modules(octave_errors):
     # Every error of the module is met (a sparse array has no numpy form).
     errors = {ident for ident, _ in _core.diagnostics() if ident.startswith("velmoran07m:")
               and "sparse" not in ident and not ident.endswith(":threads")}
-    assert seen == errors
+    assert {i for i in seen if i.startswith("velmoran07m:")} == errors
 
 
 def test_bedcha_message_is_one_80_column_line():
@@ -110,12 +128,9 @@ def test_bedcha_message_is_one_80_column_line():
     (lambda: run(MUD, C.reshape(1, 21, 1), B), "velmoran:CONCdimensions"),
     (lambda: cases(A.reshape(1, 1, 15)), "velmoran:IN1dimensions"),
     (lambda: cases(A, water_depth=3), "velmoran:arguments"),
-    (lambda: cases(water_depth=3), "velmoran:missing"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, depth=2), "velmoran:name"),
     (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran:broadcast"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula="bagnold"), "velmoran:formula"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=1, IOPT1=1), "velmoran:formula"),
-    (lambda: cases(water_depth="deep", grain_diameter=1e-4), "velmoran:class"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=["yalin", "bagnold"]),
+     "velmoran07m_cases:formula"),
     (lambda: run(A, nargout=-1), "velmoran:nargout"),
     (lambda: cases(A, threads=0), "velmoran:threads"),
     (lambda: cases(A, threads=2.5), "velmoran:threads"),

@@ -38,8 +38,10 @@ def test_dataset_gives_named_outputs_on_its_coordinates():
         assert np.array_equal(out[c], ds[c])
     ref = velmoran.cases(water_depth=f[0].values, current_speed=f[1].values, wave_height=f[2].values,
                          wave_period=7.0, grain_diameter=2.5e-4)
-    assert set(out.data_vars) == set(velmoran.OUTPUT_NAMES)
-    for name in velmoran.OUTPUT_NAMES:
+    assert set(out.data_vars) == set(velmoran.OUTPUT_NAMES) | {"bedform_code"}
+    assert out.bedform_code.attrs["flag_meanings"].split()[ref["bedform_code"].flat[0]] == \
+        velmoran.BEDFORM_NAMES[ref["bedform_code"].flat[0]]
+    for name in velmoran.OUTPUT_NAMES + ("bedform_code",):
         assert out[name].attrs["units"] == velmoran.UNITS[name]
         assert out[name].values.tobytes() == ref[name].tobytes(), name
     few = velmoran.xarray.cases(ds, outputs=["mass_transport_rate"])
@@ -80,11 +82,12 @@ def test_one_core_call_per_chunk(monkeypatch):
 def test_matrix_of_cases_over_row_chunks():
     from conftest import random_sand_rows
     rows = random_sand_rows(2000, seed=9, columns=17)
-    lazy = velmoran.dask.cases(da.from_array(rows, chunks=(300, 5)), outputs=["wave_length", "orbital_velocity"])
-    got = dask.compute(*lazy.values(), scheduler="threads")
+    lazy = velmoran.dask.cases(da.from_array(rows, chunks=(300, 5)))
+    got = dict(zip(lazy, dask.compute(*lazy.values(), scheduler="threads")))
     ref = velmoran.cases(rows)
-    assert got[0].tobytes() == ref["wave_length"].tobytes()
-    assert got[1].tobytes() == ref["orbital_velocity"].tobytes()
+    assert set(got) == set(ref)
+    for name in ref:
+        assert got[name].dtype == ref[name].dtype and got[name].tobytes() == ref[name].tobytes(), name
 
 
 def test_local_cluster_of_worker_processes():
