@@ -55,9 +55,9 @@ TEST(Parameters, DefaultsByNameInInputOrder) {
     Store s;
     expect_defaults(s.cohesive);
     for (std::size_t k = 0; k < std::size(REAL_PARAMETERS); ++k)
-        EXPECT_STREQ(IN2_ELEMENTS[1 + k].name, REAL_PARAMETERS[k].name);
-    EXPECT_STREQ(IN2_ELEMENTS[1 + 27].name, "WSCLAY");
-    EXPECT_STREQ(IN2_ELEMENTS[1 + 28].name, "DOCOMPACT");
+        EXPECT_STREQ(IN2_ELEMENTS[k + 1].name, REAL_PARAMETERS[k].name);
+    EXPECT_STREQ(IN2_ELEMENTS[28].name, "WSCLAY");
+    EXPECT_STREQ(IN2_ELEMENTS[29].name, "DOCOMPACT");
     EXPECT_EQ(s.constants.gravity, 9.81000041961669921875);
     EXPECT_EQ(s.constants.pi, 2.0 * std::asin(1.0));
 }
