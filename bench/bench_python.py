@@ -76,8 +76,13 @@ def ceiling(rows, processes):
 def bench_cases(n, cpus):
     rows = random_rows(n)
     print(f"== {n} random sand rows, {cpus} CPUs")
-    core = min(_core.core_loop(rows)[2] for _ in range(2))
-    one = best(lambda: velmoran.cases(rows, threads=1), 2)
+    # The core loop and one thread in turn, best of three each (the machine
+    # is shared and its speed drifts).
+    core, one = [], []
+    for _ in range(3):
+        core.append(_core.core_loop(rows)[2])
+        one.append(best(lambda: velmoran.cases(rows, threads=1), 1))
+    core, one = min(core), min(one)
     allt = best(lambda: velmoran.cases(rows, threads=cpus), 5)
     c_order = np.ascontiguousarray(rows)
     allc = best(lambda: velmoran.cases(c_order, threads=cpus), 3)
@@ -96,6 +101,24 @@ def bench_cases(n, cpus):
     return rows, allt
 
 
+def _rows_block(index, salt=0):
+    """The forcing rows of one chunk, made where the chunk is computed."""
+    return random_rows(index.size, seed=int(index[0]) + 1) if index.size else np.empty((0, 15))
+
+
+def best_distinct(make, repeat):
+    """Best time of computing `repeat` graphs made by make(k): a graph is
+    new each time, since a cluster may still hold the results of the same
+    keys from the call before."""
+    times = []
+    for k in range(repeat):
+        g = make(k)
+        t = time.perf_counter()
+        g.compute()
+        times.append(time.perf_counter() - t)
+    return min(times)
+
+
 def bench_dask(rows, allt, cpus):
     import dask.array as da
     from dask.distributed import Client, LocalCluster
@@ -103,15 +126,23 @@ def bench_dask(rows, allt, cpus):
     import velmoran.dask
 
     n = rows.shape[0]
-    chunk = n // (4 * cpus)
-    names = velmoran.CASE_INPUTS
+    chunk = n // (2 * cpus)
     print(f"== Dask, {n} cells in chunks of {chunk}")
-    # The forcing as numpy arrays here, sent with the tasks; one output
-    # gathered back.
-    arrays = {k: da.from_array(rows[:, i], chunks=chunk) for i, k in enumerate(names)}
-    lazy = velmoran.dask.cases(outputs=["mass_transport_rate"], **arrays)["mass_transport_rate"]
-    threaded = best(lambda: lazy.compute(scheduler="threads", num_workers=cpus), 3)
-    print(f"threaded scheduler, {cpus} threads:    {threaded:7.3f} s  {threaded / allt:.2f} x cases on all threads")
+    # The forcing made on the workers, chunk by chunk, as chunks read from
+    # storage would be; one output gathered back. The reference is
+    # velmoran.cases on the same forcing, made here.
+    def forcing(k=0):  # k only makes the keys new
+        index = da.arange(n, chunks=chunk)
+        return index.map_blocks(_rows_block, k, dtype=np.float64, new_axis=1, chunks=(index.chunks[0], (15,)))
+
+    def lazy(k=0):
+        return velmoran.dask.cases(forcing(k), outputs=["mass_transport_rate"])["mass_transport_rate"]
+
+    here = np.asfortranarray(forcing().compute(scheduler="synchronous"))
+    reference = best(lambda: velmoran.cases(here, threads=cpus), 5)
+    print(f"velmoran.cases on the same forcing, {cpus} threads: {reference:7.3f} s")
+    threaded = best(lambda: lazy().compute(scheduler="threads", num_workers=cpus), 3)
+    print(f"threaded scheduler, {cpus} threads:    {threaded:7.3f} s  {threaded / reference:.2f} x cases on all threads")
     # The overhead of a chunk: 2000 chunks of 100 cells with three forcing
     # fields (the rest scalars), against the same cells in one call.
     small = rows[:200_000]
@@ -121,7 +152,8 @@ def bench_dask(rows, allt, cpus):
 
     def chunked():
         return velmoran.dask.cases(outputs=["mass_transport_rate"], **constants,
-                                   **{k: da.from_array(v, chunks=100) for k, v in fields.items()})["mass_transport_rate"]
+                                   **{k: da.from_array(v, chunks=100, name=False)  # new keys each time
+                                      for k, v in fields.items()})["mass_transport_rate"]
 
     chunks = small.shape[0] // 100
     t4 = best(lambda: chunked().compute(scheduler="threads", num_workers=cpus), 2)
@@ -129,9 +161,10 @@ def bench_dask(rows, allt, cpus):
           f" ({chunks} chunks of 100 cells in {t4:.2f} s, {ideal:.3f} s in one call)")
     with LocalCluster(n_workers=cpus, threads_per_worker=1, processes=True,
                       dashboard_address=None) as cluster, Client(cluster):
-        t = best(lambda: lazy.compute(), 3)
-        print(f"LocalCluster, {cpus} worker processes: {t:7.3f} s  {t / allt:.2f} x cases on all threads")
-        t3 = best(lambda: chunked().compute(), 2)
+        lazy(-1).compute()  # the workers import the package
+        t = best_distinct(lambda k: lazy(k + 1), 4)
+        print(f"LocalCluster, {cpus} worker processes: {t:7.3f} s  {t / reference:.2f} x cases on all threads")
+        t3 = best_distinct(lambda k: chunked(), 2)
         print(f"overhead per chunk, LocalCluster:    {1e3 * (t3 - ideal) / chunks:7.3f} ms"
               f" ({chunks} chunks of 100 cells in {t3:.2f} s)")
 

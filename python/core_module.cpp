@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "gateway/module_call.hpp"
 #include "gateway/mud_series.hpp"
 #include "gateway/named_cases.hpp"
+#include "gateway/work_chunks.hpp"
 #include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
@@ -32,6 +34,23 @@ namespace velmoran {
 namespace {
 
 using FArray = py::array_t<double, py::array::f_style | py::array::forcecast>;
+using CArray = py::array_t<double, py::array::c_style>;
+
+// A row-major rows x cols matrix copied into column-major order, the rows
+// shared out over `threads` threads (the copy is bound by memory, and one
+// thread cannot fill the memory bus).
+std::unique_ptr<double[]> column_major_copy(const double* src, std::size_t rows, std::size_t cols,
+                                            int threads) {
+    std::unique_ptr<double[]> dst(new double[std::max<std::size_t>(1, rows * cols)]);
+    double* d = dst.get();
+    py::gil_scoped_release unlocked;
+    run_in_chunks(rows, 4096, rows >= 65536 ? std::max(1, threads) : 1,
+                  [&](std::size_t first, std::size_t last) {
+                      for (std::size_t r = first; r < last; ++r)
+                          for (std::size_t c = 0; c < cols; ++c) d[r + rows * c] = src[r * cols + c];
+                  });
+    return dst;
+}
 
 // Output arrays in memory that numpy takes over after the call: made while
 // the GIL is released, so plain allocations, not numpy's.
@@ -105,17 +124,24 @@ public:
 };
 
 // The arguments of a call as the gateway sees them, from tuples (values,
-// is_double, is_complex, rows, cols, pages, dimensions): values a
-// column-major float64 array, or None for an argument that is not numeric
-// (which the module refuses as not double); an N-d array is rows x cols x
-// pages, pages the product of the dimensions after the second.
+// is_double, is_complex, rows, cols, pages, dimensions[, row_major]):
+// values a column-major float64 array, or a row-major 2-D one when
+// row_major (copied here into column-major order on `threads` threads), or
+// None for an argument that is not numeric (which the module refuses as
+// not double); an N-d array is rows x cols x pages, pages the product of
+// the dimensions after the second.
 struct Arguments {
-    explicit Arguments(const std::vector<py::tuple>& given) {
+    explicit Arguments(const std::vector<py::tuple>& given, int threads = 1) {
         held.reserve(given.size());
         for (const py::tuple& t : given) {
             const py::object values = t[0];
             const double* data = nullptr;
-            if (!values.is_none()) {
+            if (t.size() > 7 && t[7].cast<bool>()) {
+                const CArray c = values.cast<CArray>();
+                copies.push_back(column_major_copy(c.data(), static_cast<std::size_t>(c.shape(0)),
+                                                   static_cast<std::size_t>(c.shape(1)), threads));
+                data = copies.back().get();
+            } else if (!values.is_none()) {
                 held.push_back(FArray::ensure(values));
                 if (!held.back()) throw py::error_already_set();
                 data = held.back().data();
@@ -128,6 +154,7 @@ struct Arguments {
         }
     }
     std::vector<FArray> held;  // keeps the data alive during the call
+    std::vector<std::unique_ptr<double[]>> copies;
     std::vector<ArgumentArray> inputs;
 };
 
@@ -221,9 +248,10 @@ int thread_count(int threads, const CallMessage*& warning) {
 // call with one input and two outputs, then the rows on the worker threads,
 // with their bedform codes. Returns (columns, codes, error, warning).
 py::tuple matrix_cases(const py::tuple& in1, int threads) {
-    Arguments args({in1});
-    CallBuffers b;
     const CallMessage* warning = nullptr;
+    threads = thread_count(threads, warning);
+    Arguments args({in1}, threads);
+    CallBuffers b;
     if (const CallMessage* e = check_call_arguments(2, 1, args.inputs.data(), b))
         return py::make_tuple(py::none(), py::none(), message(e), py::none());
     RowInputs rows;
@@ -232,7 +260,6 @@ py::tuple matrix_cases(const py::tuple& in1, int threads) {
         rows.steps[c] = b.matrix ? 1 : 0;
     }
     CaseColumns out(b.case_count);
-    threads = thread_count(threads, warning);
     {
         py::gil_scoped_release unlocked;
         run_case_rows(b, rows, b.case_count, out.outputs(), threads);

@@ -103,7 +103,7 @@ def version():
     return outputs[0][0]
 
 
-def _argument(x, name, nd=False):
+def _argument(x, name, nd=False, transpose_here=False):
     """One argument as the gateway sees it: (values, is_double, is_complex,
     rows, cols, pages, dimensions), values a float64 array in Fortran order
     (or None); an N-d array is rows x cols x pages, pages the product of
@@ -124,6 +124,10 @@ def _argument(x, name, nd=False):
         return (None, False, False) + counts
     if kind == "c":
         a = a.real
+    if (transpose_here and a.ndim == 2 and a.dtype == _np.float64 and a.flags.c_contiguous
+            and not a.flags.f_contiguous):
+        # Left to the core's threads, with the GIL released.
+        return (a, True, kind == "c") + counts + (True,)
     values = _np.asarray(a, dtype=_np.float64, order="F")
     return (values, True, kind == "c") + counts
 
@@ -261,7 +265,7 @@ def cases(in1=None, *, threads=None, **named):
     if in1 is not None:
         if named:
             raise VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")
-        arg = _argument(in1, "IN1")
+        arg = _argument(in1, "IN1", transpose_here=True)
         shape = (arg[3],) if _np.ndim(in1) == 2 else (1,)
         if arg[3] == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
             return Cases(_np.empty((len(OUTPUT_NAMES), 0)), _np.empty(0, _np.int32), shape)
