@@ -74,8 +74,10 @@ CASE_DEFAULTS = {name: value for name, value, required in _core.CASE_DEFAULTS if
 
 class VelmoranError(ValueError):
     """An argument the module refuses: the module's message, and its
-    identifier (``velmoran07m:<name>``, or ``velmoran:<name>`` for a check
-    of the Python package) in ``.identifier``."""
+    identifier in ``.identifier``: ``velmoran07m:<name>`` (the module's
+    checks), ``velmoran07m_cases:<name>`` (the named form of cases),
+    ``velmoran07m_steps:<name>`` (the series), or ``velmoran:<name>`` for a
+    check of the Python package itself."""
 
     def __init__(self, identifier, message):
         super().__init__(message)
