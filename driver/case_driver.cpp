@@ -46,25 +46,9 @@ double final_crest_shear_velocity(const CaseInputs& in, const CaseResults& r) {
 
 BedformInputs bedform_inputs(const CaseInputs& in, const CaseResults& r) {
     const BoundaryLayerResults& bl = r.boundary_layer;
-    if (in.option == CaseOption::mud_imposed_stress)
-        return BedformInputs{
-            .current_at_1m = 0.0,
-            .current_at_boundary_layer_top = 0.0,
-            .orbital_velocity = 0.0,
-            .grain_diameter = in.grain_diameter,
-            .friction_factor = 0.0,
-            .water_density = r.water.water_density,
-            .sediment_density = in.sediment_density,
-            .dynamic_viscosity = r.water.dynamic_viscosity,
-            .option = in.option,
-            .ripple_height = in.ripple_height,
-            .ripple_length = in.ripple_length,
-            .skin_shear_velocity = r.imposed_shear_velocity,
-            .critical_shear_velocity = 0.0,
-            .suspension_shear_velocity = 0.0,
-            .upper_plane_bed_shear_velocity = 0.0,
-            .crest_shear_velocity = 0.0,
-        };
+    // For IOPT1 = 10 the records of the boundary layer, the grain and the
+    // timing are zero but for the given ripple and the imposed shear
+    // velocity.
     return BedformInputs{
         .current_at_1m = bl.current_at_1m,
         .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
@@ -97,9 +81,9 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
     out.iteration_passes = r.iteration_passes;
 
     if (in.option == CaseOption::mud_imposed_stress) {
-        o1[out1::skin_shear_velocity] = r.imposed_shear_velocity;
-        o1[out1::ripple_height] = in.ripple_height;
-        o1[out1::ripple_length] = in.ripple_length;
+        o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
+        o1[out1::ripple_height] = r.boundary_layer.ripple_height;
+        o1[out1::ripple_length] = r.boundary_layer.ripple_length;
         write_mud_step(r.mud, o1, o3);
         return;
     }

@@ -201,11 +201,13 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
     if (in.option == CaseOption::mud_imposed_stress) {
         // The imposed bed shear stress (IN1(3), Pa) as a shear velocity; the
         // boundary layer is not computed.
-        r.imposed_shear_velocity = std::pow(in.current_speed / water.water_density, 0.5);
+        r.skin_shear_velocity = std::pow(in.current_speed / water.water_density, 0.5);
+        r.boundary_layer.ripple_height = in.ripple_height;
+        r.boundary_layer.ripple_length = in.ripple_length;
         r.mud = run_cohesive_step(cohesive, CONC, BEDCHA, BED_ROWS,
                                   CohesiveStepInputs{
                                       .time_step = in.time_step,
-                                      .shear_velocity = r.imposed_shear_velocity,
+                                      .shear_velocity = r.skin_shear_velocity,
                                       .transport_current_speed = 0.0,
                                       .water_depth = in.water_depth,
                                       .water_density = water.water_density,

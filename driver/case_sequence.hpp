@@ -28,16 +28,16 @@ struct CaseResults {
     SeaWater water;
     WaveKinematics waves;
     SedimentProperties grain;               // not computed for the mud options
-    BoundaryLayerResults boundary_layer;    // not computed for IOPT1 = 10
+    BoundaryLayerResults boundary_layer;    // for IOPT1 = 10 only the given ripple
     // The combined skin and total shear velocities after the repair of a
-    // value that came back exactly 0 (m/s).
+    // value that came back exactly 0 (m/s); for IOPT1 = 10 the skin value is
+    // the imposed stress as a shear velocity, sqrt(tau/rho).
     double skin_shear_velocity;
     double total_shear_velocity;
     WaveCycleTiming timing;                 // sand only
     ConcentrationProfile profile;           // sand only
     TransportRate transport;                // sand only
     CohesiveStepResults mud;                // IOPT1 = 7 and 10
-    double imposed_shear_velocity;          // IOPT1 = 10: sqrt(tau/rho) (m/s)
     std::int64_t iteration_passes;
     // The wave kinematics and the boundary layer converged. When false every
     // result computed from them is NaN, and a mud bed is left as given.

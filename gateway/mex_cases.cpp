@@ -4,11 +4,10 @@
 // run the rows, and makes the result struct: one N x 1 field per element of
 // OUT1 and OUT2, R.units, R.bedform_code (int32) and the code table in
 // R.bedform_names and R.bedform_messages (entry k + 1 is code k).
-#include <mex.h>
-
 #include <cstdio>
 #include <vector>
 
+#include "gateway/mex_host.hpp"
 #include "gateway/named_cases.hpp"
 
 using namespace velmoran;
@@ -16,17 +15,6 @@ using namespace velmoran;
 namespace {
 
 constexpr int EXTRA_FIELDS = 4;  // units, bedform_code, bedform_names, bedform_messages
-
-ArgumentArray describe(const mxArray* a) {
-    ArgumentArray d;
-    d.is_double = mxIsDouble(a);
-    d.is_sparse = mxIsSparse(a);
-    d.is_complex = mxIsComplex(a);
-    d.rows = mxGetM(a);
-    d.cols = mxGetN(a);
-    d.data = d.is_double && !d.is_sparse && !d.is_complex ? mxGetPr(a) : nullptr;
-    return d;
-}
 
 mxArray* make_units() {
     const char* names[NAMED_OUTPUT_COUNT];
@@ -68,7 +56,7 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
             strings.push_back(s);
             arguments[i].text = s;
         } else {
-            arguments[i].array = describe(prhs[i]);
+            arguments[i].array = describe_matrix(prhs[i]);
         }
     }
     NamedCases cases;

@@ -1,8 +1,7 @@
 // MEX entry point of velmoran07m: the only code that talks to the host. It
 // describes the host's arrays, runs the shared call path and hands its
 // outputs, warning or error to the host.
-#include <mex.h>
-
+#include "gateway/mex_host.hpp"
 #include "gateway/module_call.hpp"
 
 using namespace velmoran;
@@ -26,23 +25,12 @@ private:
     mxArray** plhs_;
 };
 
-ArgumentArray describe(const mxArray* a) {
-    ArgumentArray d;
-    d.is_double = mxIsDouble(a);
-    d.is_sparse = mxIsSparse(a);
-    d.is_complex = mxIsComplex(a);
-    d.rows = mxGetM(a);
-    d.cols = mxGetN(a);
-    d.data = d.is_double && !d.is_sparse && !d.is_complex ? mxGetPr(a) : nullptr;
-    return d;
-}
-
 // Everything with a destructor lives in here, so that nothing is left
 // behind when the host's error or warning operation unwinds the call.
 CallResult run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     ArgumentArray inputs[4];
     const int given = nrhs < 4 ? nrhs : 4;
-    for (int i = 0; i < given; ++i) inputs[i] = describe(prhs[i]);
+    for (int i = 0; i < given; ++i) inputs[i] = describe_matrix(prhs[i]);
     HostOutputs outputs(plhs);
     return call_module(nlhs, nrhs, inputs, outputs);
 }
@@ -51,7 +39,5 @@ CallResult run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const CallResult r = run(nlhs, plhs, nrhs, prhs);
-    // The texts are passed as arguments of "%s": a '%' in them is not a format.
-    if (r.error) mexErrMsgIdAndTxt(r.error->identifier, "%s", r.error->text);
-    if (r.warning) mexWarnMsgIdAndTxt(r.warning->identifier, "%s", r.warning->text);
+    report(r.error, r.warning);
 }
