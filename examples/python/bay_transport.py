@@ -6,7 +6,9 @@ semi-diurnal tidal current that speeds up where the water is shallow, and
 swell that decays into the bay), computes the sand transport of every cell
 and time with velmoran.xarray, saves it (bay_transport.nc) and draws
 bay_transport.png: (a) the depth, (b) the transport at peak flood, (c) the
-tide-mean net transport with its direction.
+tide-mean net transport with its direction, (d) the bedform types expected
+at the time of the tide that has the most of them (the bedform code of
+every cell: no text is read).
 
 Usage: python3 bay_transport.py [OUTPUT_FOLDER]
 Directions are degrees anticlockwise from the x axis (the bay's axis,
@@ -67,7 +69,8 @@ def main():
     with xr.open_dataset(out / "bay_forcing.nc") as forcing:
         forcing = forcing.load()
     result = velmoran.xarray.cases(forcing, outputs=["mass_transport_rate", "transport_direction",
-                                                     "skin_shear_velocity", "critical_shear_velocity"])
+                                                     "skin_shear_velocity", "critical_shear_velocity",
+                                                     "bedform_code"])
     result.to_netcdf(out / "bay_transport.nc")
 
     q = result.mass_transport_rate                        # kg/(m s)
@@ -82,7 +85,7 @@ def main():
           f"mean up-bay component {float(qx.mean()):.3g} kg/(m s)")
 
     km = 1e-3
-    fig, axes = plt.subplots(3, 1, figsize=(8, 10), constrained_layout=True, sharex=True)
+    fig, axes = plt.subplots(4, 1, figsize=(8, 13), constrained_layout=True, sharex=True)
     extent = dict(x=forcing.x * km, y=forcing.y * km)
     a = axes[0].pcolormesh(extent["x"], extent["y"], forcing.water_depth, cmap="Blues", shading="auto")
     cs = axes[0].contour(extent["x"], extent["y"], forcing.water_depth, levels=[3, 5, 10, 15, 20], colors="k",
@@ -106,12 +109,27 @@ def main():
                    (qy / net.where(net > 0, 1))[s], color="w", scale=30, width=0.003)
     fig.colorbar(c, ax=axes[2], label="net transport rate (kg/(m s))")
     axes[2].set_title(f"(c) mean over a {TIDE} h tide, with its direction (unit arrows)", loc="left")
+    kinds_at = [np.unique(result.bedform_code.isel(time=t)).size for t in range(result.sizes["time"])]
+    when = int(np.argmax(kinds_at))
+    hour = float(result.time[when])
+    codes = result.bedform_code.isel(time=when).values
+    present = np.unique(codes)
+    index = np.searchsorted(present, codes)  # 0 .. len(present) - 1
+    palette = plt.get_cmap("tab10", len(present))
+    d = axes[3].pcolormesh(extent["x"], extent["y"], index, shading="auto", cmap=palette,
+                           vmin=-0.5, vmax=len(present) - 0.5)
+    bar = fig.colorbar(d, ax=axes[3], ticks=range(len(present)))
+    bar.ax.set_yticklabels([velmoran.BEDFORM_NAMES[c].replace("_", " ") for c in present], fontsize=7)
+    stage = "flood" if np.cos(2 * np.pi * hour / TIDE) >= 0 else "ebb"
+    axes[3].set_title(f"(d) bedform type at t = {hour:.1f} h ({stage}), from the bedform code", loc="left")
     for ax in axes:
         ax.set_ylabel("y (km)")
         ax.set_aspect("equal")
-    axes[2].set_xlabel("x, up the bay (km)")
+    axes[3].set_xlabel("x, up the bay (km)")
     fig.suptitle("Sand of 0.2 mm under a tidal current and 8 s swell, salinity 35, 10 deg C")
     fig.savefig(out / "bay_transport.png", dpi=110)
+    kinds = {velmoran.BEDFORM_NAMES[c]: int((codes == c).sum()) for c in present}
+    print(f"bedforms at t = {hour:.1f} h (cells): {kinds}")
     print(f"wrote {out / 'bay_forcing.nc'}, {out / 'bay_transport.nc'} and {out / 'bay_transport.png'}")
 
 

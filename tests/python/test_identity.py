@@ -93,8 +93,21 @@ def test_single_calls_equal_octave(reference):
         assert got.OUT5 == text[7 * k:7 * k + 7], k
 
 
+def check_value_sand_rows():
+    """The IN1 of the check cases that the command line can run: sand
+    options without IN2 (CONC and BEDCHA only pass through a sand case)."""
+    rows = []
+    for case in CHECK_CASES:
+        in1 = np.asarray(check_value(case["inputs"]["IN1"]), dtype=float).ravel()
+        if int(in1[0]) not in (7, 10) and "IN2" not in case["inputs"]:
+            rows.append(np.concatenate([in1, np.zeros(16 - in1.size)])[:16])
+    return np.array(rows)
+
+
 def test_rows_equal_command_line(cli, tmp_path):
-    rows = random_sand_rows(SAND_ROWS, seed=5, columns=16)
+    sand = check_value_sand_rows()
+    assert len(sand) >= 15
+    rows = np.vstack([sand, random_sand_rows(SAND_ROWS, seed=5, columns=16)])
     csv = tmp_path / "cases.csv"
     csv.write_text("\n".join(",".join(repr(float(v)) for v in row) for row in rows) + "\n")
     done = subprocess.run([str(cli), str(csv)], capture_output=True, text=True, check=True)
