@@ -312,8 +312,9 @@ py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pai
 
 // The core alone: run_case on every row of a column-major M x 15..17
 // matrix, in order on the calling thread, as a matrix call runs a row
-// (columns 1 to 15; 16 and 17 are 0). The benchmarks' reference. Returns
-// (OUT1, OUT2, seconds).
+// (columns 1 to 15; 16 and 17 are 0), with the classification that gives
+// the bedform code, as cases() asks for it. The benchmarks' reference.
+// Returns (OUT1, OUT2, seconds).
 py::tuple core_loop(const FArray& in1) {
     if (in1.ndim() != 2 || in1.shape(1) < 15) throw py::value_error("core_loop: an M x 15..17 matrix");
     const std::size_t M = static_cast<std::size_t>(in1.shape(0));
@@ -335,7 +336,7 @@ py::tuple core_loop(const FArray& in1) {
             for (int c = 0; c < 15; ++c) IN1[c] = src[r + M * c];
             std::fill(CONC, CONC + CLASS_COUNT, 0.0);
             std::fill(BEDCHA, BEDCHA + BED_SIZE, 0.0);
-            run_case(IN1, CONC, BEDCHA, IN2, out, nullptr);
+            run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, true);
             for (int c = 0; c < OUT1_SIZE; ++c) o1[r + M * c] = out.OUT1[c];
             for (int c = 0; c < OUT2_SIZE; ++c) o2[r + M * c] = out.OUT2[c];
         }
