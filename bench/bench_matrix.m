@@ -4,6 +4,7 @@
 args = argv();
 build = args{1};
 addpath(build);
+addpath(fileparts(mfilename('fullpath')));   % best_of
 shelf = [1 20 0.3 1 0 2 10 0 0.0002 0 0 0 2650 35 10];
 cores = nproc();
 
@@ -21,12 +22,6 @@ if status == 0
   end
 end
 
-function t = best_of(f, reps)
-  t = inf;
-  for k = 1:reps
-    tic; f(); t = min(t, toc);
-  end
-end
 
 printf('machine: %d cores\n\n', cores);
 printf('%9s %14s %14s %9s %14s %11s\n', 'rows', '1 thread', 'all cores', 'speed-up', ...

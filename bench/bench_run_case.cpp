@@ -76,16 +76,9 @@ const bool registered = [] {
     return true;
 }();
 
-// The matrix path on one thread without the host: the core-only figure that
-// the Octave benchmark compares the module call with.
-void BM_MatrixCoreLoop(benchmark::State& st) {
-    const std::size_t M = static_cast<std::size_t>(st.range(0));
-    double row[IN1_SIZE];
-    fill_case(row, 1, COMBINED_SAND);
-    row[7] = 0;  // the shelf case: waves along the current
-    std::vector<double> m(M * 15);
-    for (int c = 0; c < 15; ++c)
-        for (std::size_t r = 0; r < M; ++r) m[r + M * c] = row[c];
+// Times the matrix call of the M x 15 matrix m (column by column) on
+// st.range(1) threads.
+void time_matrix_call(benchmark::State& st, const std::vector<double>& m, std::size_t M) {
     const ArgumentArray in[1] = {{true, M, 15, m.data()}};
     CallBuffers b;
     if (check_call_arguments(2, 1, in, b)) st.SkipWithError("bad matrix");
@@ -96,6 +89,19 @@ void BM_MatrixCoreLoop(benchmark::State& st) {
         benchmark::DoNotOptimize(out1.data());
     }
     st.SetItemsProcessed(st.iterations() * static_cast<long>(M));
+}
+
+// The matrix path on one thread without the host: the core-only figure that
+// the Octave benchmark compares the module call with.
+void BM_MatrixCoreLoop(benchmark::State& st) {
+    const std::size_t M = static_cast<std::size_t>(st.range(0));
+    double row[IN1_SIZE];
+    fill_case(row, 1, COMBINED_SAND);
+    row[7] = 0;  // the shelf case: waves along the current
+    std::vector<double> m(M * 15);
+    for (int c = 0; c < 15; ++c)
+        for (std::size_t r = 0; r < M; ++r) m[r + M * c] = row[c];
+    time_matrix_call(st, m, M);
 }
 BENCHMARK(BM_MatrixCoreLoop)
     ->ArgNames({"rows", "threads"})
@@ -135,16 +141,7 @@ void BM_MatrixUneven(benchmark::State& st) {
     std::vector<double> m(M * 15);
     for (int c = 0; c < 15; ++c)
         for (std::size_t r = 0; r < M; ++r) m[r + M * c] = (r < M / 8 ? costly : cheap)[c];
-    const ArgumentArray in[1] = {{true, M, 15, m.data()}};
-    CallBuffers b;
-    if (check_call_arguments(2, 1, in, b)) st.SkipWithError("bad matrix");
-    std::vector<double> out1(M * OUT1_SIZE), out2(M * OUT2_SIZE);
-    const int threads = static_cast<int>(st.range(1));
-    for (auto _ : st) {
-        run_matrix_cases(b, out1.data(), out2.data(), threads);
-        benchmark::DoNotOptimize(out1.data());
-    }
-    st.SetItemsProcessed(st.iterations() * static_cast<long>(M));
+    time_matrix_call(st, m, M);
 }
 BENCHMARK(BM_MatrixUneven)
     ->ArgNames({"rows", "threads"})

@@ -7,6 +7,7 @@
 args = argv();
 build = args{1};
 addpath(build);
+addpath(fileparts(mfilename('fullpath')));   % best_of
 block = fullfile(build, 'bench', 'velmoran_series_block');
 cores = nproc();
 
@@ -35,12 +36,6 @@ function in1 = series(S, sites)
   end
 end
 
-function t = best_of(f, reps)
-  t = inf;
-  for k = 1:reps
-    tic; f(); t = min(t, toc);
-  end
-end
 
 conc = zeros(1, 21);
 conc(8:12) = 0.01;

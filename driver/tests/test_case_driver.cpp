@@ -22,6 +22,15 @@ struct Case {
         std::memcpy(IN1, shelf, sizeof shelf);
     }
     void run() { run_case(IN1, CONC, BEDCHA, IN2, out, &text); }
+    // Runs the case and checks that CONC and BEDCHA come back as they were.
+    void run_expecting_mud_state_kept() {
+        double conc[CLASS_COUNT], bed[BED_SIZE];
+        std::memcpy(conc, CONC, sizeof conc);
+        std::memcpy(bed, BEDCHA, sizeof bed);
+        run();
+        EXPECT_EQ(std::memcmp(conc, CONC, sizeof conc), 0);
+        EXPECT_EQ(std::memcmp(bed, BEDCHA, sizeof bed), 0);
+    }
 };
 
 }  // namespace
@@ -62,12 +71,7 @@ TEST(CaseDriver, NonCohesiveCaseLeavesMudStateAndOut3Alone) {
     c.BEDCHA[0] = 0;
     c.BEDCHA[20] = 0.5;
     c.BEDCHA[40] = 1200;
-    double conc[CLASS_COUNT], bed[BED_SIZE];
-    std::memcpy(conc, c.CONC, sizeof conc);
-    std::memcpy(bed, c.BEDCHA, sizeof bed);
-    c.run();
-    EXPECT_EQ(std::memcmp(conc, c.CONC, sizeof conc), 0);
-    EXPECT_EQ(std::memcmp(bed, c.BEDCHA, sizeof bed), 0);
+    c.run_expecting_mud_state_kept();
     for (double v : c.out.OUT3) EXPECT_EQ(v, 0.0);
 }
 
@@ -204,12 +208,7 @@ TEST(CaseDriver, UnconvergedBoundaryLayerLeavesTheMudBedAsGiven) {
     c.BEDCHA[BED_ROWS + 1] = 0.6;
     c.BEDCHA[2 * BED_ROWS] = 150;
     c.BEDCHA[2 * BED_ROWS + 1] = 300;
-    double conc[CLASS_COUNT], bed[BED_SIZE];
-    std::memcpy(conc, c.CONC, sizeof conc);
-    std::memcpy(bed, c.BEDCHA, sizeof bed);
-    c.run();
-    EXPECT_EQ(std::memcmp(conc, c.CONC, sizeof conc), 0);
-    EXPECT_EQ(std::memcmp(bed, c.BEDCHA, sizeof bed), 0);
+    c.run_expecting_mud_state_kept();
     for (int k = 0; k < OUT3_SIZE; ++k) EXPECT_TRUE(std::isnan(c.out.OUT3[k])) << "OUT3 " << k + 1;
     EXPECT_TRUE(std::isnan(c.out.OUT1[out1::skin_shear_velocity]));
     EXPECT_TRUE(std::isnan(c.out.OUT1[out1::mass_transport_rate]));
