@@ -16,9 +16,20 @@ namespace {
 
 // Rows below which another thread costs more than it saves.
 constexpr std::size_t MIN_ROWS_PER_THREAD = 256;
-// Rows a worker takes at a time: about 0.3 ms of work, long enough that the
-// shared counter is not contended and short enough to even out the threads.
-constexpr std::size_t ROWS_PER_CHUNK = 64;
+// Rows a worker takes at a time. At most 512: one 4 KiB page of each output
+// column, so that a chunk's writes fault in pages no other thread touches
+// (with 64-row chunks eight threads faulted the same fresh pages, about 10 %
+// of a 10^6-row call on 15 threads). At least 64 (about 0.2 ms of work, so
+// the shared counter is not contended), and otherwise eight chunks a worker,
+// so that a small matrix still evens out across the threads.
+constexpr std::size_t MAX_ROWS_PER_CHUNK = 512;
+constexpr std::size_t MIN_ROWS_PER_CHUNK = 64;
+constexpr std::size_t CHUNKS_PER_WORKER = 8;
+
+std::size_t rows_per_chunk(std::size_t rows, std::size_t workers) {
+    return std::clamp(rows / (CHUNKS_PER_WORKER * workers), MIN_ROWS_PER_CHUNK,
+                      MAX_ROWS_PER_CHUNK);
+}
 
 struct RowJob {
     const CallBuffers& b;
@@ -115,7 +126,7 @@ void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
     const RowJob job{b, rows, M, outputs};
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
-    run_in_chunks(M, ROWS_PER_CHUNK, static_cast<int>(workers),
+    run_in_chunks(M, rows_per_chunk(M, workers), static_cast<int>(workers),
                   [&](std::size_t first, std::size_t last) { run_rows(job, first, last); });
 }
 
