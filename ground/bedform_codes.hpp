@@ -106,6 +106,12 @@ static_assert(bedform_codes_in_order() &&
                   BEDFORM_CODES[BEDFORM_CODE_COUNT - 1].code == BedformCode::cohesive_no_estimate,
               "BEDFORM_CODES is indexed by the code");
 
+// The code of a case whose bed could not be described (an input is missing
+// or impossible, or the boundary layer did not converge): none of the codes
+// above; the _FillValue of the code in the named interfaces.
+constexpr std::int32_t BEDFORM_CODE_UNDEFINED = -1;
+inline constexpr const char* BEDFORM_CODE_UNDEFINED_NAME = "undefined";
+
 constexpr const BedformCodeEntry& bedform_entry(BedformCode code) {
     return BEDFORM_CODES[static_cast<int>(code)];
 }
