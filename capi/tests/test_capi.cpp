@@ -1,0 +1,258 @@
+// The C library against the host-free call paths it runs on: the same
+// numbers, bit for bit, and the module's codes and messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gateway/module_call.hpp"
+#include "gateway/mud_series.hpp"
+#include "velmoran.h"
+
+using namespace velmoran;
+
+namespace {
+
+// n x 15 sand rows: the five formulas, waves or none, current or none,
+// sand and mud grains, given ripples.
+std::vector<double> sand_rows(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> in1(n * 15);
+    for (std::size_t r = 0; r < n; ++r) {
+        const double row[15] = {double(1 + gen() % 5), 1 + 30 * u(gen), gen() % 4 ? 1.5 * u(gen) : 0,
+                                0.5 + u(gen), 360 * u(gen), gen() % 3 ? 3 * u(gen) : 0,
+                                3 + 12 * u(gen), 360 * u(gen), gen() % 5 ? 1e-4 + 1e-3 * u(gen) : 4e-5,
+                                gen() % 4 ? 0 : 0.05 * u(gen), gen() % 4 ? 0 : 0.5 * u(gen),
+                                gen() % 3 ? 0 : 2 * u(gen), 2650, 35 * u(gen), 25 * u(gen)};
+        for (int c = 0; c < 15; ++c) in1[r + n * c] = row[c];
+    }
+    return in1;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(CLibrary, CasesAreTheModuleCallsBitForBit) {
+    for (std::size_t n : {1u, 2u, 700u}) {
+        const std::vector<double> in1 = sand_rows(n, 7 + n);
+        const ArgumentArray arg{true, n, 15, in1.data()};
+        HeldOutputs module;
+        ASSERT_EQ(call_module(2, 1, &arg, module, 1).error, nullptr);
+        for (int threads : {1, 4}) {
+            std::vector<double> out1(n * 16, -1), out2(n * 26, -1);
+            char message[100] = "x";
+            ASSERT_EQ(velmoran_run_cases(n, in1.data(), out1.data(), out2.data(), threads, message,
+                                         sizeof message),
+                      VELMORAN_OK);
+            EXPECT_STREQ(message, "");
+            EXPECT_TRUE(same_bits(out1, module.arrays[0].values)) << n << " rows, " << threads;
+            EXPECT_TRUE(same_bits(out2, module.arrays[1].values)) << n << " rows, " << threads;
+        }
+        // OUT2 not wanted: OUT1 the same.
+        std::vector<double> out1(n * 16);
+        ASSERT_EQ(velmoran_run_cases(n, in1.data(), out1.data(), nullptr, 2, nullptr, 0), 0);
+        EXPECT_TRUE(same_bits(out1, module.arrays[0].values));
+    }
+}
+
+// Each refusal: its code, the identifier of that code and the module's
+// text, and no output written.
+TEST(CLibrary, RefusalsCarryTheModulesCodeAndMessage) {
+    struct Case {
+        std::size_t n;
+        int row, column;  // element set to `value`
+        double value;
+        bool null_in1;
+        int code;
+        const char* identifier;
+    } cases[] = {
+        {3, 1, 0, 7.0, false, VELMORAN_E_COHESIVE_MATRIX, "velmoran07m:cohesiveMatrix"},
+        {3, 2, 0, 10.9, false, VELMORAN_E_COHESIVE_MATRIX, "velmoran07m:cohesiveMatrix"},
+        {1, 0, 0, 7.2, false, VELMORAN_E_COHESIVE_INPUTS, "velmoran07m:cohesiveInputs"},
+        {2, 0, 0, 1.0, true, VELMORAN_E_NULL_ARGUMENT, "velmoran:nullArgument"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> in1 = sand_rows(c.n, 3);
+        in1[c.row + c.n * c.column] = c.value;
+        std::vector<double> out1(c.n * 16, 1234.5), out2(c.n * 26, 1234.5);
+        char message[200];
+        const int code = velmoran_run_cases(c.n, c.null_in1 ? nullptr : in1.data(), out1.data(),
+                                            out2.data(), 0, message, sizeof message);
+        EXPECT_EQ(code, c.code);
+        EXPECT_STREQ(velmoran_error_identifier(code), c.identifier);
+        EXPECT_STREQ(message, velmoran_error_message(code));
+        if (c.n > 1 && !c.null_in1) {
+            // The module's own text for the same matrix.
+            const ArgumentArray arg{true, c.n, 15, in1.data()};
+            HeldOutputs module;
+            EXPECT_STREQ(message, call_module(2, 1, &arg, module, 1).error->text);
+        }
+        EXPECT_EQ(out1, std::vector<double>(c.n * 16, 1234.5));
+        EXPECT_EQ(out2, std::vector<double>(c.n * 26, 1234.5));
+    }
+}
+
+TEST(CLibrary, MessagesAreCutAndTerminated) {
+    std::vector<double> in1 = sand_rows(2, 1);
+    in1[0] = 7;
+    char message[8] = "#######";
+    EXPECT_EQ(velmoran_run_cases(2, in1.data(), nullptr, nullptr, 1, message, 5),
+              VELMORAN_E_COHESIVE_MATRIX);
+    EXPECT_STREQ(message, "For ");
+    EXPECT_EQ(message[5], '#');
+    EXPECT_EQ(velmoran_run_cases(2, in1.data(), nullptr, nullptr, 1, nullptr, 0),
+              VELMORAN_E_COHESIVE_MATRIX);
+    EXPECT_EQ(velmoran_run_cases(0, nullptr, nullptr, nullptr, 1, message, 6), VELMORAN_OK);
+    EXPECT_STREQ(message, "");
+}
+
+TEST(CLibrary, EveryCodeHasOneIdentifierAndTheModulesText) {
+    std::set<std::string> seen;
+    for (int code = 1; code < VELMORAN_STATUS_COUNT; ++code) {
+        ASSERT_NE(velmoran_error_identifier(code), nullptr) << code;
+        EXPECT_TRUE(seen.insert(velmoran_error_identifier(code)).second) << code;
+    }
+    for (int d = 0; d < DIAGNOSTIC_COUNT; ++d) {
+        EXPECT_STREQ(velmoran_error_identifier(1 + d), diagnostic(Diagnostic(d)).identifier);
+        EXPECT_STREQ(velmoran_error_message(1 + d), diagnostic(Diagnostic(d)).text);
+    }
+    for (int d = 0; d < SERIES_DIAGNOSTIC_COUNT; ++d)
+        EXPECT_STREQ(velmoran_error_identifier(VELMORAN_E_STEPS_INPUT_COUNT + d),
+                     series_diagnostic(SeriesDiagnostic(d)).identifier);
+    EXPECT_EQ(velmoran_error_identifier(VELMORAN_STATUS_COUNT), nullptr);
+    EXPECT_EQ(velmoran_error_identifier(-1), nullptr);
+    EXPECT_STREQ(velmoran_error_identifier(0), "");
+    EXPECT_STREQ(velmoran_version(), "version 0.91");
+}
+
+// N mud sites over S steps: forcing as the series reads it (S x 17 x N),
+// and beds of one to four layers.
+struct MudCase {
+    std::size_t S, N;
+    std::vector<double> forcing, conc, bed, in2;
+};
+
+MudCase mud_case(std::size_t S, std::size_t N, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    MudCase m{S, N, std::vector<double>(S * 17 * N), std::vector<double>(N * 21, 0.0),
+              std::vector<double>(N * 60, 0.0), std::vector<double>(30, -999.0)};
+    for (std::size_t n = 0; n < N; ++n) {
+        for (std::size_t s = 0; s < S; ++s) {
+            const bool imposed = gen() % 2;
+            const double row[17] = {imposed ? 10.0 : 7.0, 2 + 10 * u(gen), imposed ? 0.6 * u(gen) : 0.8 * u(gen),
+                                    1, 360 * u(gen), gen() % 2 ? 1.5 * u(gen) : 0, 4 + 6 * u(gen),
+                                    360 * u(gen), 3e-5, 0, 0, 0, 2650, 30, 12, 600, gen() % 4 ? 0 : u(gen)};
+            for (int c = 0; c < 17; ++c) m.forcing[s + S * c + S * 17 * n] = row[c];
+        }
+        for (int k = 0; k < 21; ++k) m.conc[n + N * k] = gen() % 2 ? 0.02 * u(gen) : 0;
+        const int layers = 1 + gen() % 4;
+        for (int r = 0; r < layers; ++r) {
+            m.bed[60 * n + r] = 0.01 * r;
+            m.bed[60 * n + 20 + r] = 0.1 + 0.3 * r;
+            m.bed[60 * n + 40 + r] = 200 + 100 * r;
+        }
+    }
+    m.in2[0] = 1;
+    m.in2[29] = 1;  // DOCOMPACT
+    return m;
+}
+
+// Row s of every site as the C library takes it: N x 17.
+std::vector<double> step_rows(const MudCase& m, std::size_t s) {
+    std::vector<double> rows(m.N * 17);
+    for (std::size_t n = 0; n < m.N; ++n)
+        for (int c = 0; c < 17; ++c) rows[n + m.N * c] = m.forcing[s + m.S * c + m.S * 17 * n];
+    return rows;
+}
+
+TEST(CLibrary, MudStepsAreTheSeriesBitForBit) {
+    for (bool with_in2 : {false, true}) {
+        const MudCase m = mud_case(6, 40, with_in2 ? 5 : 6);
+        const int nrhs = with_in2 ? 4 : 3;
+        const ArgumentArray series_in[4] = {
+            {true, m.S, 17, m.forcing.data(), false, false, m.N, 3},
+            {true, m.N, 21, m.conc.data()},
+            {true, 20, 3, m.bed.data(), false, false, m.N, 3},
+            {true, 1, 30, m.in2.data()}};
+        HeldSeriesOutputs series;
+        ASSERT_EQ(call_mud_series(3, nrhs, series_in, series, 1).error, nullptr);
+
+        char message[200];
+        velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(),
+                                                  with_in2 ? m.in2.data() : nullptr, message,
+                                                  sizeof message);
+        ASSERT_NE(sites, nullptr) << message;
+        std::vector<double> out3(m.N * 5);
+        for (std::size_t s = 0; s < m.S; ++s) {
+            ASSERT_EQ(velmoran_mud_step(sites, step_rows(m, s).data(), out3.data(), s % 3, message,
+                                        sizeof message),
+                      VELMORAN_OK)
+                << message;
+            for (std::size_t n = 0; n < m.N; ++n)
+                for (int k = 0; k < 5; ++k)
+                    ASSERT_EQ(std::memcmp(&out3[n + m.N * k],
+                                          &series.arrays[0].values[s + m.S * k + m.S * 5 * n], 8),
+                              0);
+        }
+        std::vector<double> conc(m.N * 21), bed(m.N * 60);
+        ASSERT_EQ(velmoran_mud_state(sites, conc.data(), bed.data()), VELMORAN_OK);
+        EXPECT_TRUE(same_bits(conc, series.arrays[1].values));
+        EXPECT_TRUE(same_bits(bed, series.arrays[2].values));
+        EXPECT_EQ(velmoran_mud_sites(sites), m.N);
+        velmoran_mud_free(sites);
+    }
+}
+
+TEST(CLibrary, ARefusedStepChangesNoSite) {
+    const MudCase m = mud_case(1, 5, 9);
+    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    ASSERT_NE(sites, nullptr);
+    struct Refusal {
+        int column;
+        double value;
+        int code;
+    } refusals[] = {
+        {15, -1.0, VELMORAN_E_TIME_STEP},              // IN1(16), a negative time step
+        {0, 3.0, VELMORAN_E_STEPS_IN1_OPTION},         // a sand option
+    };
+    for (const Refusal& r : refusals) {
+        std::vector<double> rows = step_rows(m, 0);
+        rows[3 + m.N * r.column] = r.value;  // site 4 of 5
+        std::vector<double> out3(m.N * 5, 99.0), conc(m.N * 21), bed(m.N * 60);
+        char message[200];
+        EXPECT_EQ(velmoran_mud_step(sites, rows.data(), out3.data(), 2, message, sizeof message), r.code);
+        EXPECT_STREQ(message, velmoran_error_message(r.code));
+        EXPECT_EQ(out3, std::vector<double>(m.N * 5, 99.0));
+        velmoran_mud_state(sites, conc.data(), bed.data());
+        EXPECT_EQ(conc, m.conc);
+        EXPECT_EQ(bed, m.bed);
+    }
+    velmoran_mud_free(sites);
+}
+
+TEST(CLibrary, RefusedBedsMakeNoSites) {
+    MudCase m = mud_case(1, 3, 2);
+    m.bed[60 * 2 + 20] = 0;  // site 3: a critical stress of 0 in row 1
+    char message[200];
+    EXPECT_EQ(velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, message, sizeof message),
+              nullptr);
+    EXPECT_STREQ(message, "BEDCHA is incorrect");
+    velmoran_mud* sites = reinterpret_cast<velmoran_mud*>(message);  // to be reset
+    EXPECT_EQ(velmoran_mud_init(&sites, 0, m.conc.data(), m.bed.data(), nullptr, message, sizeof message),
+              VELMORAN_E_STEPS_IN1_SIZE);
+    EXPECT_EQ(sites, nullptr);
+    EXPECT_EQ(velmoran_mud_init(&sites, 3, nullptr, m.bed.data(), nullptr, message, sizeof message),
+              VELMORAN_E_NULL_ARGUMENT);
+    EXPECT_EQ(velmoran_mud_step(nullptr, m.forcing.data(), nullptr, 1, message, sizeof message),
+              VELMORAN_E_NULL_ARGUMENT);
+    velmoran_mud_free(nullptr);
+}
+
+}  // namespace
