@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "cohesive/bed_layers.hpp"
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
 #include "gateway/mud_series.hpp"
@@ -263,6 +264,19 @@ int velmoran_mud_state(const velmoran_mud* m, double* conc, double* bed) {
     if (!m) return VELMORAN_E_NULL_ARGUMENT;
     if (conc) std::memcpy(conc, m->conc.data(), m->conc.size() * sizeof(double));
     if (bed) std::memcpy(bed, m->bed.data(), m->bed.size() * sizeof(double));
+    return VELMORAN_OK;
+}
+
+int velmoran_mud_surface(const velmoran_mud* m, double* critical_stress, double* dry_density,
+                         int* layer_count) {
+    if (!m) return VELMORAN_E_NULL_ARGUMENT;
+    for (std::size_t k = 0; k < m->sites; ++k) {
+        double* bed = const_cast<double*>(m->bed.data()) + BED_SIZE * k;  // read only
+        const BedLayerTable table = make_bed_layer_table(bed, BED_ROWS);
+        if (critical_stress) critical_stress[k] = table.critical_erosion_stress(1);
+        if (dry_density) dry_density[k] = table.dry_density(1);
+        if (layer_count) layer_count[k] = count_bed_layers(table);
+    }
     return VELMORAN_OK;
 }
 

@@ -130,6 +130,12 @@ VELMORAN_API int velmoran_mud_step(velmoran_mud *sites, const double *in1, doubl
  * NULL). Returns 0, or VELMORAN_E_NULL_ARGUMENT for a NULL `sites`. */
 VELMORAN_API int velmoran_mud_state(const velmoran_mud *sites, double *conc, double *bed);
 
+/* The surface layer of every site (row 1 of its BEDCHA): critical erosion
+ * stress (Pa) and dry density (kg/m^3), and the number of layers; each
+ * array n_sites long, or NULL. */
+VELMORAN_API int velmoran_mud_surface(const velmoran_mud *sites, double *critical_stress,
+                                      double *dry_density, int *layer_count);
+
 /* Number of sites; 0 for NULL. */
 VELMORAN_API size_t velmoran_mud_sites(const velmoran_mud *sites);
 
