@@ -24,7 +24,6 @@ constexpr int SCALAR_GRID = 1;
 // BEDCHA columns').
 constexpr const char* SURFACE_STRESS_NAME = "sea_bottom_sediment_surface-layer__erosion_critical_shear_stress";
 constexpr const char* SURFACE_DENSITY_NAME = "sea_bottom_sediment_surface-layer_bulk~dry__mass-per-volume_density";
-constexpr const char* LAYER_COUNT_NAME = "sea_bottom_sediment__layer_count";
 // The imposed stress of IOPT1 = 10 (IN1 element 3), an input of MudBed.
 constexpr const char* IMPOSED_STRESS_NAME = "sea_bottom_water__magnitude_of_imposed_shear_stress";
 constexpr const char* IMPOSED_STRESS_KEY = "imposed_bed_shear_stress";
@@ -447,7 +446,6 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
                            CELL_GRID, false, true);
     surface_density_ = &add(SURFACE_DENSITY_NAME, variable_metadata(BEDCHA_COLUMNS[2]).units, false,
                             CELL_GRID, false, true);
-    layer_count_ = &add(LAYER_COUNT_NAME, "1", true, CELL_GRID, false, true);
 
     // The starting bed and suspension of every site.
     used.insert(used.end(), {"bed", "concentration", "parameters"});
@@ -494,8 +492,7 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
         fail(std::string("bed: ") + message);
     rows_.assign(n * IN1_SIZE, 0.0);
     out3_rows_.assign(n * OUT3_SIZE, 0.0);
-    velmoran_mud_surface(sites_, surface_stress_->values.data(), surface_density_->values.data(),
-                         layer_count_->codes.data());
+    velmoran_mud_surface(sites_, surface_stress_->values.data(), surface_density_->values.data(), nullptr);
 }
 
 void MudBed::step(double dt) {
@@ -516,8 +513,7 @@ void MudBed::step(double dt) {
         fail(std::string(message) + " (" + velmoran_error_identifier(code) + "); no site was stepped");
     for (int c = 0; c < OUT3_SIZE; ++c)
         std::copy(out3_rows_.begin() + n * c, out3_rows_.begin() + n * (c + 1), out3_[c]->values.begin());
-    velmoran_mud_surface(sites_, surface_stress_->values.data(), surface_density_->values.data(),
-                         layer_count_->codes.data());
+    velmoran_mud_surface(sites_, surface_stress_->values.data(), surface_density_->values.data(), nullptr);
     time_ += dt;
 }
 

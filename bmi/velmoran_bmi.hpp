@@ -179,7 +179,6 @@ private:
     Variable* out3_[5] = {};
     Variable* surface_stress_ = nullptr;
     Variable* surface_density_ = nullptr;
-    Variable* layer_count_ = nullptr;
     std::vector<double> rows_, out3_rows_;
 };
 
