@@ -184,7 +184,9 @@ def ripple_forcing(d, keep):
     info["depth"] = (int(no_surface.sum()), int((no_depth & ~no_surface).sum()), int(too_deep.sum()))
 
     given_period = d["wave_period_s"][keep]
-    info["period_differs"] = int((~f(given_period) | (np.abs(period / given_period - 1) > 0.01)).sum())
+    differs = ~f(given_period) | (np.abs(period / given_period - 1) > 0.01)
+    info["period_differs"] = (int(differs.sum()),
+                              int((differs & (d["wave_type_code"][keep] == 2)).sum()))
     d0_col = d["orbital_diameter_d0_m"][keep]
     info["d0_differs"] = int((np.abs(d0_col / (2 * ab) - 1) > 1e-3).sum())
     return dict(orbital_velocity=u, orbital_excursion=ab, wave_period=period, water_depth=depth,
@@ -640,6 +642,88 @@ def threshold_table(r):
     return "\n".join(lines)
 
 
+def holds(r, d0D_rows, d0_rows):
+    """Where the predicted length holds: the ranges of d0 and d0/D, from
+    the smallest up, in which the model's median is within a factor 2 and at
+    least half of all cases (zeros counted as outside) are within a factor
+    2; and the one sentence that says it."""
+    def upto(rows):
+        last = None
+        for name, s in rows:
+            if not (0.5 <= s["median"] <= 2 and s["within_all"] >= 0.5):
+                break
+            last = (name, s)
+        return last
+    n = r["kept"]
+    a, b = upto(d0D_rows), upto(d0_rows)
+    all_len = skill(r["lam"], r["lam_m"])
+    field = skill(r["lam"][r["group"] == 2], r["lam_m"][r["group"] == 2])
+    zero = int((r["lam"] == 0).sum())
+    t = skill(r["thr"]["model"], r["thr"]["measured"])
+    if a is None or b is None:
+        where = "in no range of d0 or d0/D is the median within a factor 2 with half the cases within a factor 2"
+        text = "The predicted length is not within a factor 2 of the measured one in any range of d0 or d0/D."
+    else:
+        where = (f"d0/D {a[0]} ({a[1]['n']} cases: median {fmt(a[1]['median'])}, "
+                 f"{fmt(a[1]['within_all'])} within a factor 2) and d0 {b[0]} ({b[1]['n']} cases: "
+                 f"median {fmt(b[1]['median'])}, {fmt(b[1]['within_all'])} within a factor 2)")
+        text = (f"The predicted length holds (median predicted/measured within a factor 2, half "
+                f"the cases or more within a factor 2) only for {where}.")
+    small = "none (-" if a is None else f"d0/D {a[0]} ({100 * a[1]['within_all']:.0f} %"
+    sentence = (f"Against {n} measured wave ripples on sand finer than 0.5 mm (Nelson et al. 2013), "
+                f"the predicted wave-ripple length holds only for small orbits, "
+                f"{small} of those within a factor 2); for larger orbits it is too short (median "
+                f"predicted/measured {fmt(all_len['median'])}, field {fmt(field['median'])}) and "
+                f"{100 * zero / n:.0f} % of the cases get no ripple; the threshold of motion is "
+                f"within a factor 2 for {100 * t['within']:.0f} % of {t['n']} flume measurements "
+                f"(docs/validation.md).")
+    return text, sentence
+
+
+# Where the one sentence of the report is repeated: it must stay the same.
+SENTENCE_FILES = (os.path.join(ROOT, "help", "velmoran07m.m"), os.path.join(ROOT, "README.md"))
+
+
+def sentence_missing(sentence):
+    """The files of SENTENCE_FILES that do not hold the sentence (comment
+    signs and line breaks aside)."""
+    want = " ".join(sentence.split())
+    missing = []
+    for path in SENTENCE_FILES:
+        try:
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except OSError:
+            missing.append(path)
+            continue
+        text = " ".join(" ".join(line.lstrip().lstrip("%").split()) for line in lines)
+        if want not in " ".join(text.split()):
+            missing.append(path)
+    return missing
+
+
+def write_cases(r, path):
+    """Every used measurement with the model's and the predictors' ripple."""
+    fc = r["fc"]
+    cols = [("experiment", fc["experiment"]), ("apparatus_code", fc["apparatus"]),
+            ("wave_type_code", fc["wave_type"]), ("d50_m", fc["grain_diameter"]),
+            ("orbital_velocity_m_per_s", fc["orbital_velocity"]),
+            ("orbital_excursion_m", fc["orbital_excursion"]), ("wave_period_s", fc["wave_period"]),
+            ("water_depth_m", fc["water_depth"]), ("depth_chosen", fc["chosen_depth"].astype(int)),
+            ("measured_length_m", r["lam_m"]), ("measured_height_m", r["eta_m"]),
+            ("model_length_m", r["lam"]), ("model_height_m", r["eta"]),
+            ("model_bedform_code", r["code_names"])]
+    for name, lam, eta in r["preds"]:
+        key = name.split(" (")[0].replace(" and ", "_").replace(" ", "_").lower()
+        cols.append((key + "_length_m", lam))
+        if eta is not None:
+            cols.append((key + "_height_m", eta))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(",".join(c for c, _ in cols) + "\n")
+        for i in range(fc["experiment"].size):
+            f.write(",".join(v[i] if isinstance(v[i], str) else f"{v[i]:.10g}" for _, v in cols) + "\n")
+
+
 def report(r):
     fc, info = r["fc"], r["info"]
     n = r["kept"]
@@ -658,8 +742,7 @@ def report(r):
     d0D_table, d0D_rows = bins_table("d0/D", d0D, [0, 300, 1000, 3000, 10000, 30000, np.inf], r)
     d0_table, d0_rows = bins_table("d0", dd0, [0, 0.1, 0.2, 0.5, 1, 2, np.inf], r, " m")
     D_table, _ = bins_table("D50", fc["grain_diameter"] * 1e3, [0.0625, 0.125, 0.25, 0.5], r, " mm")
-    good = [name for name, s in d0D_rows if 0.5 <= s["median"] <= 2 and s["within_all"] >= 0.5]
-    good_text = ", ".join(good) if good else "none of the ranges"
+    holds_text, sentence = holds(r, d0D_rows, d0_rows)
     below, washed = int(r["below"].sum()), int(r["washed"].sum())
     zero = int((r["lam"] == 0).sum())
     names = r["code_names"]
@@ -668,8 +751,6 @@ def report(r):
                                     for c in np.unique(names[mask]))
     wave_zero_below = int((dis_r & r["below"]).sum())
     wave_zero_washed = int((dis_r & r["washed"]).sum())
-    in_range = (d0D > 300) & (d0D <= 3000)
-    s_in = skill(r["lam"][in_range], r["lam_m"][in_range])
     bl = r.get("bedload")
 
     S = []
@@ -703,11 +784,8 @@ number here is no longer what the model gives (see `validation/README.md`).
              f"({all_h['n']} cases with a measured height).")
     S.append(f"- By group (median predicted/measured length, nonzero predictions): laboratory "
              f"regular waves {fmt(by_group[0]['median'])}, laboratory irregular waves "
-             f"{fmt(by_group[1]['median'])}, field {fmt(by_group[2]['median'])}. The model is "
-             f"nearest the measurements for d0/D from 300 to 3000 (median {fmt(s_in['median'])}, "
-             f"{fmt(s_in['within_all'])} of {s_in['n']} within a factor 2); ranges of d0/D where "
-             f"the median lies within a factor 2 and at least half the cases are within a "
-             f"factor 2: {good_text}.")
+             f"{fmt(by_group[1]['median'])}, field {fmt(by_group[2]['median'])}. "
+             + holds_text)
     S.append(f"- Description and dimensions: {int(dis_r.sum() + dis_f.sum())} of the {n} cases "
              f"have a bedform line that disagrees with the predicted dimensions (quality bit "
              f"`bedform_description_disagrees`).")
@@ -717,6 +795,11 @@ number here is no longer what the model gives (see `validation/README.md`).
              f"beside {fmt(thr_sw['median'])} and {fmt(thr_sw['within'])} for the curve of "
              f"Soulsby and Whitehouse (1997).")
 
+    S.append(f"""
+In one sentence (the help of `velmoran07m` and the Python documentation say
+the same):
+
+> {sentence}""")
     S.append("""
 ## Data
 
@@ -769,8 +852,9 @@ IOPT1 = 1; the transport formula does not affect the ripple):
   The model works with one monochromatic wave, whose excursion is u/omega; the
   period of the case is therefore T = 2 pi Ab / u, so that both u and Ab are
   the measured ones. It differs by more than 1 % from the database's period
-  column in {info['period_differs']} rows (most of them irregular field waves,
-  whose period column is a spectral period).
+  column in {info['period_differs'][0]} rows ({info['period_differs'][1]} of them
+  irregular waves, for which the period column is a period of the spectrum rather
+  than the excursion's).
 - **Wave height.** The model finds u from the wave height H, the period and the
   depth h by linear wave theory. The script solves the dispersion relation by
   the model's own Newton iteration and takes H = u T sinh(k h) / pi, the height
@@ -790,14 +874,17 @@ IOPT1 = 1; the transport formula does not affect the ripple):
   ripple appears or vanishes.
 - **Irregular waves.** For irregular waves the database's velocity is the
   significant near-bed orbital velocity u1/3 (the mean of the highest third of
-  the velocity amplitudes), with Ab = u1/3 / omega for the period it gives. The
-  model is driven by a regular wave with that velocity and excursion, the
-  representative monochromatic wave that the database's authors also use.
+  the velocity amplitudes) and its Ab the matching excursion. The model takes
+  one regular wave; it is driven by the regular wave with that velocity and
+  that excursion (period 2 pi Ab / u1/3), as a representative wave of the
+  spectrum ({int((fc['wave_type'] == 2).sum())} used rows are irregular waves).
 - **Grain.** D50 as the grain diameter; the grain density is the measured
   specific gravity times the model's water density, so that s is the measured one.
 - **Water.** The measured temperature and salinity; where one is missing, the
   median of the same experiment's other rows (temperature: {info['water_temperature_degC'][1]} rows,
-  salinity: {info['salinity_psu'][1]} rows; no row needed the fallback of 20 deg C and 0 or 35).
+  salinity: {info['salinity_psu'][1]} rows), and where the experiment gives none, 20 deg C and a
+  salinity of 0 in the laboratory or 35 in the field (temperature: {info['water_temperature_degC'][2]}
+  rows, salinity: {info['salinity_psu'][2]} rows).
   The model's kinematic viscosity from these is within {100 * r['nu_dev']:.1f} % of the
   database's viscosity in the {r['nu_n']} rows that give one.
 """)
@@ -941,7 +1028,7 @@ Whitehouse (1997) and Brownlie (1981).*
 The first writes this file and its figures; the second recomputes everything but
 the figures and fails when this file differs (CTest: `ctest -R validation`).
 """)
-    return "\n".join(S) + "\n"
+    return "\n".join(S) + "\n", sentence
 
 
 # ------------------------------------------------------------------ main ----
@@ -957,6 +1044,8 @@ def main(argv=None):
     ap.add_argument("--figures", default=FIGURES, help="folder of the figures")
     ap.add_argument("--check", action="store_true",
                     help="recompute and compare with the report; write nothing")
+    ap.add_argument("--cases", help="also write every used ripple measurement with the "
+                    "predictions to this CSV")
     ap.add_argument("--threads", type=int, default=1, help="worker threads of the model (1)")
     args = ap.parse_args(argv)
 
@@ -969,8 +1058,10 @@ def main(argv=None):
 
     start = time.perf_counter()
     r = analyse(velmoran, files, args.threads)
-    text = report(r)
+    text, sentence = report(r)
     computed = time.perf_counter() - start
+    if args.cases:
+        write_cases(r, args.cases)
     if args.check:
         try:
             with open(args.report, encoding="utf-8") as f:
@@ -985,6 +1076,11 @@ def main(argv=None):
                   "(rerun validation/run_validation.py and review):")
             print("\n".join(list(diff)[:60]))
             return 1
+        missing = sentence_missing(sentence)
+        if missing:
+            print("validation: the report's sentence on where the ripple prediction holds is not "
+                  "in " + ", ".join(missing) + ":\n" + sentence)
+            return 1
         print(f"validation: report up to date ({r['kept']} ripples, {r['thr']['measured'].size} "
               f"thresholds, {computed:.2f} s)")
         return 0
@@ -992,6 +1088,8 @@ def main(argv=None):
     os.makedirs(os.path.dirname(os.path.abspath(args.report)), exist_ok=True)
     with open(args.report, "w", encoding="utf-8") as f:
         f.write(text)
+    for path in sentence_missing(sentence):
+        print(f"validation: put the report's sentence into {path}:\n{sentence}")
     print(f"validation: wrote {args.report} and its figures in {time.perf_counter() - start:.2f} s "
           f"(tables {computed:.2f} s)")
     return 0
