@@ -16,6 +16,7 @@ the data folder is not there. See validation/README.md.
 """
 
 import argparse
+import csv
 import math
 import os
 import sys
@@ -59,7 +60,6 @@ def read_csv(path):
     dict of float arrays; text columns are kept as str arrays."""
     with open(path, encoding="utf-8-sig") as f:
         lines = [line for line in f.read().splitlines() if line and not line.startswith("#")]
-    import csv
     rows = list(csv.reader(lines))
     header, body = rows[0], rows[1:]
     out = {}
@@ -819,9 +819,9 @@ the same):
   rows with D50 below 2 mm (`../shared/data/threshold-flume-compilation-feehan2023/sand_subset_d50_lt_2mm.csv`),
   165 of which come from Buffington, J. M. and Montgomery, D. R. (1997), A
   systematic analysis of eight decades of incipient motion studies, *Water
-  Resources Research*, 33(8), 1993-2029, doi:10.1029/96WR03190; 4 from
-  Shvidchenko, Pender and Hoey (2001), *Water Resources Research*, 37(8),
-  2273-2283, doi:10.1029/2000WR000054.
+  Resources Research*, 33(8), 1993-2029, doi:10.1029/96WR03190 (one more row is
+  cited only as "Buffington_1997"), and 3 from Shvidchenko, Pender and Hoey
+  (2001), *Water Resources Research*, 37(8), 2273-2283, doi:10.1029/2000WR000054.
 - **Bedload** (`../shared/data/bedload-mpm1948-recking2010/`): the steady-flow flume
   runs of Meyer-Peter and Müller (1948), as recompiled by Recking (2010), *Water
   Resources Research*, 46(3). Not used here (see *Bedload runs*).
@@ -1011,7 +1011,9 @@ are not shown (their number is in the panel titles).*
 *lambda/D against d0/D: measurements (grey), the model (coloured by group), the
 orbital rule 0.65 d0 and the curve of Wiberg and Harris (1994), whose orbital
 (left, slope 1), suborbital and anorbital (right, lambda = 535 D) ranges can be
-seen. The model's points lie in a narrow band that crosses the orbital line.*
+seen. The model's points lie in a narrow band that crosses the orbital line.
+Nielsen (1981) depends on the mobility number as well as on d0/D and is no
+single curve here.*
 
 ![Critical Shields number against D*](validation/threshold_shields.png)
 
