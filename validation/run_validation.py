@@ -873,8 +873,8 @@ IOPT1 = 1; the transport formula does not affect the ripple):
   {r['depth_dev']:.1e} relative (the last bits of the orbital velocity), and no
   ripple appears or vanishes.
 - **Irregular waves.** For irregular waves the database's velocity is the
-  significant near-bed orbital velocity u1/3 (the mean of the highest third of
-  the velocity amplitudes) and its Ab the matching excursion. The model takes
+  significant (1/3) near-bed orbital velocity u1/3, as its authors give it, and
+  its Ab the matching excursion. The model takes
   one regular wave; it is driven by the regular wave with that velocity and
   that excursion (period 2 pi Ab / u1/3), as a representative wave of the
   spectrum ({int((fc['wave_type'] == 2).sum())} used rows are irregular waves).
