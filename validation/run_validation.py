@@ -307,6 +307,12 @@ def skill(pred, meas, weights=None):
     return out
 
 
+def tiny(x):
+    """A relative difference at the level of rounding, as a bound: its last
+    digits depend on the platform's mathematical library."""
+    return "less than 1e-14" if x < 1e-14 else f"{x:.1e}"
+
+
 def fmt(x, digits=2):
     if isinstance(x, (int, np.integer)):
         return str(int(x))
@@ -860,8 +866,8 @@ IOPT1 = 1; the transport formula does not affect the ripple):
   the model's own Newton iteration and takes H = u T sinh(k h) / pi, the height
   whose near-bed velocity at that depth is u. From the model's outputs: the
   largest relative difference between its orbital velocity and the measured one
-  is {r['ub_error']:.1e}, and between its orbital excursion and the measured Ab
-  {r['ab_error']:.1e} (rounding).
+  is {tiny(r['ub_error'])}, and between its orbital excursion and the measured Ab
+  {tiny(r['ab_error'])} (rounding).
 - **Depth.** The measured depth where there is one. Where there is no free
   surface (oscillating trays, tunnels, ducts and pistons: {info['depth'][0]} rows),
   where the depth is not given ({info['depth'][1]} rows) and where it exceeds
@@ -869,8 +875,8 @@ IOPT1 = 1; the transport formula does not affect the ripple):
   the bed ({info['depth'][2]} row), the depth is chosen as the one at which
   k h = 1, h = g tanh(1) / omega^2 (intermediate water). The ripple does not
   depend on the depth: rerunning every case at k h = 0.5 and at k h = 2 (with the
-  wave height found again) changes no predicted length or height by more than
-  {r['depth_dev']:.1e} relative (the last bits of the orbital velocity), and no
+  wave height found again) changes the predicted lengths and heights by
+  {tiny(r['depth_dev'])} relative (the last bits of the orbital velocity), and no
   ripple appears or vanishes.
 - **Irregular waves.** For irregular waves the database's velocity is the
   significant (1/3) near-bed orbital velocity u1/3, as its authors give it, and
