@@ -161,6 +161,7 @@ _IMPOSED_STRESS_KEY = "imposed_bed_shear_stress"
 _BEDFORM_CODE = "sea_bottom_surface_bedform__type_code"
 _QUALITY_FLAG = "model_output__quality_flag"
 _CELLS, _SCALAR = 0, 1
+_ROW_BLOCK = 4096  # sites whose forcing rows are filled at a time (about 0.5 MB)
 _COMMON_KEYS = ("grid", "time_step", "end_time", "threads", "IOPT1")
 
 
@@ -643,9 +644,13 @@ class MudBed(_GridComponent):
         if not (dt > 0 and _math.isfinite(dt)):
             self._fail("the time step must be finite and above 0")
         rows = self._rows
-        for c, array in self._forcing:
-            rows[:, c] = array
         rows[:, 15] = dt
+        # Block by block, so that each row is written while it is in cache
+        # (column by column the strided writes cost four times as much).
+        for first in range(0, rows.shape[0], _ROW_BLOCK):
+            block = rows[first:first + _ROW_BLOCK]
+            for c, array in self._forcing:
+                block[:, c] = array[first:first + _ROW_BLOCK]
         series = _mud_steps(rows.T[None, :, :], self._conc, self._bed, self._in2, threads=self._threads)
         self._conc, self._bed = series.CONC, series.BEDCHA
         for c in range(5):
