@@ -95,8 +95,9 @@ VELMORAN_API const char *velmoran_error_message(int code);
  * outputs: in1 is n x 15 (the first 15 IN1 elements of each case; a mud
  * option, IOPT1 7 or 10, is refused), out1 n x 16 and out2 n x 26 (either
  * may be NULL: not wanted). Results are bit for bit those of the module for
- * any thread count. threads: 1 to 1024, or 0 for the module's default
- * (VELMORAN_THREADS or the CPUs the process may run on). n = 0 does
+ * any thread count. threads: 1 to 1024 (more is 1024), or 0 (or less) for
+ * the module's default (VELMORAN_THREADS or the CPUs the process may run
+ * on). n = 0 does
  * nothing. n = 1 is the module's call with one vector, with its checks. */
 VELMORAN_API int velmoran_run_cases(size_t n, const double *in1, double *out1, double *out2,
                                     int threads, char *message, size_t message_size);

@@ -2,12 +2,12 @@
 // three stages, and their numbers against the module's call paths.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,11 +54,42 @@ void initialize(Component& c, const std::string& text, const std::string& file) 
     c.Initialize(write_config(file, text));
 }
 
+// One part of a CSDMS Standard Name, as the names' regular expression
+// [a-z]+(?:[-~_]?[a-zA-Z0-9]+)* reads it: a lower-case start, then words of
+// letters and digits, each after at most one of - ~ _.
+bool standard_name_part(const std::string& p) {
+    if (p.empty() || p[0] < 'a' || p[0] > 'z') return false;
+    bool after_separator = false;
+    for (char ch : p) {
+        const bool separator = ch == '-' || ch == '~' || ch == '_';
+        const bool word = std::isalnum(static_cast<unsigned char>(ch)) != 0;
+        if (!separator && !word) return false;
+        if (separator && after_separator) return false;
+        after_separator = separator;
+    }
+    return !after_separator;
+}
+
+// object__quantity
+bool is_standard_name(const std::string& name) {
+    const std::size_t split = name.find("__");
+    return split != std::string::npos && standard_name_part(name.substr(0, split)) &&
+           standard_name_part(name.substr(split + 2));
+}
+
+TEST(BmiNames, TheStandardNameRuleItself) {
+    for (const char* good : {"sea_water__depth", "sea_water_sediment~suspended__z_mean_of_mass_concentration",
+                             "sea_bottom_surface~1m-above_water_flowing__speed"})
+        EXPECT_TRUE(is_standard_name(good)) << good;
+    for (const char* bad : {"sea_water_depth", "Sea_water__depth", "sea__water__depth", "sea_water__depth_",
+                            "sea_water__-depth", "sea water__depth", "__depth"})
+        EXPECT_FALSE(is_standard_name(bad)) << bad;
+}
+
 // Stage 1, 2 and 3 of a conformance tester, on an initialized component.
 void check_conformance(bmi::Bmi& c) {
     // Stage 1: information and time.
     EXPECT_FALSE(c.GetComponentName().empty());
-    const std::regex csdms("^[a-z]+(?:[-~_]?[a-zA-Z0-9]+)*__[a-z]+(?:[-~_]?[a-zA-Z0-9]+)*$");
     std::vector<std::string> names = c.GetInputVarNames();
     EXPECT_EQ(static_cast<int>(names.size()), c.GetInputItemCount());
     const std::vector<std::string> outputs = c.GetOutputVarNames();
@@ -66,7 +97,7 @@ void check_conformance(bmi::Bmi& c) {
     EXPECT_GT(names.size(), 0u);
     EXPECT_GT(outputs.size(), 0u);
     names.insert(names.end(), outputs.begin(), outputs.end());
-    for (const std::string& name : names) EXPECT_TRUE(std::regex_match(name, csdms)) << name;
+    for (const std::string& name : names) EXPECT_TRUE(is_standard_name(name)) << name;
     EXPECT_EQ(c.GetStartTime(), 0.0);
     EXPECT_GT(c.GetTimeStep(), 0.0);
     EXPECT_EQ(c.GetTimeUnits(), "s");

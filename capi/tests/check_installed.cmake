@@ -42,6 +42,23 @@ function(build_and_run compiler source program)
 endfunction()
 
 build_and_run(${CC} ${C_TEST} check_c -std=c99 -Wall -Wextra -pedantic -Werror)
+
+# The same program through find_package(velmoran).
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${work}/cmake-user
+                        -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${CC} -DC_TEST=${C_TEST}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "find_package(velmoran) fails:\n${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${work}/cmake-user RESULT_VARIABLE rc OUTPUT_QUIET
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the program does not build with velmoran::velmoran:\n${err}")
+endif()
+execute_process(COMMAND ${work}/cmake-user/check_c_cmake RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the find_package build failed (${rc}):\n${out}\n${err}")
+endif()
 if(FC)
   build_and_run(${FC} ${FORTRAN_TEST} check_fortran -std=f2008 -Wall)
   if(PYTHON)
