@@ -171,10 +171,10 @@ for row = 1:3
   end
   velmoran_example_axes(panels(row, 2), char('b' + 2 * (row - 1)));
 end
-bottoms = [0.645, 0.355, 0.065];
+bottoms = [0.66, 0.365, 0.065];
 for row = 1:3
-  set(panels(row, 1), 'position', [0.08, bottoms(row), 0.5, 0.22]);
-  set(panels(row, 2), 'position', [0.675, bottoms(row), 0.3, 0.22]);
+  set(panels(row, 1), 'position', [0.08, bottoms(row), 0.5, 0.225]);
+  set(panels(row, 2), 'position', [0.675, bottoms(row), 0.3, 0.225]);
 end
 % The legends in rows above their panels; (d) and (f) need none.
 velmoran_example_legend(panels(1, 1), drawn{1, 1}, {'imposed stress, peak of each tide', ...

@@ -61,6 +61,7 @@ layer_colour = [0.4 0.4 0.4];
 heights = [0.008, 2.5];
 
 drawn = zeros(1, 3);
+panels = zeros(1, 2);
 panels(1) = subplot(1, 2, 1);
 for k = 1:2
   drawn(k) = semilogy(profiles{k}(:, 3), profiles{k}(:, 1), '-', 'color', colours{k}, ...
