@@ -314,6 +314,14 @@
 %     adds to the total roughness (OUT1 6 and 7).
 %   OUT1(9) and OUT1(10) return the ripple the case ends with.
 %
+%   MEASURED RIPPLES -- Against 6965 measured wave ripples on sand finer
+%   than 0.5 mm (Nelson et al. 2013), the predicted wave-ripple length
+%   holds only for small orbits, d0/D up to 300 (68 % of those within a
+%   factor 2); for larger orbits it is too short (median
+%   predicted/measured 0.16, field 0.13) and 48 % of the cases get no
+%   ripple; the threshold of motion is within a factor 2 for 90 % of 169
+%   flume measurements (docs/validation.md).
+%
 %   STREAM POWER -- the stream-power formula (IOPT1 = 3) under a current
 %   alone gives m*(U100 - Ucr)^3/sediment_density m^2/s, with U100 the
 %   current 1 m above the bed, Ucr its threshold value and m = 7.22
@@ -458,6 +466,10 @@
 %     Millero, F.J., Poisson, A. (1981). International one-atmosphere
 %       equation of state of seawater. Deep-Sea Research 28A, 625-629.
 %       With UNESCO (1981): the density OUT2(25).
+%     Nelson, T.R., Voulgaris, G., Traykovski, P. (2013). Predicting
+%       wave-induced ripple equilibrium geometry. Journal of Geophysical
+%       Research: Oceans 118, doi:10.1002/jgrc.20241. The measured ripples
+%       of the validation report (docs/validation.md).
 %     Shields, A. (1936). Anwendung der Aehnlichkeitsmechanik und der
 %       Turbulenzforschung auf die Geschiebebewegung. Mitteilungen der
 %       Preussischen Versuchsanstalt fuer Wasserbau und Schiffbau 26,
