@@ -480,14 +480,15 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
         }
     }
     const std::size_t n = cells();
-    std::vector<double> conc0(n * CLASS_COUNT), bed0(n * BED_SIZE);
+    std::vector<double> conc0(n * CLASS_COUNT), bed0(n * BED_SIZE), in2_rows(n * IN2_SIZE);
     for (std::size_t i = 0; i < n; ++i) {
         for (int c = 0; c < CLASS_COUNT; ++c) conc0[i + n * c] = conc[c];
         std::memcpy(&bed0[BED_SIZE * i], table, sizeof table);
+        for (int e = 0; e < IN2_SIZE; ++e) in2_rows[i + n * e] = in2[e];
     }
     char message[512];
     close();
-    if (velmoran_mud_init(&sites_, n, conc0.data(), bed0.data(), in2[0] != 0 ? in2 : nullptr, message,
+    if (velmoran_mud_init(&sites_, n, conc0.data(), bed0.data(), in2[0] != 0 ? in2_rows.data() : nullptr, message,
                           sizeof message) != VELMORAN_OK)
         fail(std::string("bed: ") + message);
     rows_.assign(n * IN1_SIZE, 0.0);

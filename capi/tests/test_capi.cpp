@@ -172,39 +172,65 @@ std::vector<double> step_rows(const MudCase& m, std::size_t s) {
     return rows;
 }
 
-TEST(CLibrary, MudStepsAreTheSeriesBitForBit) {
-    for (bool with_in2 : {false, true}) {
-        const MudCase m = mud_case(6, 40, with_in2 ? 5 : 6);
-        const int nrhs = with_in2 ? 4 : 3;
-        const ArgumentArray series_in[4] = {
-            {true, m.S, 17, m.forcing.data(), false, false, m.N, 3},
-            {true, m.N, 21, m.conc.data()},
-            {true, 20, 3, m.bed.data(), false, false, m.N, 3},
-            {true, 1, 30, m.in2.data()}};
-        HeldSeriesOutputs series;
-        ASSERT_EQ(call_mud_series(3, nrhs, series_in, series, 1).error, nullptr);
+// The IN2 rows of the sites (n x 30): none, one for all, or three
+// different ones (consolidation on or off, two drag reductions).
+std::vector<double> site_in2(std::size_t N, int kind) {
+    if (kind == 0) return {};
+    const ArgumentLayout& in2 = *find_argument_layout("IN2");
+    const int docompact = find_element(in2, "DOCOMPACT"), cdragred = find_element(in2, "CDRAGRED");
+    std::vector<double> rows(N * 30, -999.0);
+    for (std::size_t k = 0; k < N; ++k) {
+        rows[k] = 1;
+        const std::size_t g = kind == 1 ? 0 : k % 3;
+        rows[k + N * docompact] = g == 1 ? 0 : 1;
+        if (g == 2) rows[k + N * cdragred] = -0.05;
+    }
+    return rows;
+}
 
+// Each site alone through the mud series, with its own IN2.
+struct SiteSeries {
+    std::vector<double> out3;  // S x 5
+    std::vector<double> conc, bed;
+};
+
+SiteSeries site_series(const MudCase& m, const std::vector<double>& in2, std::size_t n) {
+    std::vector<double> forcing(m.forcing.begin() + m.S * 17 * n, m.forcing.begin() + m.S * 17 * (n + 1));
+    std::vector<double> conc(21), bed(m.bed.begin() + 60 * n, m.bed.begin() + 60 * (n + 1)), row(30);
+    for (int c = 0; c < 21; ++c) conc[c] = m.conc[n + m.N * c];
+    for (int e = 0; e < 30 && !in2.empty(); ++e) row[e] = in2[n + m.N * e];
+    const ArgumentArray a[4] = {{true, m.S, 17, forcing.data()}, {true, 1, 21, conc.data()},
+                                {true, 20, 3, bed.data()}, {true, 1, 30, row.data()}};
+    HeldSeriesOutputs held;
+    EXPECT_EQ(call_mud_series(3, in2.empty() ? 3 : 4, a, held, 1).error, nullptr);
+    return {held.arrays[0].values, held.arrays[1].values, held.arrays[2].values};
+}
+
+TEST(CLibrary, MudStepsAreEachSitesSeriesBitForBit) {
+    for (int kind : {0, 1, 2}) {
+        const MudCase m = mud_case(6, 40, 5 + kind);
+        const std::vector<double> in2 = site_in2(m.N, kind);
         char message[200];
         velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(),
-                                                  with_in2 ? m.in2.data() : nullptr, message,
-                                                  sizeof message);
+                                                  in2.empty() ? nullptr : in2.data(), message, sizeof message);
         ASSERT_NE(sites, nullptr) << message;
-        std::vector<double> out3(m.N * 5);
-        for (std::size_t s = 0; s < m.S; ++s) {
-            ASSERT_EQ(velmoran_mud_step(sites, step_rows(m, s).data(), out3.data(), s % 3, message,
+        std::vector<std::vector<double>> out3(m.S, std::vector<double>(m.N * 5));
+        for (std::size_t s = 0; s < m.S; ++s)
+            ASSERT_EQ(velmoran_mud_step(sites, step_rows(m, s).data(), out3[s].data(), s % 3, message,
                                         sizeof message),
                       VELMORAN_OK)
                 << message;
-            for (std::size_t n = 0; n < m.N; ++n)
-                for (int k = 0; k < 5; ++k)
-                    ASSERT_EQ(std::memcmp(&out3[n + m.N * k],
-                                          &series.arrays[0].values[s + m.S * k + m.S * 5 * n], 8),
-                              0);
-        }
         std::vector<double> conc(m.N * 21), bed(m.N * 60);
         ASSERT_EQ(velmoran_mud_state(sites, conc.data(), bed.data()), VELMORAN_OK);
-        EXPECT_TRUE(same_bits(conc, series.arrays[1].values));
-        EXPECT_TRUE(same_bits(bed, series.arrays[2].values));
+        for (std::size_t n = 0; n < m.N; ++n) {
+            const SiteSeries one = site_series(m, in2, n);
+            for (std::size_t s = 0; s < m.S; ++s)
+                for (int k = 0; k < 5; ++k)
+                    ASSERT_EQ(std::memcmp(&out3[s][n + m.N * k], &one.out3[s + m.S * k], 8), 0)
+                        << "IN2 kind " << kind << ", site " << n << ", step " << s;
+            for (int c = 0; c < 21; ++c) ASSERT_EQ(std::memcmp(&conc[n + m.N * c], &one.conc[c], 8), 0);
+            ASSERT_EQ(std::memcmp(&bed[60 * n], one.bed.data(), 60 * 8), 0);
+        }
         EXPECT_EQ(velmoran_mud_sites(sites), m.N);
         velmoran_mud_free(sites);
     }
@@ -234,6 +260,26 @@ TEST(CLibrary, ARefusedStepChangesNoSite) {
         EXPECT_EQ(conc, m.conc);
         EXPECT_EQ(bed, m.bed);
     }
+    velmoran_mud_free(sites);
+}
+
+TEST(CLibrary, TheLowestRefusedSiteDecidesAcrossIN2Groups) {
+    const MudCase m = mud_case(1, 6, 4);
+    const std::vector<double> in2 = site_in2(m.N, 2);  // sites 0 and 3 share a group, 1 and 4 another
+    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), in2.data(), nullptr, 0);
+    ASSERT_NE(sites, nullptr);
+    std::vector<double> rows = step_rows(m, 0);
+    rows[3 + m.N * 15] = -1;  // site 3: a negative time step
+    rows[4 + m.N * 0] = 2;    // site 4: a sand option, the series' own refusal
+    std::vector<double> conc(m.N * 21), bed(m.N * 60);
+    char message[200];
+    EXPECT_EQ(velmoran_mud_step(sites, rows.data(), nullptr, 1, message, sizeof message), VELMORAN_E_TIME_STEP);
+    rows[1 + m.N * 0] = 3;    // site 1 now: its refusal comes first
+    EXPECT_EQ(velmoran_mud_step(sites, rows.data(), nullptr, 1, message, sizeof message),
+              VELMORAN_E_STEPS_IN1_OPTION);
+    velmoran_mud_state(sites, conc.data(), bed.data());
+    EXPECT_EQ(conc, m.conc);
+    EXPECT_EQ(bed, m.bed);
     velmoran_mud_free(sites);
 }
 

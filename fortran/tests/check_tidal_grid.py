@@ -38,7 +38,14 @@ k = np.arange(1, ncell + 1)
 bed0[:3, 0, :] = np.array([0, 0.005, 0.02])[:, None]
 bed0[:3, 1, :] = np.array([0.2, 0.35, 0.6])[:, None] * (1 + 0.2 * (k % 7) / 7)
 bed0[:3, 2, :] = np.array([150, 250, 400])[:, None]
-series = velmoran.mud_steps(mud.transpose(2, 1, 0), conc0, bed0)
-assert same_bits(series.OUT3, out3.transpose(2, 1, 0)), "OUT3 of the steps"
-assert same_bits(series.CONC, conc) and same_bits(series.BEDCHA, bed), "the final beds"
+# The two halves of the grid, each with its IN2 (the drag reduction of the
+# second half is weaker).
+for half, cdragred in ((slice(0, ncell // 2), None), (slice(ncell // 2, ncell), -0.05)):
+    in2 = np.full(30, -999.0)
+    in2[0], in2[29] = 1, 1
+    if cdragred is not None:
+        in2[25] = cdragred
+    series = velmoran.mud_steps(mud[half].transpose(2, 1, 0), conc0[half], bed0[:, :, half], in2)
+    assert same_bits(series.OUT3, out3[half].transpose(2, 1, 0)), "OUT3 of the steps"
+    assert same_bits(series.CONC, conc[half]) and same_bits(series.BEDCHA, bed[:, :, half]), "the final beds"
 print(f"tidal grid: {ncell} cells x {nsteps} steps equal velmoran.cases and velmoran.mud_steps bit for bit")

@@ -13,7 +13,7 @@ program tidal_grid
   real(c_double), parameter :: pi = 3.141592653589793d0, tide_period = 44712d0, dt = 1800d0
   real(c_double), allocatable :: sand(:, :), out1(:, :), out2(:, :)
   real(c_double), allocatable, target :: tile1(:, :), tile2(:, :)
-  real(c_double), allocatable :: mud_in(:, :), out3(:, :), conc(:, :), bed(:, :, :)
+  real(c_double), allocatable :: mud_in(:, :), out3(:, :), conc(:, :), bed(:, :, :), in2(:, :)
   real(c_double), allocatable :: sand_all(:, :, :), out1_all(:, :, :), out2_all(:, :, :)
   real(c_double), allocatable :: mud_all(:, :, :), out3_all(:, :, :)
   type(velmoran_mud) :: mud
@@ -23,7 +23,7 @@ program tidal_grid
 
   failures = 0
   allocate(sand(ncell, 15), out1(ncell, 16), out2(ncell, 26), mud_in(ncell, 17), out3(ncell, 5))
-  allocate(conc(ncell, 21), bed(20, 3, ncell))
+  allocate(conc(ncell, 21), bed(20, 3, ncell), in2(ncell, 30))
   allocate(sand_all(ncell, 15, nsteps), out1_all(ncell, 16, nsteps), out2_all(ncell, 26, nsteps))
   allocate(mud_all(ncell, 17, nsteps), out3_all(ncell, 5, nsteps))
 
@@ -38,7 +38,13 @@ program tidal_grid
     bed(1:3, 2, k) = [0.2d0, 0.35d0, 0.6d0] * (1 + 0.2d0 * mod(k, 7) / 7d0)
     bed(1:3, 3, k) = [150d0, 250d0, 400d0]
   end do
-  status = velmoran_mud_open(mud, conc, bed, message=message)
+  ! The beds consolidate; the drag reduction by suspended mud is weaker in
+  ! the half of the grid nearer the shore (IN2 element 26, CDRAGRED).
+  in2 = -999
+  in2(:, 1) = 1
+  in2(:, 30) = 1
+  in2(ncell / 2 + 1:, 26) = -0.05d0
+  status = velmoran_mud_open(mud, conc, bed, in2, message=message)
   if (status /= VELMORAN_OK) call fail('mud_open: ' // trim(message))
 
   do step = 1, nsteps
@@ -101,7 +107,7 @@ program tidal_grid
   status = velmoran_mud_get_state(mud, conc, bed)
   if (status /= VELMORAN_OK) call fail('mud_get_state')
 
-  ! Refusals: a mud row among sand cases, a wrong shape, a refused step
+  ! Refusals: a mud row among sand cases, wrong shapes, a refused step
   ! that leaves the beds alone.
   sand(7, 1) = 10
   status = velmoran_cases(sand, out1, out2, message=message)
@@ -109,7 +115,18 @@ program tidal_grid
       message /= 'For the cohesive sediment algorithm IN1 cannot be an matrix') &
     call fail('the mud row in a matrix')
   status = velmoran_cases(sand(:, 1:14), out1, message=message)
-  if (status /= VELMORAN_E_SHAPE) call fail('14 columns')
+  if (status /= VELMORAN_E_SHAPE .or. message /= 'An array argument does not have the shape the call needs') &
+    call fail('14 columns')
+  block
+    type(velmoran_mud) :: other
+    real(c_double), allocatable :: bad(:, :, :)
+    status = velmoran_mud_open(other, conc, bed, in2(:, 1:29))
+    if (status /= VELMORAN_E_SHAPE) call fail('an IN2 of 29 columns')
+    bad = bed
+    bad(1, 2, 5) = 0  ! site 5: no critical stress at the surface
+    status = velmoran_mud_open(other, conc, bad, message=message)
+    if (status /= VELMORAN_E_BEDCHA_INCORRECT .or. message /= 'BEDCHA is incorrect') call fail('a refused bed')
+  end block
   mud_in(ncell, 16) = -1
   status = velmoran_mud_advance(mud, mud_in, out3, threads=2, message=message)
   if (status /= VELMORAN_E_TIME_STEP) call fail('a negative time step: ' // trim(message))
