@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gateway/module_call.hpp"
@@ -170,6 +171,37 @@ std::vector<double> step_rows(const MudCase& m, std::size_t s) {
     for (std::size_t n = 0; n < m.N; ++n)
         for (int c = 0; c < 17; ++c) rows[n + m.N * c] = m.forcing[s + m.S * c + m.S * 17 * n];
     return rows;
+}
+
+// Callers on their own threads, each with its own mud sites, at once: the
+// same numbers as one after the other.
+TEST(CLibrary, CallersOnManyThreadsGetTheSerialResults) {
+    const std::size_t n = 300;
+    const std::vector<double> in1 = sand_rows(n, 11);
+    std::vector<double> serial(n * 16);
+    ASSERT_EQ(velmoran_run_cases(n, in1.data(), serial.data(), nullptr, 1, nullptr, 0), 0);
+    const MudCase m = mud_case(3, 20, 8);
+    auto run_mud = [&](std::vector<double>& conc) {
+        velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+        for (std::size_t s = 0; s < m.S; ++s) velmoran_mud_step(sites, step_rows(m, s).data(), nullptr, 2, nullptr, 0);
+        conc.resize(m.N * 21);
+        velmoran_mud_state(sites, conc.data(), nullptr);
+        velmoran_mud_free(sites);
+    };
+    std::vector<double> serial_conc;
+    run_mud(serial_conc);
+    std::vector<std::vector<double>> out(6, std::vector<double>(n * 16)), conc(6);
+    std::vector<std::thread> callers;
+    for (int k = 0; k < 6; ++k)
+        callers.emplace_back([&, k] {
+            velmoran_run_cases(n, in1.data(), out[k].data(), nullptr, 2, nullptr, 0);
+            run_mud(conc[k]);
+        });
+    for (std::thread& t : callers) t.join();
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_TRUE(same_bits(out[k], serial)) << k;
+        EXPECT_TRUE(same_bits(conc[k], serial_conc)) << k;
+    }
 }
 
 // The IN2 rows of the sites (n x 30): none, one for all, or three

@@ -46,6 +46,9 @@ model refuses raises :class:`velmoran.VelmoranError` and changes nothing.
 """
 
 import math as _math
+import os as _os
+import threading as _threading
+from concurrent.futures import ThreadPoolExecutor as _ThreadPoolExecutor
 
 import numpy as _np
 
@@ -161,7 +164,28 @@ _IMPOSED_STRESS_KEY = "imposed_bed_shear_stress"
 _BEDFORM_CODE = "sea_bottom_surface_bedform__type_code"
 _QUALITY_FLAG = "model_output__quality_flag"
 _CELLS, _SCALAR = 0, 1
-_ROW_BLOCK = 4096  # sites whose forcing rows are filled at a time (about 0.5 MB)
+# The copies between the model's arrays and the component's run on a few
+# threads over ranges of cells (numpy releases the GIL while it copies):
+# on 10^6 cells they cost about 4 % of a step on one thread.
+_COPY_THREADS = 8
+_CELLS_PER_COPY_THREAD = 65536
+_copy_pool = None
+_copy_pool_lock = _threading.Lock()
+
+
+def _in_ranges(n, threads, copy):
+    """copy(first, last) over ranges of the n cells, side by side."""
+    global _copy_pool
+    k = max(1, min(threads or _os.cpu_count() or 1, _COPY_THREADS, n // _CELLS_PER_COPY_THREAD))
+    if k == 1:
+        copy(0, n)
+        return
+    with _copy_pool_lock:
+        if _copy_pool is None:
+            _copy_pool = _ThreadPoolExecutor(_COPY_THREADS, thread_name_prefix="velmoran-bmi")
+    edges = [n * i // k for i in range(k + 1)]
+    for f in [_copy_pool.submit(copy, edges[i], edges[i + 1]) for i in range(k)]:
+        f.result()
 _COMMON_KEYS = ("grid", "time_step", "end_time", "threads", "IOPT1")
 
 
@@ -545,12 +569,18 @@ class SandTransport(_GridComponent):
 
     def _step(self, dt):
         result = _cases(self._in1, threads=self._threads)
-        _np.copyto(self._out1, result.OUT1)
-        _np.copyto(self._out2, result.OUT2)
-        _np.copyto(self._code, result["bedform_code"])
-        _np.copyto(self._flag, _quality_flags(result, self._cells))
-        for into, column in self._fed_back:
-            into[:] = column
+        out1, out2, code = result.OUT1, result.OUT2, result["bedform_code"]
+        flag = _quality_flags(result, self._cells)
+
+        def copy(a, b):
+            _np.copyto(self._out1[a:b], out1[a:b])
+            _np.copyto(self._out2[a:b], out2[a:b])
+            _np.copyto(self._code[a:b], code[a:b])
+            _np.copyto(self._flag[a:b], flag[a:b])
+            for into, column in self._fed_back:
+                into[a:b] = column[a:b]
+
+        _in_ranges(self._cells, self._threads, copy)
         self._time += dt
 
 
@@ -644,18 +674,24 @@ class MudBed(_GridComponent):
         if not (dt > 0 and _math.isfinite(dt)):
             self._fail("the time step must be finite and above 0")
         rows = self._rows
-        rows[:, 15] = dt
-        # Block by block, so that each row is written while it is in cache
-        # (column by column the strided writes cost four times as much).
-        for first in range(0, rows.shape[0], _ROW_BLOCK):
-            block = rows[first:first + _ROW_BLOCK]
+
+        def fill(a, b):
+            block = rows[a:b]
+            block[:, 15] = dt
             for c, array in self._forcing:
-                block[:, c] = array[first:first + _ROW_BLOCK]
+                block[:, c] = array[a:b]
+
+        _in_ranges(self._cells, self._threads, fill)
         series = _mud_steps(rows.T[None, :, :], self._conc, self._bed, self._in2, threads=self._threads)
         self._conc, self._bed = series.CONC, series.BEDCHA
-        for c in range(5):
-            self._out3[c][:] = series.OUT3[0, c, :]
-        self._surface()
+
+        def copy(a, b):
+            for c in range(5):
+                self._out3[c][a:b] = series.OUT3[0, c, a:b]
+            self._surface_stress[a:b] = self._bed[0, 1, a:b]
+            self._surface_density[a:b] = self._bed[0, 2, a:b]
+
+        _in_ranges(self._cells, self._threads, copy)
         self._time += dt
 
     def state(self):
