@@ -1,11 +1,13 @@
 // velmoran_run_cases against the core's matrix runner on the same rows, on
 // one thread and on all: the C library's cost over the runner. The two
-// alternate, best of `repeat` each, so that the machine's load falls on
-// both alike. Usage: velmoran_bench_capi [ROWS [REPEAT]] (10^6 rows, 3).
+// alternate (which goes first too), best of `repeat` each, so that the
+// machine's load falls on both alike; the CPU time of the process is the
+// steadier figure on a loaded machine. Usage: velmoran_bench_capi [ROWS [REPEAT]] (10^6 rows, 3).
 #include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -42,11 +44,22 @@ std::vector<double> random_rows(std::size_t n) {
     return m;
 }
 
+struct Time {
+    double wall, cpu;  // s; cpu: of every thread of the process
+};
+
 template <class F>
-double seconds(F f) {
+Time seconds(F f) {
     const auto t = std::chrono::steady_clock::now();
+    const std::clock_t c = std::clock();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(),
+            static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC};
+}
+
+void keep_best(Time& best, const Time& t) {
+    best.wall = std::min(best.wall, t.wall);
+    best.cpu = std::min(best.cpu, t.cpu);
 }
 
 }  // namespace
@@ -61,21 +74,26 @@ int main(int argc, char** argv) {
     CallBuffers b;
     if (check_call_arguments(2, 1, &arg, b)) return 1;
     for (int threads : {1, available_cpu_count()}) {
-        double runner = 1e300, library = 1e300;
+        Time runner{1e300, 1e300}, library{1e300, 1e300};
+        auto run_runner = [&] {
+            CallBuffers c;
+            check_call_arguments(2, 1, &arg, c);
+            run_matrix_cases(c, out1.data(), out2.data(), threads);
+        };
+        auto run_library = [&] {
+            char message[256];
+            if (velmoran_run_cases(n, in1.data(), out1.data(), out2.data(), threads, message, sizeof message) != 0)
+                std::abort();
+        };
+        // Which runs first alternates, so that neither gains from going second.
         for (int k = 0; k < repeat; ++k) {
-            runner = std::min(runner, seconds([&] {
-                CallBuffers c;
-                check_call_arguments(2, 1, &arg, c);
-                run_matrix_cases(c, out1.data(), out2.data(), threads);
-            }));
-            library = std::min(library, seconds([&] {
-                char message[256];
-                if (velmoran_run_cases(n, in1.data(), out1.data(), out2.data(), threads, message,
-                                       sizeof message) != 0)
-                    std::abort();
-            }));
+            if (k % 2 == 0) keep_best(runner, seconds(run_runner));
+            keep_best(library, seconds(run_library));
+            if (k % 2 == 1) keep_best(runner, seconds(run_runner));
         }
-        std::printf("%zu rows, %2d threads: matrix runner %.3f s, velmoran_run_cases %.3f s, ratio %.4f\n", n,
-                    threads, runner, library, library / runner);
+        std::printf("%zu rows, %2d threads: matrix runner %.3f s (CPU %.3f s), velmoran_run_cases %.3f s "
+                    "(CPU %.3f s), ratio %.4f (CPU %.4f)\n",
+                    n, threads, runner.wall, runner.cpu, library.wall, library.cpu, library.wall / runner.wall,
+                    library.cpu / runner.cpu);
     }
 }
