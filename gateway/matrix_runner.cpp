@@ -58,6 +58,7 @@ void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
         for (int c = 0; c < OUT2_SIZE; ++c)
             if (o.out2[c]) o.out2[c][r] = out.OUT2[c];
         if (o.bedform_code) o.bedform_code[r] = static_cast<std::int32_t>(out.bedform_code);
+        if (o.quality_flag) o.quality_flag[r] = 0;  // the case's flag once the driver sets it
     }
 }
 

@@ -28,6 +28,8 @@ column: a float64 array in Fortran order is used in place, any other
 Nothing is ever written into the caller's arrays.
 """
 
+import difflib as _difflib
+import os as _os
 import warnings as _warnings
 from collections import namedtuple as _namedtuple
 
@@ -38,10 +40,27 @@ from . import _core
 __all__ = [
     "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "Series", "VelmoranError",
     "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
-    "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES",
+    "CASE_OUTPUTS", "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES", "QUALITY_BITS",
+    "__version__", "MODULE_VERSION",
 ]
 
-VERSION = _core.VERSION
+#: The module's version string, as ``velmoran07m()`` returns it ("version 0.91").
+MODULE_VERSION = _core.VERSION
+VERSION = MODULE_VERSION  # the name of earlier releases
+
+
+def _package_version():
+    """The version of the installed distribution, or the module's number when
+    the package runs from the build tree (no distribution metadata)."""
+    from importlib import metadata
+    try:
+        return metadata.version("velmoran")
+    except metadata.PackageNotFoundError:
+        return MODULE_VERSION.split()[-1]
+
+
+#: The package's version (its Python metadata, e.g. "0.91").
+__version__ = _package_version()
 
 #: Every argument's elements as (name, unit), in position order, from the
 #: core's layout table (the one that the help and ``velmoran07 --layout`` read).
@@ -58,6 +77,13 @@ BEDFORM_NAMES = tuple(name for _, name, _ in BEDFORM_CODES)
 #: Unit of every named input and output.
 UNITS = {name: unit for name, unit in LAYOUT["IN1"] + LAYOUT["OUT1"] + LAYOUT["OUT2"]}
 UNITS["bedform_code"] = "-"
+UNITS["quality_flag"] = "-"
+#: Everything :func:`cases` can return: ``OUTPUT_NAMES``, ``"bedform_code"``
+#: and ``"quality_flag"``; ``outputs=`` picks from these.
+CASE_OUTPUTS = OUTPUT_NAMES + ("bedform_code", "quality_flag")
+#: The bits of the quality flag: (mask, name, description); 0 is a case
+#: computed within every stated limit.
+QUALITY_BITS = tuple(tuple(e) for e in _core.QUALITY_BITS)
 
 #: The transport formulas of IOPT1 1 to 5 by name.
 FORMULAS = {name: k + 1 for k, name in enumerate(_core.FORMULAS)}
@@ -195,21 +221,37 @@ def run(in1, conc=None, bed=None, in2=None, *, nargout=7, threads=None):
 
 
 class Cases(dict):
-    """The outputs of many sand cases: a dict from output name
-    (``OUTPUT_NAMES``, the OUT1 then OUT2 elements) to a float64 array of the
-    cases' shape, and ``"bedform_code"``, an int32 array of the code of the
-    bedform line of each case's description (``BEDFORM_CODES``; the same
-    as reading OUT5). ``.units`` maps every name to its unit; ``.OUT1`` and
-    ``.OUT2`` are the N x 16 and N x 26 matrices (Fortran order) that the
-    named arrays are views of; ``.shape`` is the cases' shape."""
+    """The outputs of many sand cases, by name.
 
-    def __init__(self, block, codes, shape):
+    A dict from output name to an array of the cases' shape: float64 arrays
+    for the elements of OUT1 and OUT2 (``OUTPUT_NAMES``), int32 arrays for
+    ``"bedform_code"`` (the code of the bedform line of each case's
+    description, ``BEDFORM_CODES``; the same as reading OUT5) and
+    ``"quality_flag"`` (a bitmask of ``QUALITY_BITS``; 0 is a case computed
+    within every stated limit). Only the outputs asked for are present.
+
+    Attributes
+    ----------
+    units : dict
+        The unit of every name present (``UNITS``).
+    shape : tuple of int
+        The cases' shape.
+    OUT1, OUT2 : numpy.ndarray or None
+        The N x 16 and N x 26 matrices (Fortran order) that the named arrays
+        are views of, when all 42 outputs were asked for; else None.
+    """
+
+    def __init__(self, block, fields, codes, flags, shape):
         super().__init__()
-        self.OUT1, self.OUT2 = block[:16].T, block[16:].T
         self.shape = shape
-        for k, name in enumerate(OUTPUT_NAMES):
-            self[name] = block[k].reshape(shape)
-        self["bedform_code"] = codes.reshape(shape)
+        all_fields = list(fields) == list(range(len(OUTPUT_NAMES)))
+        self.OUT1, self.OUT2 = (block[:16].T, block[16:].T) if all_fields else (None, None)
+        for k, field in enumerate(fields):
+            self[OUTPUT_NAMES[field]] = block[k].reshape(shape)
+        if codes is not None:
+            self["bedform_code"] = codes.reshape(shape)
+        if flags is not None:
+            self["quality_flag"] = flags.reshape(shape)
         self.units = {name: UNITS[name] for name in self}
 
     @property
@@ -235,44 +277,187 @@ def _named_value(v):
 
 
 def _case_result(made):
-    block, codes, error, warning = made
+    block, codes, flags, error, warning = made
     if error is not None:
         raise VelmoranError(*error)
     if warning is not None:
-        _warnings.warn(VelmoranWarning(*warning), stacklevel=3)
-    return block, codes
+        _warnings.warn(VelmoranWarning(*warning), stacklevel=4)
+    return block, codes, flags
 
 
-def cases(in1=None, *, threads=None, **named):
-    """Many sand cases on the worker threads, with their bedform codes.
+def _nearest(name, names):
+    near = _difflib.get_close_matches(str(name), names, n=1)
+    return f" (did you mean {near[0]!r}?)" if near else ""
 
-    Either ``in1``, an N x 15..17 array of cases in the IN1 layout (only its
-    first 15 columns are read, as the module reads a matrix; the module's
-    checks and messages), or named inputs as ``velmoran07m_cases`` takes them
-    (``CASE_INPUTS``; IOPT1 also as ``formula``, 1 to 5 or a name of
-    ``FORMULAS``, also one per case), which broadcast together as numpy
-    broadcasts; those not given take ``CASE_DEFAULTS``; ``water_depth`` and
-    ``grain_diameter`` are required, and ``wave_height`` needs
-    ``wave_period``. ``threads``: the number of worker threads (None: the
-    module's default, VELMORAN_THREADS or the CPUs this process may run on).
 
-    Returns :class:`Cases`, arrays of shape (N,) for ``in1``, or of the
-    broadcast shape of the named inputs. The mud options (IOPT1 7 and 10)
-    are refused; run them through :func:`run` or :func:`mud_steps`. A
-    float64 ``in1`` in Fortran order, and named arrays of the broadcast
+def _wanted_outputs(outputs):
+    """(field indices, bedform code wanted, quality flag wanted) of ``outputs=``."""
+    if outputs is None:
+        return list(range(len(OUTPUT_NAMES))), True, True
+    names = [outputs] if isinstance(outputs, str) else list(outputs)
+    for name in names:
+        if name not in CASE_OUTPUTS:
+            raise VelmoranError("velmoran:output", f"unknown output {name!r}{_nearest(name, CASE_OUTPUTS)}; "
+                                "the outputs are velmoran.CASE_OUTPUTS")
+    names = list(dict.fromkeys(names))  # each once, in the order given
+    fields = [OUTPUT_NAMES.index(n) for n in names if n in OUTPUT_NAMES]
+    return fields, "bedform_code" in names, "quality_flag" in names
+
+
+def _free_bytes():
+    try:
+        return _os.sysconf("SC_AVPHYS_PAGES") * _os.sysconf("SC_PAGE_SIZE")
+    except (ValueError, OSError, AttributeError):
+        return None
+
+
+def _too_large(n, fields, code, flag, copied):
+    """The MemoryError of a call of ``n`` cases: the bytes it needed and how
+    to split it."""
+    per_case = 8 * len(fields) + 4 * code + 4 * flag
+    needed = n * per_case + copied
+    free = _free_bytes()
+    # Parts that each fit in half of the memory now free (or in 1 GB).
+    budget = max(free // 2 if free else 2**30, per_case + 1)
+    part = max(1, int(budget // (per_case + copied / max(n, 1))))
+    text = (f"velmoran.cases: {n} cases need {needed} bytes ({needed / 2**30:.3g} GiB: {per_case} bytes a case "
+            f"for the {len(fields) + code + flag} outputs asked for"
+            + (f", and {copied} bytes of copies of the inputs" if copied else "") + "), which could not be "
+            "allocated" + (f" ({free / 2**30:.3g} GiB are free)" if free else "") + "; ask for fewer outputs "
+            f"with outputs=[...], or split the cases into parts of at most {part} cases (for example slices "
+            "of the inputs, or chunks of velmoran.dask.cases)")
+    return MemoryError(text)
+
+
+class _Progress:
+    """A tqdm bar fed with the cases done (from the calling thread)."""
+
+    def __init__(self, total):
+        try:
+            from tqdm import tqdm
+        except ImportError:
+            raise VelmoranError("velmoran:progress", "progress=True needs tqdm (Debian's python3-tqdm)") from None
+        self.bar = tqdm(total=total, unit="case", unit_scale=True, desc="velmoran.cases")
+        self.shown = 0
+
+    def __call__(self, done):
+        if done > self.shown:
+            self.bar.update(done - self.shown)
+            self.shown = done
+
+    def close(self):
+        self.bar.close()
+
+
+def _run_cases(kernel, first, n, fields, code, flag, nthreads, progress, copied):
+    bar = _Progress(n) if progress else None
+    try:
+        made = kernel(first, fields, code, flag, nthreads, bar)
+    except MemoryError:
+        raise _too_large(n, fields, code, flag, copied) from None
+    finally:
+        if bar is not None:
+            bar.close()
+    return _case_result(made)
+
+
+def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
+    """Many sand cases on the worker threads.
+
+    The cases come either as ``in1``, a matrix in the IN1 layout (the
+    module's matrix call, with its checks and messages), or as named inputs,
+    as ``velmoran07m_cases`` takes them (its names, defaults, checks,
+    messages and identifiers).
+
+    Parameters
+    ----------
+    in1 : array_like, optional
+        N x 15..17 cases in the IN1 layout (``INPUT_NAMES``); only the first
+        15 columns are read, as the module reads a matrix.
+    outputs : sequence of str, optional
+        The outputs to compute and return, from ``CASE_OUTPUTS`` (None: all
+        42 numeric outputs, ``"bedform_code"`` and ``"quality_flag"``). Only
+        their memory is allocated (8 bytes a case for a numeric output, 4
+        for the code and the flag, against 344 for all), and the bedform
+        classification runs only when ``"bedform_code"`` is asked for.
+    threads : int, optional
+        Worker threads, 1 to 1024 (None: VELMORAN_THREADS, or the CPUs this
+        process may run on).
+    progress : bool, optional
+        Show a progress bar (tqdm) on standard error.
+    **named : array_like or str
+        The inputs by name (``CASE_INPUTS``), in the units of ``UNITS``:
+        ``IOPT1`` (also as ``formula``: 1 to 5 or a name of ``FORMULAS``,
+        also one per case), ``water_depth`` (m), ``current_speed`` (m/s),
+        ``current_height`` (m), ``current_direction`` (degree),
+        ``wave_height`` (m), ``wave_period`` (s), ``wave_direction``
+        (degree), ``grain_diameter`` (m), ``ripple_height`` (m),
+        ``ripple_length`` (m), ``bed_slope`` (degree), ``sediment_density``
+        (kg/m^3), ``salinity`` (1e-3) and ``water_temperature`` (deg C).
+        They broadcast together as numpy broadcasts shapes (a (3, 1) depth
+        and a (4,) current give (3, 4) cases). Those not given take
+        ``CASE_DEFAULTS``; ``water_depth`` and ``grain_diameter`` are
+        required, and ``wave_height`` needs ``wave_period``.
+
+    Returns
+    -------
+    Cases
+        The outputs asked for, arrays of shape (N,) for ``in1`` or of the
+        broadcast shape of the named inputs.
+
+    Raises
+    ------
+    VelmoranError
+        An input the module or the named form refuses (identifiers
+        ``velmoran07m:<name>`` and ``velmoran07m_cases:<name>``; the mud
+        options IOPT1 7 and 10 among them: run those through :func:`run` or
+        :func:`mud_steps`), an unknown output, or an unusable ``threads``.
+    MemoryError
+        The outputs cannot be allocated; the message gives the bytes needed
+        and the size of parts that fit.
+    KeyboardInterrupt
+        Ctrl-C during the call: it stops within a few tens of milliseconds,
+        and no worker thread outlives it.
+
+    Notes
+    -----
+    A float64 ``in1`` in Fortran order, and named arrays of the broadcast
     shape that are float64 and C-contiguous, are read in place; any other is
-    copied once.
+    copied once. The caller's arrays are never written.
+
+    Examples
+    --------
+    >>> import velmoran
+    >>> r = velmoran.cases(water_depth=[10, 20, 40], grain_diameter=2e-4, current_speed=0.3,
+    ...                    wave_height=2, wave_period=10, formula="van_rijn")
+    >>> r["mass_transport_rate"], r.units["mass_transport_rate"]
+    (array([0.03686273, 0.01324487, 0.00226591]), 'kg/(m s)')
+    >>> r.bedform_names[0], r["quality_flag"]
+    ('upper_flat_bed', array([0, 0, 0], dtype=int32))
+    >>> s = velmoran.cases(water_depth=[[10], [20]], grain_diameter=[1e-4, 2e-4, 5e-4],
+    ...                    current_speed=0.8, outputs=["skin_shear_velocity", "bedform_code"])
+    >>> sorted(s), s.shape
+    (['bedform_code', 'skin_shear_velocity'], (2, 3))
     """
     nthreads = _threads(threads)
+    fields, code, flag = _wanted_outputs(outputs)
     if in1 is not None:
         if named:
             raise VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")
-        arg = _argument(in1, "IN1", transpose_here=True)
+        n = _np.shape(in1)[0] if _np.ndim(in1) == 2 else 1
+        try:
+            arg = _argument(in1, "IN1", transpose_here=True)
+        except MemoryError:
+            raise _too_large(n, fields, code, flag, 8 * _np.size(in1)) from None
         shape = (arg[3],) if _np.ndim(in1) == 2 else (1,)
         if arg[3] == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
-            return Cases(_np.empty((len(OUTPUT_NAMES), 0)), _np.empty(0, _np.int32), shape)
-        block, codes = _case_result(_core.matrix_cases(arg, nthreads))
-        return Cases(block, codes, shape)
+            return Cases(_np.empty((len(fields), 0)), fields, _np.empty(0, _np.int32) if code else None,
+                         _np.empty(0, _np.int32) if flag else None, shape)
+        copied = 0 if arg[0] is in1 or (isinstance(in1, _np.ndarray) and arg[0] is not None
+                                        and _np.shares_memory(arg[0], in1)) else 8 * arg[3] * arg[4]
+        block, codes, flags = _run_cases(_core.matrix_cases, arg, shape[0], fields, code, flag, nthreads,
+                                         progress, copied)
+        return Cases(block, fields, codes, flags, shape)
 
     pairs = [("IOPT1" if k == "formula" else k, _named_value(v)) for k, v in named.items()]
     arrays = [v for _, v in pairs if not isinstance(v, str)]
@@ -280,21 +465,28 @@ def cases(in1=None, *, threads=None, **named):
         shape = _np.broadcast_shapes(*(a.shape for a in arrays))
     except ValueError:
         shapes = ", ".join(f"{k} {v.shape}" for k, v in pairs if not isinstance(v, str) and v.ndim)
-        raise VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+        raise VelmoranError("velmoran07m_cases:length",
+                            f"the values do not broadcast together: {shapes}; their shapes are matched from "
+                            "the last axis and an axis of length 1 is repeated, as numpy broadcasts") from None
     n = int(_np.prod(shape, dtype=_np.int64))
-    given = []
-    for k, v in pairs:
-        if not isinstance(v, str):
-            if v.size == 1:
-                v = v.reshape(1, 1)  # a scalar, repeated against the others
-            elif v.shape == shape and v.dtype == _np.float64 and v.flags.c_contiguous:
-                v = v.reshape(-1, 1)  # a view
-            else:
-                v = _np.ascontiguousarray(_np.broadcast_to(v, shape)).reshape(-1, 1)
-            v = _argument(v, k)
-        given.append((k, v))
-    block, codes = _case_result(_core.named_cases(given, nthreads))
-    return Cases(block, codes, shape)
+    given, copied = [], 0
+    try:
+        for k, v in pairs:
+            if not isinstance(v, str):
+                if v.size == 1:
+                    v = v.reshape(1, 1)  # a scalar, repeated against the others
+                elif v.shape == shape and v.dtype == _np.float64 and v.flags.c_contiguous:
+                    v = v.reshape(-1, 1)  # a view
+                else:
+                    copied += 8 * n
+                    v = _np.ascontiguousarray(_np.broadcast_to(v, shape)).reshape(-1, 1)
+                v = _argument(v, k)
+            given.append((k, v))
+    except MemoryError:
+        raise _too_large(n, fields, code, flag, copied) from None
+    block, codes, flags = _run_cases(_core.named_cases, given, n, fields, code, flag, nthreads, progress,
+                                     copied)
+    return Cases(block, fields, codes, flags, shape)
 
 
 Series = _namedtuple("Series", "OUT3 CONC BEDCHA OUT1")
