@@ -205,6 +205,52 @@ py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads) {
     return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
 }
 
+// Runs a series whose forcing is given by element (check_mud_series_forcing)
+// with the GIL released: `columns` holds the 17 IN1 elements, each a float
+// (one value for every step and site) or (array, step stride, site stride)
+// with the strides in doubles (0 repeats the value); `states` the argument
+// tuples of CONC0, BEDCHA0 and optionally IN2. Returns (outputs, error,
+// warning, site, step) as steps does.
+py::tuple named_steps(int nlhs, const std::vector<py::object>& columns, std::size_t S, std::size_t N,
+                      const std::vector<py::tuple>& states, int threads) {
+    if (columns.size() != static_cast<std::size_t>(IN1_SIZE)) throw py::value_error("named_steps: 17 columns");
+    SeriesForcing forcing;
+    double values[IN1_SIZE];
+    std::vector<py::array_t<double>> held;
+    for (int c = 0; c < IN1_SIZE; ++c) {
+        const py::object& v = columns[c];
+        if (py::isinstance<py::tuple>(v)) {
+            const py::tuple t = v.cast<py::tuple>();
+            held.push_back(t[0].cast<py::array_t<double>>());
+            forcing.columns[c] = held.back().data();
+            forcing.step_stride[c] = t[1].cast<std::ptrdiff_t>();
+            forcing.site_stride[c] = t[2].cast<std::ptrdiff_t>();
+        } else {
+            values[c] = v.cast<double>();
+            forcing.columns[c] = &values[c];
+        }
+    }
+    std::vector<py::tuple> given;
+    given.push_back(py::make_tuple(py::none(), true, false, 0, 0, 1, 2));  // IN1: not read
+    for (const py::tuple& t : states) given.push_back(t);
+    Arguments args(given);
+    NumpyOutputs outputs;
+    CallResult result;
+    SeriesFailure failure;
+    MudSeries series;
+    if ((result.error = check_mud_series_forcing(nlhs, static_cast<int>(args.inputs.size()), forcing, S, N,
+                                                 args.inputs.data(), series))) {
+        return py::make_tuple(py::list(), message(result.error), py::none(), 0, 0);
+    }
+    {
+        py::gil_scoped_release unlocked;
+        result = call_checked_mud_series(nlhs, series, outputs, threads, &failure);
+    }
+    py::list made;
+    for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
+    return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
+}
+
 // The results of many sand cases in memory that numpy takes over: one
 // block of the output columns asked for (k columns of N values, in the
 // order asked), and the bedform code and quality flag of each row when they
@@ -499,6 +545,8 @@ PYBIND11_MODULE(_core, m) {
           "call_module with nlhs outputs; inputs are (values, is_double, is_complex, rows, cols)");
     m.def("steps", &steps, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
           "call_mud_series with nlhs outputs; inputs as for call");
+    m.def("named_steps", &named_steps, py::arg("nlhs"), py::arg("columns"), py::arg("steps"), py::arg("sites"),
+          py::arg("states"), py::arg("threads") = 0);
     m.def("core_loop", &core_loop, py::arg("in1"));
     m.def("available_cpu_count", &available_cpu_count);
     m.def("diagnostics", [] {

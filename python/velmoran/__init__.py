@@ -489,39 +489,257 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
     return Cases(block, fields, codes, flags, shape)
 
 
-Series = _namedtuple("Series", "OUT3 CONC BEDCHA OUT1")
-Series.__doc__ = """The outputs of mud_steps. One site (a 2-D forcing of S steps):
-OUT3 (S, 5) of every step, CONC (21,) and BEDCHA (20, 3) after the last step,
-OUT1 (S, 16) of every step. N sites (forcing S x 17 x N): OUT3 (S, 5, N),
-CONC (N, 21), BEDCHA (20, 3, N), OUT1 (S, 16, N)."""
+#: Names of the elements of IN1 that a mud series reads, all 17.
+SERIES_INPUTS = INPUT_NAMES
+#: Values of the series' named inputs that are not given: those of
+#: ``CASE_DEFAULTS`` (no current at 1 m, no waves, 2650 kg/m^3, salinity 35,
+#: 10 deg C, ...) and no ULVA cover. ``IOPT1`` (7 or 10), ``water_depth``,
+#: ``grain_diameter`` and ``time_step`` have no default.
+SERIES_DEFAULTS = {**{k: v for k, v in CASE_DEFAULTS.items() if k != "IOPT1"}, "ulva_cover": 0.0}
+#: Names of the outputs of a series: the OUT3 and OUT1 elements of every
+#: step, then the state after the last step (the CONC and BEDCHA names).
+SERIES_OUTPUTS = tuple(n for n, _ in LAYOUT["OUT3"] + LAYOUT["OUT1"] + LAYOUT["CONC"] + LAYOUT["BEDCHA"])
+_SERIES_UNITS = {n: u for n, u in LAYOUT["OUT3"] + LAYOUT["OUT1"] + LAYOUT["CONC"] + LAYOUT["BEDCHA"]}
 
 
-def mud_steps(forcing, conc, bed, in2=None, *, threads=None):
-    """A mud bed advanced through S time steps, at one site or N sites:
-    ``[OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1, CONC0, BEDCHA0, IN2)``.
+class Steps(dict):
+    """The outputs of a mud series, by name.
 
-    ``forcing``: S x 17 (one site, one row per step) or S x 17 x N, IN1 rows
-    with IOPT1 7 or 10 in every row. ``conc``: the CONC of the first step,
-    21 values for every site or N x 21. ``bed``: the first BEDCHA, up to
-    20 x 3 for every site or up to 20 x 3 x N. ``in2``: 30 overrides of the
-    mud parameters, the same for every site. Step s is bit for bit the
-    module's call on row s with the CONC and BEDCHA that step s - 1 returned
-    (``run(forcing[s], conc, bed, in2)`` fed back). Sites run side by side
-    on ``threads`` worker threads; the steps of a site in order.
+    A dict from ``SERIES_OUTPUTS`` to float64 arrays: the OUT3 elements
+    (``bed_shear_stress`` ...) and OUT1 elements (``orbital_velocity`` ...)
+    of every step, of the forcing's shape (steps first, then the sites'
+    axes); ``suspended_mud_concentration``, the CONC after the last step,
+    of the sites' shape + (21,); and the bed after the last step,
+    ``layer_top_depth``, ``critical_erosion_stress`` and ``dry_density``,
+    of the sites' shape + (20,) (always 20 layers, unused ones 0). The
+    arrays are views of the module's matrices.
 
-    Returns :class:`Series`. A refused input raises :class:`VelmoranError`
-    with the module's message; one met during the run also tells its site
-    and step (1-based) in ``.site`` and ``.step``. An S x 17 x N array in
-    Fortran order is read in place; any other is copied once.
+    Attributes
+    ----------
+    units : dict
+        The unit of every output (from the layout table).
+    shape : tuple of int
+        The forcing's shape: (steps,) + the sites' shape.
+    OUT3, CONC, BEDCHA, OUT1 : numpy.ndarray
+        The module's matrices: S x 5 x N, N x 21, 20 x 3 x N, S x 16 x N.
     """
+
+    def __init__(self, out3, conc, bed, out1, shape):
+        super().__init__()
+        self.shape = tuple(shape)
+        self.OUT3, self.CONC, self.BEDCHA, self.OUT1 = out3, conc, bed, out1
+        sites = self.shape[1:]
+        for k, (name, _) in enumerate(LAYOUT["OUT3"]):
+            self[name] = out3[:, k, :].reshape(self.shape)
+        for k, (name, _) in enumerate(LAYOUT["OUT1"]):
+            self[name] = out1[:, k, :].reshape(self.shape)
+        self[LAYOUT["CONC"][0][0]] = conc.reshape(sites + (conc.shape[1],))
+        for k, (name, _) in enumerate(LAYOUT["BEDCHA"]):
+            self[name] = bed[:, k, :].T.reshape(sites + (bed.shape[0],))
+        self.units = {name: _SERIES_UNITS[name] for name in self}
+
+
+class Series(_namedtuple("Series", "OUT3 CONC BEDCHA OUT1")):
+    """The outputs of :func:`mud_steps` on matrices.
+
+    One site (a 2-D forcing of S steps): OUT3 (S, 5) of every step, CONC
+    (21,) and BEDCHA (20, 3) after the last step, OUT1 (S, 16) of every
+    step. N sites (forcing S x 17 x N): OUT3 (S, 5, N), CONC (N, 21),
+    BEDCHA (20, 3, N), OUT1 (S, 16, N). ``.named`` gives them by name.
+    """
+
+    __slots__ = ()
+
+    @property
+    def named(self):
+        """The outputs by name and with units, as a :class:`Steps`."""
+        if self.OUT3.ndim == 2:
+            s = self.OUT3.shape[0]
+            return Steps(self.OUT3.reshape(s, 5, 1), self.CONC.reshape(1, -1), self.BEDCHA.reshape(20, 3, 1),
+                         self.OUT1.reshape(s, 16, 1), (s,))
+        return Steps(*self, self.OUT3.shape[:1] + self.OUT3.shape[2:])
+
+
+def _series_failure(error, site, step):
+    """The VelmoranError of a series; .site and .step 0-based (None when
+    the refusal is of the arguments as a whole)."""
+    e = VelmoranError(*error)
+    e.site, e.step = (site - 1, step - 1) if site else (None, None)
+    return e
+
+
+def _series_column(name, v, shape):
+    """One element of a named forcing for the core: a float, or (float64
+    array, step stride, site stride) with the strides in elements."""
+    a = _np.asarray(v)
+    if a.dtype.kind not in "fiu":
+        raise VelmoranError("velmoran:valueClass", f"the value of {name!r} must be real numbers, not {a.dtype}")
+    if a.size == 1:
+        return float(a.reshape(()))
+    a = _np.asarray(a, dtype=_np.float64)
+    b = _np.broadcast_to(a, shape)
+    flat = b.view()
+    try:
+        flat.shape = (shape[0], -1)  # steps x sites, a view where the strides allow
+    except AttributeError:
+        flat = _np.ascontiguousarray(b).reshape(shape[0], -1)
+    if any(st % 8 for st in flat.strides):
+        flat = _np.ascontiguousarray(flat)
+    return (flat, flat.strides[0] // 8, flat.strides[1] // 8)
+
+
+def _named_series(forcing, conc, bed, in2, nthreads):
+    unknown = [k for k in forcing if k not in SERIES_INPUTS and k != "formula"]
+    if unknown:
+        raise VelmoranError("velmoran:name", f"unknown name {unknown[0]!r}{_nearest(unknown[0], SERIES_INPUTS)}; "
+                            "the names are velmoran.SERIES_INPUTS")
+    if "formula" in forcing:
+        raise VelmoranError("velmoran:name", "a mud series has no transport formula: give IOPT1 (7 or 10)")
+    missing = [k for k in SERIES_INPUTS if k not in forcing and k not in SERIES_DEFAULTS]
+    if missing:
+        raise VelmoranError("velmoran:missing", f"{missing[0]!r} must be given (it has no default)")
+    values = {k: _np.asarray(forcing.get(k, SERIES_DEFAULTS.get(k))) for k in SERIES_INPUTS}
+    try:
+        shape = _np.broadcast_shapes(*(a.shape for a in values.values()))
+    except ValueError:
+        shapes = ", ".join(f"{k} {a.shape}" for k, a in values.items() if a.ndim)
+        raise VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+    if len(shape) == 0:
+        raise VelmoranError("velmoran:steps", "a series needs at least one input with an axis of steps "
+                            "(the first axis; the sites' axes follow)")
+    S, sites = shape[0], shape[1:]
+    N = int(_np.prod(sites, dtype=_np.int64))
+    columns = [_series_column(k, values[k], shape) for k in SERIES_INPUTS]
+
+    def per_site(x, name, tail, what):
+        """A state for every site (`tail` axes), or one per site (the
+        sites' shape + `tail` axes) as N rows."""
+        a = _np.asarray(x)
+        if a.ndim <= tail:
+            return a
+        if a.shape[:-tail] != sites:
+            raise VelmoranError(f"velmoran:{name}Sites", f"{name} must be {what} for every site, or the sites' "
+                                f"shape {sites} + {what}, not {a.shape}")
+        return a.reshape((N,) + a.shape[a.ndim - tail:])
+
+    conc = per_site(_np.zeros(21) if conc is None else conc, "conc", 1, "21 values")
+    if bed is None:
+        raise VelmoranError("velmoran:bed", "a series needs the bed at the start (bed=, up to 20 x 3)")
+    bed = per_site(bed, "bed", 2, "up to 20 x 3")
+    if bed.ndim == 3:
+        bed = _np.moveaxis(bed, 0, -1)  # rows x 3 x N, as the module's pages
+    if in2 is not None:
+        in2 = per_site(in2, "in2", 1, "30 values")
+    states = [_argument(conc, "CONC0"), _argument(bed, "BEDCHA0", nd=True)]
+    if in2 is not None:
+        states.append(_argument(in2, "IN2"))
+    made, error, warning, site, step = _core.named_steps(4, columns, S, N, states, nthreads)
+    if error is not None:
+        raise _series_failure(error, site, step)
+    if warning is not None:
+        _warnings.warn(VelmoranWarning(*warning), stacklevel=3)
+    out3, conc_out, bed_out, out1 = made
+    return Steps(out3.reshape(S, 5, N, order="F"), conc_out, bed_out.reshape(20, 3, N, order="F"),
+                 out1.reshape(S, 16, N, order="F"), shape)
+
+
+def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **named):
+    """A mud bed advanced through S time steps, at one site or many.
+
+    The engine of ``[OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1,
+    CONC0, BEDCHA0, IN2)``: step s of a site is bit for bit the module's
+    call on the forcing of step s with the CONC and BEDCHA that step s - 1
+    returned (``run(forcing[s], conc, bed, in2)`` fed back). Sites run side
+    by side on ``threads`` worker threads; the steps of a site in order.
+
+    Parameters
+    ----------
+    forcing : array_like or mapping, optional
+        Either IN1 rows: S x 17 (one site, one row per step) or S x 17 x N,
+        with IOPT1 7 or 10 in every row; or a mapping of named inputs, as
+        ``**named``.
+    conc : array_like, optional
+        The suspended mud at the start, kg/m^3 per settling class: 21 values
+        for every site, or one row per site (N x 21 for matrices; the sites'
+        shape + (21,) for named forcing). None with named forcing: no mud
+        in suspension.
+    bed : array_like
+        The bed at the start: up to 20 x 3 (layer top depth in m, critical
+        erosion stress in Pa, dry density in kg/m^3) for every site, or one
+        table per site (up to 20 x 3 x N for matrices; the sites' shape +
+        (rows, 3) for named forcing).
+    in2 : array_like, optional
+        The 30 overrides of the mud parameters (IN2): for every site, or
+        one row per site (N x 30 for matrices; the sites' shape + (30,)
+        for named forcing).
+    threads : int, optional
+        Worker threads, 1 to 1024 (None: VELMORAN_THREADS, or the CPUs this
+        process may run on).
+    **named : array_like
+        The forcing by name (``SERIES_INPUTS``, the IN1 names; units of
+        ``UNITS``): ``IOPT1`` (7 or 10), ``water_depth`` (m),
+        ``current_speed`` (m/s; the bed shear stress in Pa for IOPT1 10),
+        ``time_step`` (s), ``grain_diameter`` (m), ``ulva_cover`` (1), the
+        waves, ... Each is an array of steps x sites (the first axis the
+        steps, any number of site axes after it) or a scalar, broadcast as
+        numpy broadcasts; those not given take ``SERIES_DEFAULTS``.
+
+    Returns
+    -------
+    Series or Steps
+        For matrices a :class:`Series` (the module's four outputs;
+        ``.named`` gives them by name); for named forcing a :class:`Steps`,
+        the outputs by name with their units.
+
+    Raises
+    ------
+    VelmoranError
+        An input the series refuses, with the module's message and
+        identifier; one met during the run also tells its site and step,
+        counted from 0, in ``.site`` and ``.step`` (None otherwise).
+
+    Notes
+    -----
+    An S x 17 x N array in Fortran order, and named float64 arrays whose
+    steps and sites are evenly strided (any C-order array, a broadcast
+    scalar or series), are read in place; any other is copied once.
+
+    Examples
+    --------
+    Four tides of imposed bed shear stress on a three-layer bed, steps of 15
+    minutes, at a line of 3 sites with different peak stresses:
+
+    >>> import numpy as np, velmoran
+    >>> t = np.arange(1, 201)[:, None] * 900.0                       # s
+    >>> stress = np.array([0.3, 0.5, 0.7]) * np.cos(2 * np.pi * t / 44712) ** 2   # Pa
+    >>> bed = [[0, 0.15, 80], [0.005, 0.25, 150], [0.02, 0.4, 250]]
+    >>> r = velmoran.mud_steps(IOPT1=10, water_depth=10, current_speed=stress, grain_diameter=3e-5,
+    ...                        time_step=900, water_temperature=12, bed=bed)
+    >>> r["net_bed_lowering"].shape, r.units["net_bed_lowering"]
+    ((200, 3), 'm')
+    >>> np.round(r["net_bed_lowering"].sum(axis=0), 5)
+    array([0.00112, 0.00288, 0.00469])
+    """
+    nthreads = _threads(threads)
+    if forcing is None or hasattr(forcing, "keys"):
+        if forcing is not None:
+            if named:
+                raise VelmoranError("velmoran:arguments", "give the forcing as a mapping or by name, not both")
+            named = dict(forcing)
+        if not named:
+            raise _module_error("IN1size") if forcing is None else VelmoranError(
+                "velmoran:arguments", "the forcing mapping is empty")
+        return _named_series(named, conc, bed, in2, nthreads)
+    if named:
+        raise VelmoranError("velmoran:arguments", "give the forcing as IN1 rows or by name, not both")
+    if conc is None or bed is None:
+        raise VelmoranError(*_DIAGNOSTICS["velmoran07m_steps:inputCount"])
     given = [forcing, conc, bed] + ([] if in2 is None else [in2])
     names = ("IN1", "CONC0", "BEDCHA0", "IN2")
     arguments = [_argument(g, names[i], nd=True) for i, g in enumerate(given)]
-    made, error, warning, site, step = _core.steps(4, arguments, _threads(threads))
+    made, error, warning, site, step = _core.steps(4, arguments, nthreads)
     if error is not None:
-        e = VelmoranError(*error)
-        e.site, e.step = site, step
-        raise e
+        raise _series_failure(error, site, step)
     if warning is not None:
         _warnings.warn(VelmoranWarning(*warning), stacklevel=2)
     out3, conc_out, bed_out, out1 = made
