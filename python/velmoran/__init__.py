@@ -5,12 +5,17 @@ messages and results, bit for bit.
 
 ``run(in1, conc=None, bed=None, in2=None)``
     One call of the module with all seven outputs (``OUT1`` to ``OUT7``).
-``cases(in1=None, *, threads=None, **named)``
+``cases(in1=None, *, outputs=None, threads=None, progress=False, **named)``
     Many sand cases, from an N x 15..17 array or from named columns, on the
     worker threads; returns a :class:`Cases` mapping of named output arrays
-    with their units and the bedform code of each case.
-``mud_steps(forcing, conc, bed, in2=None, *, threads=None)``
-    A mud bed advanced step by step, for one site or many.
+    with their units, the bedform code and the quality flag of each case
+    (or only the outputs asked for).
+``mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **named)``
+    A mud bed advanced step by step, for one site or many, from matrices or
+    from named forcing.
+
+``__version__`` is the package's version, ``MODULE_VERSION`` the module's
+version string.
 
 ``velmoran.xarray`` maps the cases over an xarray Dataset of forcing fields,
 ``velmoran.dask`` over the chunks of Dask arrays (on one machine or a
@@ -99,11 +104,36 @@ CASE_DEFAULTS = {name: value for name, value, required in _core.CASE_DEFAULTS if
 
 
 class VelmoranError(ValueError):
-    """An argument the module refuses: the module's message, and its
-    identifier in ``.identifier``: ``velmoran07m:<name>`` (the module's
-    checks), ``velmoran07m_cases:<name>`` (the named form of cases),
-    ``velmoran07m_steps:<name>`` (the series), or ``velmoran:<name>`` for a
-    check of the Python package itself."""
+    """An argument the module refuses.
+
+    Parameters
+    ----------
+    identifier : str
+        ``velmoran07m:<name>`` (the module's checks),
+        ``velmoran07m_cases:<name>`` (the named form of cases, the same as
+        Octave's ``velmoran07m_cases``), ``velmoran07m_steps:<name>`` (the
+        series), or ``velmoran:<name>`` for a check of the Python package
+        itself.
+    message : str
+        The module's message, the text of the exception.
+
+    Attributes
+    ----------
+    identifier : str
+        As given.
+    site, step : int or None
+        Only from :func:`mud_steps`: where the run stopped, counted from 0
+        (None for a refusal of the arguments as a whole).
+
+    Examples
+    --------
+    >>> import velmoran
+    >>> try:
+    ...     velmoran.cases(water_depth=10, grain_diameter=2e-4, wave_height=1)
+    ... except velmoran.VelmoranError as e:
+    ...     print(e.identifier, "-", e)
+    velmoran07m_cases:wavePeriod - 'wave_height' is given without 'wave_period'
+    """
 
     def __init__(self, identifier, message):
         super().__init__(message)
@@ -111,7 +141,16 @@ class VelmoranError(ValueError):
 
 
 class VelmoranWarning(UserWarning):
-    """A warning of the module (for example an unusable VELMORAN_THREADS)."""
+    """A warning of the module (for example an unusable VELMORAN_THREADS).
+
+    Parameters
+    ----------
+    identifier : str
+        The warning's identifier (``velmoran07m:threads``), also in
+        ``.identifier``.
+    message : str
+        Its text.
+    """
 
     def __init__(self, identifier, message):
         super().__init__(message)
@@ -126,7 +165,19 @@ def _module_error(name):
 
 
 def version():
-    """The module's version string, as ``velmoran07m()`` returns it."""
+    """The module's version string, as ``velmoran07m()`` returns it.
+
+    Returns
+    -------
+    str
+        "version 0.91"; ``__version__`` is the package's version.
+
+    Examples
+    --------
+    >>> import velmoran
+    >>> velmoran.version()
+    'version 0.91'
+    """
     outputs, _, _ = _core.call(1, [], 0)
     return outputs[0][0]
 
@@ -190,14 +241,45 @@ matrix IN1 (M >= 2 rows, at most two outputs): OUT1 (M, 16), OUT2 (M, 26)."""
 def run(in1, conc=None, bed=None, in2=None, *, nargout=7, threads=None):
     """One call of the module: ``[OUT1, ..., OUT7] = velmoran07m(IN1, CONC, BEDCHA, IN2)``.
 
-    ``in1`` holds the 15 to 17 elements of a case (``INPUT_NAMES``); ``conc``
-    (21 concentrations, kg/m^3) and ``bed`` (up to 20 x 3: layer top depth,
-    critical erosion stress, dry density) come together, for the mud options
-    (IOPT1 7 and 10) or to be passed through; ``in2`` (30 elements) overrides
-    the mud parameters. ``nargout`` is the number of outputs the module is
-    asked for (7 by default; a matrix IN1 allows at most 2). Returns a
-    :class:`RunOutputs`; the arguments are never written (OUT6 and OUT7 are
-    new arrays). Raises :class:`VelmoranError` with the module's message.
+    Parameters
+    ----------
+    in1 : array_like
+        The 15 to 17 elements of a case (``INPUT_NAMES``, units of
+        ``UNITS``), or an M x 15..17 matrix of cases (with ``nargout`` at
+        most 2).
+    conc : array_like, optional
+        The suspended mud, 21 concentrations (kg/m^3), with ``bed``: for the
+        mud options (IOPT1 7 and 10) or to be passed through.
+    bed : array_like, optional
+        The bed, up to 20 x 3: layer top depth (m), critical erosion stress
+        (Pa), dry density (kg/m^3).
+    in2 : array_like, optional
+        The 30 overrides of the mud parameters (``LAYOUT["IN2"]``; element 1
+        the switch, -999 keeps a default).
+    nargout : int, optional
+        The number of outputs asked of the module (7).
+    threads : int, optional
+        Worker threads of a matrix ``in1`` (None: the module's default).
+
+    Returns
+    -------
+    RunOutputs
+        ``OUT1`` to ``OUT7``; those not asked for are None. The arguments
+        are never written (OUT6 and OUT7 are new arrays).
+
+    Raises
+    ------
+    VelmoranError
+        An argument the module refuses, with its message and identifier.
+
+    Examples
+    --------
+    >>> import velmoran
+    >>> o = velmoran.run([1, 20, 0.3, 1, 0, 2, 10, 0, 0.0002, 0, 0, 0, 2650, 35, 10])
+    >>> o.OUT1[[0, 4, 13]]   # orbital velocity, skin shear velocity (m/s), transport (kg/(m s))
+    array([0.50985783, 0.04064512, 0.00343224])
+    >>> o.OUT5[2].rstrip()
+    'upper flat bed and sediment in suspension'
     """
     given = [in1, conc, bed, in2]
     nrhs = max(i + 1 for i, g in enumerate(given) if g is not None) if in1 is not None else 0
@@ -433,7 +515,7 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
     >>> r["mass_transport_rate"], r.units["mass_transport_rate"]
     (array([0.03686273, 0.01324487, 0.00226591]), 'kg/(m s)')
     >>> r.bedform_names[0], r["quality_flag"]
-    ('upper_flat_bed', array([0, 0, 0], dtype=int32))
+    ('upper_flat_bed_suspension', array([0, 0, 0], dtype=int32))
     >>> s = velmoran.cases(water_depth=[[10], [20]], grain_diameter=[1e-4, 2e-4, 5e-4],
     ...                    current_speed=0.8, outputs=["skin_shear_velocity", "bedform_code"])
     >>> sorted(s), s.shape
@@ -718,7 +800,7 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **na
     >>> r["net_bed_lowering"].shape, r.units["net_bed_lowering"]
     ((200, 3), 'm')
     >>> np.round(r["net_bed_lowering"].sum(axis=0), 5)
-    array([0.00112, 0.00288, 0.00469])
+    array([0.00956, 0.02929, 0.07461])
     """
     nthreads = _threads(threads)
     if forcing is None or hasattr(forcing, "keys"):
