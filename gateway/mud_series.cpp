@@ -56,9 +56,9 @@ ArgumentArray module_view(const ArgumentArray& a) {
 }
 
 // Runs the steps of site n; returns the first check it fails (0-based step
-// in `step`), or nullptr.
+// in `step`), or nullptr (also when `control` stops it).
 const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOutputs& o,
-                            std::size_t& step) {
+                            std::size_t& step, const SeriesControl* control) {
     const std::size_t S = m.steps, N = m.sites;
     const SeriesForcing& f = m.forcing;
     const double* at[IN1_SIZE];  // element c of step s of this site: at[c][s * step_stride[c]]
@@ -96,6 +96,8 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
     CaseOutputs out;
     for (std::size_t s = 0; s < S; ++s) {
         step = s;
+        // A stop leaves the site unfinished: its outputs are dropped.
+        if (control && s % 1024 == 1023 && control->stop.load(std::memory_order_relaxed)) return nullptr;
         for (int c = 0; c < IN1_SIZE; ++c) row[c] = at[c][static_cast<std::ptrdiff_t>(s) * f.step_stride[c]];
         if (!is_mud_option(row[0])) return fail(SeriesDiagnostic::IN1option);
         if (s == 0) {
@@ -200,7 +202,8 @@ const CallMessage* check_mud_series_forcing(int nlhs, int nrhs, const SeriesForc
     return check_states(inputs, m);
 }
 
-SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int threads) {
+SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int threads,
+                             SeriesControl* control) {
     const std::size_t N = m.sites, S = m.steps;
     constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
     // The failure the loop meets first: that of the lowest site. Sites above
@@ -212,9 +215,13 @@ SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int 
     auto run_sites = [&](std::size_t first, std::size_t last) {
         for (std::size_t n = first; n < last; ++n) {
             if (n > failed_site.load(std::memory_order_relaxed)) return;
+            if (control && control->stop.load(std::memory_order_relaxed)) return;
             std::size_t step = 0;
-            const CallMessage* e = run_site(m, n, o, step);
-            if (!e) continue;
+            const CallMessage* e = run_site(m, n, o, step, control);
+            if (!e) {
+                if (control) control->sites_done.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
             std::lock_guard<std::mutex> guard(lock);
             if (!failure.error || n < failure.site - 1) failure = {e, n + 1, step + 1};
             failed_site.store(std::min(failed_site.load(), n), std::memory_order_relaxed);
@@ -237,7 +244,7 @@ CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
 }
 
 CallResult call_checked_mud_series(int nlhs, const MudSeries& m, SeriesOutputStore& outputs,
-                                   int threads, SeriesFailure* where) {
+                                   int threads, SeriesFailure* where, SeriesControl* control) {
     CallResult result;
     if (threads <= 0) {
         const ThreadChoice choice = requested_thread_count();
@@ -250,7 +257,7 @@ CallResult call_checked_mud_series(int nlhs, const MudSeries& m, SeriesOutputSto
     if (nlhs >= 2) o.CONC = outputs.make_array(1, N, CLASS_COUNT, 1);
     if (nlhs >= 3) o.BEDCHA = outputs.make_array(2, BED_ROWS, 3, N);
     if (nlhs >= 4) o.OUT1 = outputs.make_array(3, S, OUT1_SIZE, N);
-    const SeriesFailure f = run_mud_series(m, o, threads);
+    const SeriesFailure f = run_mud_series(m, o, threads, control);
     if (where) *where = f;
     if (f.error) {
         outputs.drop_arrays();

@@ -49,6 +49,7 @@
 // row or a state met during the run; the outputs are then to be dropped).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -129,9 +130,18 @@ const CallMessage* check_mud_series_forcing(int nlhs, int nrhs, const SeriesForc
                                             std::size_t steps, std::size_t sites,
                                             const ArgumentArray* inputs, MudSeries& series);
 
+// A front end's hold on a running series, from another thread: setting
+// `stop` leaves the sites not yet begun unrun (the outputs are then
+// incomplete, to be dropped); `sites_done` counts the sites finished.
+struct SeriesControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> sites_done{0};
+};
+
 // Runs every site on `threads` threads (at least 1). On a failure no output
 // is complete and the front end is to drop them.
-SeriesFailure run_mud_series(const MudSeries& series, const MudSeriesOutputs& outputs, int threads);
+SeriesFailure run_mud_series(const MudSeries& series, const MudSeriesOutputs& outputs, int threads,
+                             SeriesControl* control = nullptr);
 
 // Makes the output arrays of a series call; from the calling thread only.
 class SeriesOutputStore {
@@ -158,7 +168,8 @@ CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
 // check_mud_series_forcing): makes the outputs, runs, and drops the outputs
 // on a failure.
 CallResult call_checked_mud_series(int nlhs, const MudSeries& series, SeriesOutputStore& outputs,
-                                   int threads = 0, SeriesFailure* failure = nullptr);
+                                   int threads = 0, SeriesFailure* failure = nullptr,
+                                   SeriesControl* control = nullptr);
 
 // Output arrays in plain memory, for front ends without a host and tests.
 class HeldSeriesOutputs final : public SeriesOutputStore {

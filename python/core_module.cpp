@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <cstdlib>
@@ -187,19 +188,82 @@ py::tuple call(int nlhs, const std::vector<py::tuple>& given, int threads) {
     return py::make_tuple(made, message(result.error), message(result.warning));
 }
 
-// Runs call_mud_series (velmoran07m_steps) with the GIL released. Returns
-// (outputs, error, warning, site, step): site and step (1-based) of a
-// failure met during the run, else 0.
-py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads) {
+// How often the calling thread looks at the signals and the progress.
+constexpr auto WATCH_INTERVAL = std::chrono::milliseconds(25);
+
+// Runs job() on a thread of its own, with the GIL released, while the
+// calling thread takes the GIL every WATCH_INTERVAL to run Python's signal
+// handlers (PyErr_CheckSignals: Ctrl-C raises KeyboardInterrupt) and to
+// report done() to `progress` (a callable, or None). On an exception from
+// either, `stop` is set (the job's workers look at it between chunks) and
+// the job's thread is joined before the exception propagates: no thread
+// outlives the call. An exception of the job is rethrown here.
+void run_watched(const std::function<void()>& job, std::atomic<bool>& stop,
+                 const std::function<std::size_t()>& done, const py::object& progress) {
+    std::mutex lock;
+    std::condition_variable finished_signal;
+    bool finished = false;
+    std::exception_ptr failure;
+    std::thread runner;
+    {
+        py::gil_scoped_release unlocked;
+        runner = std::thread([&] {
+            try {
+                job();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            finished = true;
+            finished_signal.notify_all();
+        });
+    }
+    for (bool over = false; !over;) {
+        {
+            py::gil_scoped_release unlocked;
+            std::unique_lock<std::mutex> guard(lock);
+            over = finished_signal.wait_for(guard, WATCH_INTERVAL, [&] { return finished; });
+        }
+        try {
+            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+            if (!progress.is_none()) progress(done());
+        } catch (...) {
+            stop.store(true, std::memory_order_relaxed);
+            py::gil_scoped_release unlocked;
+            runner.join();
+            throw;
+        }
+    }
+    {
+        py::gil_scoped_release unlocked;
+        runner.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// A checked series run as run_watched runs a job: Ctrl-C stops it between
+// sites (and every 1024 steps of a site), progress counts the sites done.
+CallResult run_series_watched(int nlhs, const MudSeries& series, NumpyOutputs& outputs, int threads,
+                              SeriesFailure& failure, const py::object& progress) {
+    SeriesControl control;
+    CallResult result;
+    run_watched([&] { result = call_checked_mud_series(nlhs, series, outputs, threads, &failure, &control); },
+                control.stop, [&] { return control.sites_done.load(std::memory_order_relaxed); }, progress);
+    return result;
+}
+
+// Runs call_mud_series (velmoran07m_steps) watched (run_series_watched).
+// Returns (outputs, error, warning, site, step): site and step (1-based) of
+// a failure met during the run, else 0.
+py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads, const py::object& progress) {
     Arguments args(given);
     NumpyOutputs outputs;
     CallResult result;
     SeriesFailure failure;
-    {
-        py::gil_scoped_release unlocked;
-        result = call_mud_series(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), outputs,
-                                 threads, &failure);
-    }
+    MudSeries series;
+    if ((result.error = check_mud_series(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), series)))
+        return py::make_tuple(py::list(), message(result.error), py::none(), 0, 0);
+    result = run_series_watched(nlhs, series, outputs, threads, failure, progress);
     py::list made;
     for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
     return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
@@ -212,7 +276,7 @@ py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads) {
 // tuples of CONC0, BEDCHA0 and optionally IN2. Returns (outputs, error,
 // warning, site, step) as steps does.
 py::tuple named_steps(int nlhs, const std::vector<py::object>& columns, std::size_t S, std::size_t N,
-                      const std::vector<py::tuple>& states, int threads) {
+                      const std::vector<py::tuple>& states, int threads, const py::object& progress) {
     if (columns.size() != static_cast<std::size_t>(IN1_SIZE)) throw py::value_error("named_steps: 17 columns");
     SeriesForcing forcing;
     double values[IN1_SIZE];
@@ -242,10 +306,7 @@ py::tuple named_steps(int nlhs, const std::vector<py::object>& columns, std::siz
                                                  args.inputs.data(), series))) {
         return py::make_tuple(py::list(), message(result.error), py::none(), 0, 0);
     }
-    {
-        py::gil_scoped_release unlocked;
-        result = call_checked_mud_series(nlhs, series, outputs, threads, &failure);
-    }
+    result = run_series_watched(nlhs, series, outputs, threads, failure, progress);
     py::list made;
     for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
     return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
@@ -347,17 +408,11 @@ RowOutputs outputs_from(const RowOutputs& o, std::size_t first) {
 // Rows a call runs straight through: at most a few tens of milliseconds on
 // one thread, shorter than a user waits for Ctrl-C.
 constexpr std::size_t UNWATCHED_ROWS = 4096;
-// How often the calling thread looks at the signals and the progress.
-constexpr auto WATCH_INTERVAL = std::chrono::milliseconds(25);
 
 // Runs the rows as run_case_rows does (the same chunks, threads and
 // results, bit for bit), with the GIL released; a call of more than
-// UNWATCHED_ROWS rows runs on a thread of its own (and its workers) while
-// the calling thread takes the GIL every WATCH_INTERVAL to run Python's
-// signal handlers (PyErr_CheckSignals: Ctrl-C raises KeyboardInterrupt) and
-// to report the rows done to `progress` (a callable, or None). On an
-// exception from either, the workers stop at their next chunk and are joined
-// before it propagates: no thread outlives the call.
+// UNWATCHED_ROWS rows, or with a progress bar, runs watched (run_watched):
+// Ctrl-C stops the workers at their next chunk of rows.
 void run_rows_watched(const CallBuffers& b, const RowInputs& rows, std::size_t M, const RowOutputs& o,
                       int threads, const py::object& progress) {
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
@@ -371,53 +426,13 @@ void run_rows_watched(const CallBuffers& b, const RowInputs& rows, std::size_t M
     const std::size_t chunk = std::clamp<std::size_t>(M / (8 * workers), 64, 512);
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> done{0};
-    std::mutex lock;
-    std::condition_variable finished_signal;
-    bool finished = false;
-    std::exception_ptr failure;
     auto work = [&](std::size_t first, std::size_t last) {
         if (stop.load(std::memory_order_relaxed)) return;
         run_case_rows(b, rows_from(rows, first), last - first, outputs_from(o, first), 1);
         done.fetch_add(last - first, std::memory_order_relaxed);
     };
-    std::thread runner;
-    {
-        py::gil_scoped_release unlocked;
-        runner = std::thread([&] {
-            try {
-                run_in_chunks(M, chunk, static_cast<int>(workers), work);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            finished = true;
-            finished_signal.notify_all();
-        });
-    }
-    auto stop_and_join = [&] {
-        stop.store(true, std::memory_order_relaxed);
-        py::gil_scoped_release unlocked;
-        runner.join();
-    };
-    for (bool over = false; !over;) {
-        {
-            py::gil_scoped_release unlocked;
-            std::unique_lock<std::mutex> guard(lock);
-            over = finished_signal.wait_for(guard, WATCH_INTERVAL, [&] { return finished; });
-        }
-        try {
-            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-            if (!progress.is_none()) progress(done.load(std::memory_order_relaxed));
-        } catch (...) {
-            stop_and_join();
-            throw;
-        }
-    }
-    {
-        py::gil_scoped_release unlocked;
-        runner.join();
-    }
-    if (failure) std::rethrow_exception(failure);
+    run_watched([&] { run_in_chunks(M, chunk, static_cast<int>(workers), work); }, stop,
+                [&] { return done.load(std::memory_order_relaxed); }, progress);
 }
 
 // Sand cases from a matrix IN1 (or one vector): the module's checks of a
@@ -544,9 +559,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("call", &call, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
           "call_module with nlhs outputs; inputs are (values, is_double, is_complex, rows, cols)");
     m.def("steps", &steps, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
-          "call_mud_series with nlhs outputs; inputs as for call");
+          py::arg("progress") = py::none(), "call_mud_series with nlhs outputs; inputs as for call");
     m.def("named_steps", &named_steps, py::arg("nlhs"), py::arg("columns"), py::arg("steps"), py::arg("sites"),
-          py::arg("states"), py::arg("threads") = 0);
+          py::arg("states"), py::arg("threads") = 0, py::arg("progress") = py::none());
     m.def("core_loop", &core_loop, py::arg("in1"));
     m.def("available_cpu_count", &available_cpu_count);
     m.def("diagnostics", [] {

@@ -414,12 +414,12 @@ def _too_large(n, fields, code, flag, copied):
 class _Progress:
     """A tqdm bar fed with the cases done (from the calling thread)."""
 
-    def __init__(self, total):
+    def __init__(self, total, unit="case", desc="velmoran.cases"):
         try:
             from tqdm import tqdm
         except ImportError:
             raise VelmoranError("velmoran:progress", "progress=True needs tqdm (Debian's python3-tqdm)") from None
-        self.bar = tqdm(total=total, unit="case", unit_scale=True, desc="velmoran.cases")
+        self.bar = tqdm(total=total, unit=unit, unit_scale=True, desc=desc)
         self.shown = 0
 
     def __call__(self, done):
@@ -670,7 +670,21 @@ def _series_column(name, v, shape):
     return (flat, flat.strides[0] // 8, flat.strides[1] // 8)
 
 
-def _named_series(forcing, conc, bed, in2, nthreads):
+def _run_series(kernel, arguments, steps, sites, progress):
+    bar = _Progress(sites, unit="site", desc="velmoran.mud_steps") if progress else None
+    try:
+        return kernel(*arguments, bar)
+    except MemoryError:
+        needed = 8 * sites * (steps * 21 + 81)  # OUT3 and OUT1 of every step, CONC and BEDCHA
+        raise MemoryError(f"velmoran.mud_steps: {steps} steps at {sites} sites need {needed} bytes of outputs "
+                          f"({needed / 2**30:.3g} GiB), which could not be allocated; split the sites or the "
+                          "steps into parts (a part's CONC and BEDCHA start the next)") from None
+    finally:
+        if bar is not None:
+            bar.close()
+
+
+def _named_series(forcing, conc, bed, in2, nthreads, progress):
     unknown = [k for k in forcing if k not in SERIES_INPUTS and k != "formula"]
     if unknown:
         raise VelmoranError("velmoran:name", f"unknown name {unknown[0]!r}{_nearest(unknown[0], SERIES_INPUTS)}; "
@@ -715,7 +729,8 @@ def _named_series(forcing, conc, bed, in2, nthreads):
     states = [_argument(conc, "CONC0"), _argument(bed, "BEDCHA0", nd=True)]
     if in2 is not None:
         states.append(_argument(in2, "IN2"))
-    made, error, warning, site, step = _core.named_steps(4, columns, S, N, states, nthreads)
+    made, error, warning, site, step = _run_series(_core.named_steps, (4, columns, S, N, states, nthreads), S, N,
+                                                   progress)
     if error is not None:
         raise _series_failure(error, site, step)
     if warning is not None:
@@ -725,7 +740,7 @@ def _named_series(forcing, conc, bed, in2, nthreads):
                  out1.reshape(S, 16, N, order="F"), shape)
 
 
-def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **named):
+def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, progress=False, **named):
     """A mud bed advanced through S time steps, at one site or many.
 
     The engine of ``[OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1,
@@ -757,6 +772,8 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **na
     threads : int, optional
         Worker threads, 1 to 1024 (None: VELMORAN_THREADS, or the CPUs this
         process may run on).
+    progress : bool, optional
+        Show a progress bar of the sites (tqdm) on standard error.
     **named : array_like
         The forcing by name (``SERIES_INPUTS``, the IN1 names; units of
         ``UNITS``): ``IOPT1`` (7 or 10), ``water_depth`` (m),
@@ -779,6 +796,11 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **na
         An input the series refuses, with the module's message and
         identifier; one met during the run also tells its site and step,
         counted from 0, in ``.site`` and ``.step`` (None otherwise).
+    MemoryError
+        The outputs cannot be allocated; the message gives their size.
+    KeyboardInterrupt
+        Ctrl-C during the call: it stops between sites (and every 1024
+        steps of a site), and no worker thread outlives it.
 
     Notes
     -----
@@ -811,7 +833,7 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **na
         if not named:
             raise _module_error("IN1size") if forcing is None else VelmoranError(
                 "velmoran:arguments", "the forcing mapping is empty")
-        return _named_series(named, conc, bed, in2, nthreads)
+        return _named_series(named, conc, bed, in2, nthreads, progress)
     if named:
         raise VelmoranError("velmoran:arguments", "give the forcing as IN1 rows or by name, not both")
     if conc is None or bed is None:
@@ -819,7 +841,9 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, **na
     given = [forcing, conc, bed] + ([] if in2 is None else [in2])
     names = ("IN1", "CONC0", "BEDCHA0", "IN2")
     arguments = [_argument(g, names[i], nd=True) for i, g in enumerate(given)]
-    made, error, warning, site, step = _core.steps(4, arguments, nthreads)
+    shape = _np.shape(forcing)
+    made, error, warning, site, step = _run_series(_core.steps, (4, arguments, nthreads), shape[0] if shape else 0,
+                                                   shape[2] if len(shape) == 3 else 1, progress)
     if error is not None:
         raise _series_failure(error, site, step)
     if warning is not None:

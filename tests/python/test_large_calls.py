@@ -1,7 +1,8 @@
-"""Large and long calls of velmoran.cases: outputs= gives exactly the asked
+"""Large and long calls: outputs= of velmoran.cases gives exactly the asked
 outputs with the values of the full call; a call too large to allocate
-says how large and how to split it; Ctrl-C stops a long call at once and
-leaves no thread behind; the progress bar counts every case."""
+says how large and how to split it; Ctrl-C stops a long call of cases or
+of a mud series at once and leaves no thread behind; the progress bar
+counts every case."""
 
 import _thread
 import os
@@ -76,18 +77,31 @@ def thread_count():
     return len(os.listdir("/proc/self/task"))
 
 
-def test_ctrl_c_stops_a_long_call_and_joins_its_threads():
+def long_cases():
+    # About a minute on two threads.
+    velmoran.cases(water_depth=np.linspace(2, 60, 6_000_000), grain_diameter=2e-4, current_speed=0.5,
+                   wave_height=1, wave_period=8, threads=2, outputs=["mass_transport_rate"])
+
+
+def long_series():
+    # One site of 10^6 steps, about 2 s: stopped within its site.
+    steps = 10**6
+    velmoran.mud_steps(IOPT1=7, water_depth=10, current_speed=np.abs(np.sin(np.arange(steps) / 50)),
+                       wave_height=1, wave_period=8, grain_diameter=3e-5, time_step=600,
+                       bed=[[0, 0.2, 500]], threads=1)
+
+
+@pytest.mark.parametrize("call", [long_cases, long_series])
+def test_ctrl_c_stops_a_long_call_and_joins_its_threads(call):
     before = thread_count()
-    depth = np.linspace(2, 60, 6_000_000)  # about a minute on two threads
-    timer = threading.Timer(0.3, _thread.interrupt_main)
+    timer = threading.Timer(0.2, _thread.interrupt_main)
     start = time.perf_counter()
     timer.start()
     with pytest.raises(KeyboardInterrupt):
-        velmoran.cases(water_depth=depth, grain_diameter=2e-4, current_speed=0.5, wave_height=1,
-                       wave_period=8, threads=2, outputs=["mass_transport_rate"])
+        call()
     stopped = time.perf_counter() - start
     timer.join()
-    assert stopped < 0.3 + 0.5, stopped
+    assert stopped < 0.2 + 0.5, stopped
     assert thread_count() == before
 
 
