@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/sysinfo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,25 @@ namespace py = pybind11;
 namespace velmoran {
 namespace {
 
+// Whether `bytes` can be held at all: not more than the machine's memory
+// and swap. An allocation beyond them is refused here even where the
+// kernel would promise it (overcommit) and then kill the process while the
+// cases fill it.
+bool fits_in_memory(std::size_t bytes) {
+    struct sysinfo info;
+    if (sysinfo(&info) != 0) return true;
+    const double total = (static_cast<double>(info.totalram) + static_cast<double>(info.totalswap)) * info.mem_unit;
+    return static_cast<double>(bytes) <= total;
+}
+
+// malloc of `bytes`, or std::bad_alloc (which the package turns into a
+// MemoryError that states the size of the call).
+void* allocate(std::size_t bytes) {
+    void* p = fits_in_memory(bytes) ? std::malloc(std::max<std::size_t>(1, bytes)) : nullptr;
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
 using FArray = py::array_t<double, py::array::f_style | py::array::forcecast>;
 using CArray = py::array_t<double, py::array::c_style>;
 
@@ -49,6 +69,7 @@ using CArray = py::array_t<double, py::array::c_style>;
 // thread cannot fill the memory bus).
 std::unique_ptr<double[]> column_major_copy(const double* src, std::size_t rows, std::size_t cols,
                                             int threads) {
+    if (!fits_in_memory(rows * cols * sizeof(double))) throw std::bad_alloc();
     std::unique_ptr<double[]> dst(new double[std::max<std::size_t>(1, rows * cols)]);
     double* d = dst.get();
     py::gil_scoped_release unlocked;
@@ -87,8 +108,7 @@ public:
         a.pages = d2;
         a.three_d = d2 != 1;
         // The call writes every element: no need to clear it.
-        a.data = static_cast<double*>(std::malloc(std::max<std::size_t>(1, d0 * d1 * d2) * sizeof(double)));
-        if (!a.data) throw std::bad_alloc();
+        a.data = static_cast<double*>(allocate(d0 * d1 * d2 * sizeof(double)));
         return a.data;
     }
 
@@ -329,13 +349,17 @@ struct CaseColumns {
             if (f < 0 || f >= NAMED_OUTPUT_COUNT) throw py::value_error("an output index out of range");
         if (n > std::numeric_limits<std::size_t>::max() / (sizeof(double) * (fields.size() + 1)))
             throw std::bad_alloc();  // more bytes than an address can count
-        const std::size_t cells = std::max<std::size_t>(1, fields.size() * n);
-        block = static_cast<double*>(std::malloc(cells * sizeof(double)));
-        if (code) codes = static_cast<std::int32_t*>(std::malloc(std::max<std::size_t>(1, n) * sizeof(std::int32_t)));
-        if (flag) flags = static_cast<std::int32_t*>(std::malloc(std::max<std::size_t>(1, n) * sizeof(std::int32_t)));
-        if (!block || (code && !codes) || (flag && !flags)) {
+        // Refused as a whole (the package states the size and how to split
+        // the call), never a part of it allocated.
+        if (!fits_in_memory(n * (sizeof(double) * fields.size() + sizeof(std::int32_t) * (code + flag))))
+            throw std::bad_alloc();
+        try {
+            block = static_cast<double*>(allocate(fields.size() * n * sizeof(double)));
+            if (code) codes = static_cast<std::int32_t*>(allocate(n * sizeof(std::int32_t)));
+            if (flag) flags = static_cast<std::int32_t*>(allocate(n * sizeof(std::int32_t)));
+        } catch (const std::bad_alloc&) {
             release();
-            throw std::bad_alloc();  // the package states the size and how to split the call
+            throw;
         }
     }
     ~CaseColumns() { release(); }

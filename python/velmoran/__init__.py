@@ -387,6 +387,14 @@ def _wanted_outputs(outputs):
 
 
 def _free_bytes():
+    """The memory available to a new allocation (MemAvailable), or None."""
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    return int(line.split()[1]) * 1024
+    except (OSError, ValueError, IndexError):
+        pass
     try:
         return _os.sysconf("SC_AVPHYS_PAGES") * _os.sysconf("SC_PAGE_SIZE")
     except (ValueError, OSError, AttributeError):
@@ -405,7 +413,7 @@ def _too_large(n, fields, code, flag, copied):
     text = (f"velmoran.cases: {n} cases need {needed} bytes ({needed / 2**30:.3g} GiB: {per_case} bytes a case "
             f"for the {len(fields) + code + flag} outputs asked for"
             + (f", and {copied} bytes of copies of the inputs" if copied else "") + "), which could not be "
-            "allocated" + (f" ({free / 2**30:.3g} GiB are free)" if free else "") + "; ask for fewer outputs "
+            "allocated" + (f" ({free / 2**30:.3g} GiB are available)" if free else "") + "; ask for fewer outputs "
             f"with outputs=[...], or split the cases into parts of at most {part} cases (for example slices "
             "of the inputs, or chunks of velmoran.dask.cases)")
     return MemoryError(text)
@@ -535,8 +543,9 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         if arg[3] == 0 and arg[1] and not arg[2] and 15 <= arg[4] <= 17:
             return Cases(_np.empty((len(fields), 0)), fields, _np.empty(0, _np.int32) if code else None,
                          _np.empty(0, _np.int32) if flag else None, shape)
-        copied = 0 if arg[0] is in1 or (isinstance(in1, _np.ndarray) and arg[0] is not None
-                                        and _np.shares_memory(arg[0], in1)) else 8 * arg[3] * arg[4]
+        in_place = (isinstance(in1, _np.ndarray) and in1.dtype == _np.float64 and in1.ndim == 2
+                    and in1.flags.f_contiguous)
+        copied = 0 if in_place else 8 * arg[3] * arg[4]
         block, codes, flags = _run_cases(_core.matrix_cases, arg, shape[0], fields, code, flag, nthreads,
                                          progress, copied)
         return Cases(block, fields, codes, flags, shape)
@@ -551,16 +560,19 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
                             f"the values do not broadcast together: {shapes}; their shapes are matched from "
                             "the last axis and an axis of length 1 is repeated, as numpy broadcasts") from None
     n = int(_np.prod(shape, dtype=_np.int64))
-    given, copied = [], 0
+    def in_place(v):
+        return v.size == 1 or (v.shape == shape and v.dtype == _np.float64 and v.flags.c_contiguous)
+
+    copied = sum(8 * n for a in arrays if not in_place(a))
+    given = []
     try:
         for k, v in pairs:
             if not isinstance(v, str):
                 if v.size == 1:
                     v = v.reshape(1, 1)  # a scalar, repeated against the others
-                elif v.shape == shape and v.dtype == _np.float64 and v.flags.c_contiguous:
+                elif in_place(v):
                     v = v.reshape(-1, 1)  # a view
                 else:
-                    copied += 8 * n
                     v = _np.ascontiguousarray(_np.broadcast_to(v, shape)).reshape(-1, 1)
                 v = _argument(v, k)
             given.append((k, v))
