@@ -793,7 +793,10 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, prog
         ``time_step`` (s), ``grain_diameter`` (m), ``ulva_cover`` (1), the
         waves, ... Each is an array of steps x sites (the first axis the
         steps, any number of site axes after it) or a scalar, broadcast as
-        numpy broadcasts; those not given take ``SERIES_DEFAULTS``.
+        numpy broadcasts (from the last axis: a series that is the same at
+        every site has the shape (S, 1, ...), a field that is the same at
+        every step the sites' shape); those not given take
+        ``SERIES_DEFAULTS``.
 
     Returns
     -------
