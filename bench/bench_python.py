@@ -200,7 +200,10 @@ _OUTPUT_CALLS = {
     "matrix, three + bedform_code": "velmoran.cases(rows, threads=cpus, outputs=three + ['bedform_code'])",
     "named, all outputs": "velmoran.cases(threads=cpus, **cols)",
     "named, three outputs": "velmoran.cases(threads=cpus, outputs=three, **cols)",
+    # The boundary layer's outputs only: no timing, profile or transport.
+    "matrix, three flow outputs": "velmoran.cases(rows, threads=cpus, outputs=flow)",
 }
+_FLOW = ["skin_shear_velocity", "friction_factor", "current_at_1m"]
 _THREE = ["mass_transport_rate", "transport_direction", "skin_shear_velocity"]
 
 
@@ -210,7 +213,7 @@ def _peak_in_fresh_process(call, n, cpus):
     import subprocess
     code = (f"import sys; sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r}); "
             "import bench_python as b, velmoran; "
-            f"rows = b.random_rows({n}); cpus = {cpus}; three = {_THREE!r}; "
+            f"rows = b.random_rows({n}); cpus = {cpus}; three = {_THREE!r}; flow = {_FLOW!r}; "
             "cols = {k: rows[:, i].copy() for i, k in enumerate(velmoran.CASE_INPUTS)}; "
             f"print(b.peak_of_call(lambda: {call}))")
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
@@ -224,7 +227,7 @@ def bench_outputs(n, cpus):
     print(f"== outputs=: {n} rows, {cpus} threads; three outputs: {', '.join(three)}")
     peaks = {label: _peak_in_fresh_process(call, n, cpus) for label, call in _OUTPUT_CALLS.items()}
     calls = {label: eval("lambda: " + call, {"velmoran": velmoran, "rows": rows, "cpus": cpus, "three": three,
-                                             "cols": cols})
+                                             "cols": cols, "flow": _FLOW})
              for label, call in _OUTPUT_CALLS.items()}
     # Interleaved rounds, best of each (the machine is shared).
     times = {label: [] for label in calls}
@@ -234,6 +237,8 @@ def bench_outputs(n, cpus):
     for label in calls:
         t = min(times[label])
         print(f"{label:30s} peak {peaks[label] / 2**20:8.1f} MiB  {t:7.3f} s  {1e9 * t * cpus / n:6.0f} ns/case/thread")
+    print(f"three flow outputs ({', '.join(_FLOW)}) / all: time "
+          f"{min(times['matrix, three flow outputs']) / min(times['matrix, all outputs']):.3f}")
     for form in ("matrix", "named"):
         ratio = peaks[f"{form}, three outputs"] / peaks[f"{form}, all outputs"]
         speed = min(times[f"{form}, three outputs"]) / min(times[f"{form}, all outputs"])

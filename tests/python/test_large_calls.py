@@ -20,11 +20,14 @@ def bits(a):
     return np.ascontiguousarray(a).tobytes()
 
 
+# Each set skips other steps of the sand chain (timing, profile, transport).
 @pytest.mark.parametrize("outputs", [
-    ["mass_transport_rate", "water_density", "orbital_excursion"],   # OUT1 and OUT2 fields, out of order
-    ["bedform_code"],                                                 # the classification alone
-    ["quality_flag", "transport_direction", "quality_flag"],          # a repeated name counts once
-    "skin_shear_velocity",                                            # one name as a str
+    ["mass_transport_rate", "water_density", "orbital_excursion"],   # no profile; OUT1 and OUT2, out of order
+    ["bedform_code"],                                                 # the timing and the classification
+    ["crest_shear_velocity", "suspension_percentage"],                # the timing alone
+    ["reference_concentration", "depth_mean_concentration"],          # the profile alone
+    ["quality_flag", "transport_direction", "quality_flag"],          # every step; a repeat counts once
+    "skin_shear_velocity",                                            # none; one name as a str
 ])
 def test_asked_outputs_are_those_of_the_full_call(outputs):
     rows = random_sand_rows(3000, seed=21)
@@ -38,6 +41,16 @@ def test_asked_outputs_are_those_of_the_full_call(outputs):
         for name in names:
             assert got[name].dtype == full[name].dtype and bits(got[name]) == bits(full[name]), name
         assert got.OUT1 is None and got.OUT2 is None
+
+
+def test_every_output_alone_is_that_of_the_full_call():
+    """Each output alone runs only the steps it reads: its values must not
+    change by a bit."""
+    rows = random_sand_rows(2000, seed=22)
+    full = velmoran.cases(rows, threads=2)
+    for name in velmoran.CASE_OUTPUTS:
+        got = velmoran.cases(rows, threads=2, outputs=[name])
+        assert list(got) == [name] and bits(got[name]) == bits(full[name]), name
 
 
 def test_quality_flag_is_an_int32_per_case():
