@@ -561,14 +561,17 @@ py::tuple core_loop(const FArray& in1) {
 }
 
 // Every argument's elements from the layout table: name, unit, position
-// (0-based element, or column of a table) and span.
+// (0-based element, or column of a table), span, then the metadata:
+// description, UDUNITS-2 unit, CF standard name, CSDMS Standard Name.
 py::dict layout_table() {
     py::dict layout;
     for (const ArgumentLayout& a : ARGUMENT_LAYOUTS) {
         py::list elements;
-        for (int i = 0; i < a.count; ++i)
-            elements.append(py::make_tuple(a.elements[i].name, a.elements[i].unit, a.elements[i].position,
-                                           a.elements[i].span));
+        for (int i = 0; i < a.count; ++i) {
+            const LayoutElement& e = a.elements[i];
+            elements.append(py::make_tuple(e.name, e.unit, e.position, e.span, e.description, e.udunits,
+                                           e.standard_name, e.csdms_name));
+        }
         layout[a.argument] = elements;
     }
     return layout;

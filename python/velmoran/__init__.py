@@ -46,7 +46,8 @@ __all__ = [
     "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "Series", "VelmoranError",
     "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
     "CASE_OUTPUTS", "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES", "QUALITY_BITS",
-    "__version__", "MODULE_VERSION",
+    "__version__", "MODULE_VERSION", "ELEMENTS", "Element", "SERIES_INPUTS", "SERIES_DEFAULTS",
+    "SERIES_OUTPUTS", "Steps",
 ]
 
 #: The module's version string, as ``velmoran07m()`` returns it ("version 0.91").
@@ -69,8 +70,18 @@ __version__ = _package_version()
 
 #: Every argument's elements as (name, unit), in position order, from the
 #: core's layout table (the one that the help and ``velmoran07 --layout`` read).
-LAYOUT = {arg: tuple((name, unit) for name, unit, _, _ in elements)
-          for arg, elements in _core.LAYOUT.items()}
+LAYOUT = {arg: tuple((e[0], e[1]) for e in elements) for arg, elements in _core.LAYOUT.items()}
+
+Element = _namedtuple("Element", "name unit udunits standard_name csdms_name description")
+Element.__doc__ = """One element of the layout table: its name, its unit for reading
+("m/s", "deg", ...), its UDUNITS-2 unit ("m s-1", "degree", ...), its CF
+standard name and its CSDMS Standard Name ("" where none fits), and a
+one-line description."""
+#: Every argument's elements with their metadata, in position order, from
+#: the core's layout table: ``ELEMENTS["OUT1"][13].udunits`` is
+#: "kg m-1 s-1".
+ELEMENTS = {arg: tuple(Element(e[0], e[1], e[5], e[6], e[7], e[4]) for e in elements)
+            for arg, elements in _core.LAYOUT.items()}
 #: Names of the IN1 elements, in order (element 1 is IOPT1).
 INPUT_NAMES = tuple(name for name, _ in LAYOUT["IN1"])
 #: Names of the numeric outputs of a sand case: OUT1 then OUT2 elements.
