@@ -479,8 +479,12 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         The outputs to compute and return, from ``CASE_OUTPUTS`` (None: all
         42 numeric outputs, ``"bedform_code"`` and ``"quality_flag"``). Only
         their memory is allocated (8 bytes a case for a numeric output, 4
-        for the code and the flag, against 344 for all), and the bedform
-        classification runs only when ``"bedform_code"`` is asked for.
+        for the code and the flag, against 344 for all), the bedform
+        classification runs only when ``"bedform_code"`` is asked for, and
+        of the wave-cycle timing, the concentration profile and the
+        transport only those that the outputs read (all of them for
+        ``"quality_flag"``). The values are those of the full call, bit for
+        bit.
     threads : int, optional
         Worker threads, 1 to 1024 (None: VELMORAN_THREADS, or the CPUs this
         process may run on).
