@@ -42,9 +42,6 @@ bool named_default(int position, double& value) {
     return true;
 }
 
-// The quality flag of each cell: none is raised yet.
-void fill_quality_flags(std::int32_t* flags, std::size_t n) { std::fill(flags, flags + n, 0); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- common
@@ -391,9 +388,9 @@ void SandTransport::step(double dt) {
     for (int c = 0; c < OUT1_SIZE; ++c) out.out1[c] = out1_[c]->values.data();
     for (int c = 0; c < OUT2_SIZE; ++c) out.out2[c] = out2_[c]->values.data();
     out.bedform_code = code_->codes.data();
+    out.quality_flag = flag_->codes.data();
     CallBuffers b{};  // no mud, no overrides
     run_case_rows(b, rows, n, out, thread_count());
-    fill_quality_flags(flag_->codes.data(), n);
     time_ += dt;
 }
 

@@ -123,61 +123,21 @@ int thread_count(int threads, char* message, std::size_t size) {
     return choice.count;
 }
 
-// Distinct IN2 rows of one set of sites: each is a series call of every
-// step, so a set of all-different rows would step site by site.
-constexpr std::size_t MAX_IN2_GROUPS = 4096;
-
 bool fits(std::size_t n, std::size_t per_item) {
     return n <= std::numeric_limits<std::size_t>::max() / sizeof(double) / per_item;
 }
 
 }  // namespace
 
-// Sites whose IN2 is the same value run as one series; a group lists
-// them in site order and holds the gathered copies of their arrays.
-struct MudGroup {
-    std::vector<std::size_t> sites;
-    double IN2[IN2_SIZE];
-    std::vector<double> in1, conc, bed, out3, out_conc, out_bed;
-};
-
 struct velmoran_mud {
     std::size_t sites;
     bool has_in2;
-    double IN2[IN2_SIZE];  // of every site, when there is one group
-    // Two or more distinct IN2 rows: the groups; else empty.
-    std::vector<MudGroup> groups;
+    std::vector<double> IN2;  // N x 30, row k the IN2 of site k
     // The state as the series keeps it: CONC N x 21, BEDCHA 20 x 3 x N; a
     // step writes the spare pair, which replaces the state when it succeeds.
     std::vector<double> conc, bed, spare_conc, spare_bed;
-    std::vector<double> in1;   // the step's IN1 as 1 x 17 x N
     std::vector<double> out3;  // the step's OUT3 as 1 x 5 x N
 };
-
-namespace {
-
-// One step of N sites through the mud series: in1 1 x 17 x N, conc N x 21,
-// bed 20 x 3 x N, in2 null (no IN2) or 30 values; the results go to out3
-// (1 x 5 x N), out_conc and out_bed. The failure's site is 1-based.
-SeriesFailure run_series_step(std::size_t N, const double* in1, const double* conc,
-                              const double* bed, const double* in2, double* out3,
-                              double* out_conc, double* out_bed, int threads) {
-    const ArgumentArray inputs[SERIES_MAX_INPUTS] = {
-        {true, 1, IN1_SIZE, in1, false, false, N, 3},
-        {true, N, CLASS_COUNT, conc},
-        {true, BED_ROWS, 3, bed, false, false, N, 3},
-        {true, 1, IN2_SIZE, in2},
-    };
-    MudSeries series;
-    if (const CallMessage* e = check_mud_series(3, in2 ? 4 : 3, inputs, series)) return {e, 1, 1};
-    MudSeriesOutputs o;
-    o.OUT3 = out3;
-    o.CONC = out_conc;
-    o.BEDCHA = out_bed;
-    return run_mud_series(series, o, threads);
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -238,43 +198,11 @@ int velmoran_mud_init(velmoran_mud** sites, size_t n_sites, const double* conc0,
         auto m = std::make_unique<velmoran_mud>();
         m->sites = n_sites;
         m->has_in2 = in2 != nullptr;
-        std::fill(std::begin(m->IN2), std::end(m->IN2), 0.0);
-        if (in2) {
-            // Site k's IN2 is row k of the n x 30 matrix; equal rows (bit
-            // for bit) make one group.
-            std::vector<std::size_t> group_of(n_sites);
-            std::vector<std::vector<double>> rows;
-            for (std::size_t k = 0; k < n_sites; ++k) {
-                std::vector<double> row(IN2_SIZE);
-                for (int e = 0; e < IN2_SIZE; ++e) row[e] = in2[k + n_sites * e];
-                std::size_t g = 0;
-                while (g < rows.size() && std::memcmp(rows[g].data(), row.data(), sizeof(double) * IN2_SIZE) != 0)
-                    ++g;
-                if (g == rows.size()) {
-                    if (rows.size() == MAX_IN2_GROUPS) return report(VELMORAN_E_SIZE, message, message_size);
-                    rows.push_back(row);
-                    m->groups.emplace_back();
-                    std::memcpy(m->groups.back().IN2, row.data(), sizeof(double) * IN2_SIZE);
-                }
-                m->groups[g].sites.push_back(k);
-            }
-            std::memcpy(m->IN2, rows[0].data(), sizeof m->IN2);
-            if (m->groups.size() == 1) m->groups.clear();
-            for (MudGroup& g : m->groups) {
-                const std::size_t n = g.sites.size();
-                g.in1.resize(n * IN1_SIZE);
-                g.conc.resize(n * CLASS_COUNT);
-                g.bed.resize(n * BED_SIZE);
-                g.out3.resize(n * OUT3_SIZE);
-                g.out_conc.resize(n * CLASS_COUNT);
-                g.out_bed.resize(n * BED_SIZE);
-            }
-        }
+        if (in2) m->IN2.assign(in2, in2 + n_sites * IN2_SIZE);
         m->conc.assign(conc0, conc0 + n_sites * CLASS_COUNT);
         m->bed.assign(bed0, bed0 + n_sites * BED_SIZE);
         m->spare_conc.resize(m->conc.size());
         m->spare_bed.resize(m->bed.size());
-        m->in1.resize(n_sites * IN1_SIZE);
         m->out3.resize(n_sites * OUT3_SIZE);
         *sites = m.release();
         return VELMORAN_OK;
@@ -295,48 +223,30 @@ int velmoran_mud_step(velmoran_mud* m, const double* in1, double* out3, int thre
     put_message(message, message_size, "");
     if (!m || !in1) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
     const std::size_t N = m->sites;
-    // Site k's IN1 is row k of the n x 17 matrix; the series reads the
-    // steps of a site as S x 17 pages (here S = 1).
-    for (std::size_t k = 0; k < N; ++k)
-        for (int c = 0; c < IN1_SIZE; ++c) m->in1[c + IN1_SIZE * k] = in1[k + N * c];
+    // One step of every site through the mud series, which reads element c
+    // of site k at in1[k + N c] where the caller keeps it.
+    SeriesForcing forcing;
+    for (int c = 0; c < IN1_SIZE; ++c) {
+        forcing.columns[c] = in1 + N * c;
+        forcing.step_stride[c] = 0;
+        forcing.site_stride[c] = 1;
+    }
+    const ArgumentArray inputs[SERIES_MAX_INPUTS] = {
+        {},
+        {true, N, CLASS_COUNT, m->conc.data()},
+        {true, BED_ROWS, 3, m->bed.data(), false, false, N, 3},
+        {true, N, IN2_SIZE, m->IN2.data()},
+    };
     try {
-        const int t = thread_count(threads, message, message_size);
-        if (m->groups.empty()) {
-            const SeriesFailure f =
-                run_series_step(N, m->in1.data(), m->conc.data(), m->bed.data(), m->has_in2 ? m->IN2 : nullptr,
-                                m->out3.data(), m->spare_conc.data(), m->spare_bed.data(), t);
-            if (f.error) return report(f.error, message, message_size);
-        } else {
-            // Each group gathered, stepped and scattered; the failure of the
-            // lowest site decides, and then no site changes.
-            const CallMessage* error = nullptr;
-            std::size_t failed_site = N;
-            for (MudGroup& g : m->groups) {
-                const std::size_t n = g.sites.size();
-                for (std::size_t j = 0; j < n; ++j) {
-                    const std::size_t k = g.sites[j];
-                    std::memcpy(&g.in1[IN1_SIZE * j], &m->in1[IN1_SIZE * k], sizeof(double) * IN1_SIZE);
-                    for (int c = 0; c < CLASS_COUNT; ++c) g.conc[j + n * c] = m->conc[k + N * c];
-                    std::memcpy(&g.bed[BED_SIZE * j], &m->bed[BED_SIZE * k], sizeof(double) * BED_SIZE);
-                }
-                const SeriesFailure f = run_series_step(n, g.in1.data(), g.conc.data(), g.bed.data(), g.IN2,
-                                                        g.out3.data(), g.out_conc.data(), g.out_bed.data(), t);
-                if (f.error && g.sites[f.site - 1] < failed_site) {
-                    error = f.error;
-                    failed_site = g.sites[f.site - 1];
-                }
-            }
-            if (error) return report(error, message, message_size);
-            for (MudGroup& g : m->groups) {
-                const std::size_t n = g.sites.size();
-                for (std::size_t j = 0; j < n; ++j) {
-                    const std::size_t k = g.sites[j];
-                    std::memcpy(&m->out3[OUT3_SIZE * k], &g.out3[OUT3_SIZE * j], sizeof(double) * OUT3_SIZE);
-                    for (int c = 0; c < CLASS_COUNT; ++c) m->spare_conc[k + N * c] = g.out_conc[j + n * c];
-                    std::memcpy(&m->spare_bed[BED_SIZE * k], &g.out_bed[BED_SIZE * j], sizeof(double) * BED_SIZE);
-                }
-            }
-        }
+        MudSeries series;
+        if (const CallMessage* e = check_mud_series_forcing(3, m->has_in2 ? 4 : 3, forcing, 1, N, inputs, series))
+            return report(e, message, message_size);
+        MudSeriesOutputs o;
+        o.OUT3 = m->out3.data();
+        o.CONC = m->spare_conc.data();
+        o.BEDCHA = m->spare_bed.data();
+        const SeriesFailure f = run_mud_series(series, o, thread_count(threads, message, message_size));
+        if (f.error) return report(f.error, message, message_size);
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
     }

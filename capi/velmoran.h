@@ -109,9 +109,8 @@ typedef struct velmoran_mud velmoran_mud;
 /* conc0: n_sites x 21, the suspended mud of each site (kg/m^3); bed0:
  * 20 x 3 x n_sites, each site's BEDCHA (layer top depth m, critical erosion
  * stress Pa, dry density kg/m^3; unused rows 0); in2: NULL or n_sites x 30,
- * row k the module's IN2 of site k (sites with the same IN2 run together;
- * at most 4096 distinct rows). Returns NULL, with the message, when a bed is
- * refused (or n_sites is 0, or memory runs out). */
+ * row k the module's IN2 of site k. Returns NULL, with the message, when a
+ * bed is refused (or n_sites is 0, or memory runs out). */
 VELMORAN_API velmoran_mud *velmoran_mud_create(size_t n_sites, const double *conc0,
                                                const double *bed0, const double *in2,
                                                char *message, size_t message_size);

@@ -127,6 +127,7 @@ def test_sand_cells_are_velmoran_cases_bit_for_bit():
             name = _metadata("OUT1", k)[0] if k < 16 else _metadata("OUT2", k - 16)[0]
             assert same_bits(c.get_value_ptr(name), expected[element]), element
         assert np.array_equal(c.get_value_ptr("sea_bottom_surface_bedform__type_code"), expected["bedform_code"])
+        assert np.array_equal(c.get_value_ptr("model_output__quality_flag"), expected["quality_flag"])
     # The ripple is fed back: the next step's given ripple is the prediction.
     assert same_bits(c.get_value_ptr("sea_bottom_surface_ripple__height"), expected["ripple_height"])
 
