@@ -1,7 +1,6 @@
 """The Python BMI components: what a BMI conformance tester checks, in its
 three stages, their numbers against velmoran.cases and velmoran.mud_steps
 bit for bit, the refusals, and their variables against the C++ components'."""
-import math
 import os
 import re
 import subprocess

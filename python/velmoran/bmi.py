@@ -197,13 +197,6 @@ class _Variable:
         self.input, self.output, self.array = is_input, is_output, array
 
 
-def _quality_flags(result, n):
-    """The quality flag of each cell from a result of velmoran.cases (0 when
-    the result carries none)."""
-    flags = result.get("quality_flag") if hasattr(result, "get") else None
-    return _np.zeros(n, _np.int32) if flags is None else flags
-
-
 class _GridComponent(_Bmi):
     _component = "velmoran"
 
@@ -570,7 +563,7 @@ class SandTransport(_GridComponent):
     def _step(self, dt):
         result = _cases(self._in1, threads=self._threads)
         out1, out2, code = result.OUT1, result.OUT2, result["bedform_code"]
-        flag = _quality_flags(result, self._cells)
+        flag = result["quality_flag"]
 
         def copy(a, b):
             _np.copyto(self._out1[a:b], out1[a:b])
