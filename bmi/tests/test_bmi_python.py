@@ -162,6 +162,25 @@ def test_mud_sites_are_velmoran_mud_steps_bit_for_bit(tmp_path):
                          bed[0, 1])
 
 
+def test_update_until_ends_with_a_shorter_mud_step():
+    c = component(MudBed)
+    rows = cell_rows(c, 7)
+    c.update_until(2000.0)  # steps of 900, 900 and 200 s
+    assert c.get_current_time() == 2000.0
+    steps = np.repeat(rows[None], 3, axis=0)
+    steps[:, :, 15] = [[900.0], [900.0], [200.0]]
+    conc0 = np.zeros((N, 21))
+    conc0[:, 9] = 0.02
+    bed0 = np.zeros((20, 3))
+    bed0[:3] = [[0, 0.15, 200], [0.004, 0.3, 300], [0.02, 0.8, 450]]
+    in2 = np.full(30, -999.0)
+    in2[0], in2[29] = 1, 1
+    series = velmoran.mud_steps(steps.transpose(0, 2, 1), conc0, bed0, in2)
+    conc, bed = c.state()
+    assert same_bits(conc, series.CONC) and same_bits(bed, series.BEDCHA)
+    assert c.get_time_step() == 900.0
+
+
 def test_values_at_indices_and_update_until():
     c = component(SandTransport)
     c.set_value_at_indices("sea_water__depth", np.array([0, 5, 11]), np.array([21.0, 22, 23]))
