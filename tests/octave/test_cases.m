@@ -78,8 +78,8 @@
 %! x(:, 9) = 2.5e-4;
 %! x(:, 1) = 5;
 %! [o1, o2] = velmoran07m(x);
-%! R = velmoran07m_cases('water_depth', m(:, 2)', 'current_speed', m(:, 3), ...
-%!                       'grain_diameter', 2.5e-4, 'IOPT1', 'van_rijn');
+%! R = velmoran07m_cases('water_depth', m(:, 2), 'current_speed', m(:, 3), ...
+%!                       'grain_diameter', 2.5e-4, 'formula', 'van_rijn');
 %! check_fields(R, o1, o2);
 %! formulas = {'engelund_hansen', 'einstein_brown', 'stream_power', 'yalin', 'van_rijn'};
 %! for k = 1:5
@@ -96,6 +96,32 @@
 %! e = velmoran07m_cases('water_depth', zeros(0, 1), 'grain_diameter', 3e-4);
 %! assert(size(e.mass_transport_rate), [0 1]);
 %! assert(size(e.bedform_code), [0 1]);
+%! assert(size(e.quality_flag), [0 1]);
+
+%!test
+%! % The values broadcast as Octave's element-wise operators do: a row of
+%! % depths and a column of speeds give the grid of every pair, column by
+%! % column, with the shape of h + U; a matrix takes its own shape.
+%! h = [5 10 20 40];
+%! U = [0; 0.3; 0.6];
+%! R = velmoran07m_cases('water_depth', h, 'current_speed', U, 'grain_diameter', 3e-4, ...
+%!                       'wave_height', 1, 'wave_period', 8, 'formula', [1 2 3 5]);
+%! assert(size(R.mass_transport_rate), size(h + U));
+%! assert(size(R.bedform_code), [3 4]);
+%! assert(size(R.quality_flag), [3 4]);
+%! [H, V] = meshgrid(h, U);
+%! F = repmat([1 2 3 5], 3, 1);
+%! x = repmat([1 0 0 1 0 1 8 0 3e-4 0 0 0 2650 35 10], 12, 1);
+%! x(:, 1) = F(:); x(:, 2) = H(:); x(:, 3) = V(:);
+%! [o1, o2] = velmoran07m(x);
+%! assert(isequaln(R.mass_transport_rate(:), o1(:, 14)));
+%! assert(isequaln(R.wave_length(:), o2(:, 2)));
+%! M = velmoran07m_cases('water_depth', H, 'current_speed', V, 'grain_diameter', 3e-4, ...
+%!                       'wave_height', 1, 'wave_period', 8, 'IOPT1', F);
+%! assert(isequaln(M, R));
+%! % A row alone gives a row.
+%! r = velmoran07m_cases('water_depth', h, 'grain_diameter', 3e-4);
+%! assert(size(r.orbital_velocity), [1 4]);
 
 %!test
 %! % Every code is the bedform line of its case's OUT5: the one line of the
@@ -109,6 +135,10 @@
 %!   lines = strtrim(cellstr(t));
 %!   found = find(ismember(messages(2:end), lines));
 %!   c = double(R.bedform_code(r));
+%!   if c == -1
+%!     assert(all(t(:) == ' '), sprintf('row %d: an undefined bed with a text', r));
+%!     continue;
+%!   end
 %!   if c == 0 && ! isempty(found)
 %!     error('row %d: code 0 but the text has "%s"', r, messages{found(1) + 1});
 %!   elseif c > 0
@@ -151,11 +181,14 @@
 %!   [ok, {'current_speed', 'fast'}],                        'valueClass'
 %!   [ok, {'current_speed', sparse(1)}],                     'valueClass'
 %!   [ok, {'current_speed', 1 + 2i}],                        'valueClass'
-%!   [ok, {'current_speed', ones(3, 2)}],                    'valueSize'
-%!   {'water_depth', [1; 2; 3], 'grain_diameter', [1; 2] * 1e-4}, 'length'
+%!   [ok, {'current_speed', ones(3, 2, 2)}],                 'valueSize'
+%!   {'water_depth', [1; 2; 3], 'grain_diameter', [1; 2] * 1e-4}, 'broadcast'
+%!   {'water_depth', [1 2 3], 'grain_diameter', ones(2, 2) * 1e-4}, 'broadcast'
+%!   [ok, {'IOPT1', 2, 'formula', 'yalin'}],                 'repeatedName'
 %!   [ok, {'IOPT1', 7}],                                     'formula'
 %!   [ok, {'IOPT1', [1; 2.5]}],                              'formula'
 %!   [ok, {'IOPT1', 'bagnold'}],                             'formula'
+%!   [ok, {'formula', 6}],                                   'formula'
 %!   {'water_depth', 10},                                    'missing'
 %!   {},                                                     'missing'
 %!   [ok, {'wave_height', 1}],                               'wavePeriod'
