@@ -167,6 +167,9 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     }
     out.bedform_code =
         describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), text).code;
+    // Bit 6 of the flag, quality_bedform_description_disagrees, belongs
+    // here: it compares this description with the predicted ripple
+    // dimensions OUT1(9:10).
 }
 
 }  // namespace velmoran
