@@ -215,3 +215,60 @@
 %! catch err
 %!   assert(! isempty(strfind(err.message, 'did you mean ''water_depth''')));
 %! end
+
+%!test
+%! % Missing and impossible inputs, one case each beside a valid one: the
+%! % flag says why, the outputs computed from the input are NaN, the others
+%! % keep the valid case's values, and the bed is undefined when the
+%! % boundary layer is NaN.
+%! base = {'water_depth', 20, 'grain_diameter', 2e-4, 'current_speed', 0.3, ...
+%!         'wave_height', 2, 'wave_period', 10, 'wave_direction', 30, 'bed_slope', 5};
+%! water = {'water_density', 'dynamic_viscosity'};
+%! waves = {'orbital_velocity', 'orbital_excursion', 'wave_length'};
+%! grain = {'settling_velocity', 'critical_shear_velocity', 'suspension_shear_velocity', ...
+%!          'upper_plane_bed_shear_velocity'};
+%! transport = {'mass_transport_rate', 'volume_transport_rate', 'transport_direction'};
+%! %  name                 value  flag  kept
+%! table = {
+%!   'grain_diameter',     NaN,   1,    [water, waves]
+%!   'grain_diameter',     -2e-4, 2,    [water, waves]
+%!   'water_depth',        NaN,   1,    [water, grain]
+%!   'water_depth',        0,     2,    [water, grain]
+%!   'wave_height',        -1,    2,    [water, grain]
+%!   'wave_period',        0,     2,    [water, grain]
+%!   'current_height',     0,     2,    [water, waves, grain]
+%!   'current_direction',  NaN,   1,    [water, waves, grain]
+%!   'ripple_length',      -0.1,  2,    [water, waves, grain]
+%!   'bed_slope',          NaN,   1,    [water, waves, grain, {'skin_shear_velocity', 'ripple_height'}]
+%!   'water_temperature',  283,   10,   waves
+%!   'salinity',           NaN,   1,    waves
+%! };
+%! n = rows(table);
+%! R = velmoran07m_cases(base{:});
+%! assert(R.quality_flag, int32(0));
+%! for k = 1:n
+%!   args = base;
+%!   at = find(strcmp(args(1:2:end), table{k, 1}));
+%!   if isempty(at)
+%!     args = [args, table(k, 1), {table{k, 2}}];
+%!   else
+%!     args{2 * at} = table{k, 2};
+%!   end
+%!   E = velmoran07m_cases(args{:});
+%!   what = sprintf('%s = %g', table{k, 1}, table{k, 2});
+%!   assert(E.quality_flag, int32(table{k, 3}), what);
+%!   kept = table{k, 4};
+%!   for f = kept
+%!     assert(isequal(E.(f{1}), R.(f{1})), [what ': ' f{1}]);
+%!   end
+%!   for f = transport
+%!     assert(isnan(E.(f{1})), [what ': ' f{1}]);
+%!   end
+%!   assert(E.bedform_code == -1, ! strcmp(table{k, 1}, 'bed_slope'), what);
+%! end
+%! % Within the limits of the equations, or beyond them: computed, flagged.
+%! F = velmoran07m_cases('water_depth', [20 2 20 20], 'grain_diameter', 2e-4, ...
+%!                       'wave_height', [1 1.6 1 1], 'wave_period', 8, ...
+%!                       'water_temperature', [10 10 41 10], 'salinity', [35 35 35 43]);
+%! assert(F.quality_flag, int32([0 16 8 8]));
+%! assert(all(isfinite(F.mass_transport_rate)));
