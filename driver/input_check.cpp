@@ -30,7 +30,7 @@ void close_downstream(InputCheck& c) {
 
 }  // namespace
 
-InputCheck check_case_inputs(const CaseInputs& in) {
+InputCheck check_case_inputs_in_full(const CaseInputs& in) {
     InputCheck c;
     check(c, in.salinity, false, record_water);
     check(c, in.water_temperature, false, record_water);
@@ -76,37 +76,19 @@ InputCheck check_case_inputs(const CaseInputs& in) {
     return c;
 }
 
-void check_sea_water(double water_density, double dynamic_viscosity, InputCheck& c) {
+void mark_sea_water_impossible(InputCheck& c) {
     if (!c.usable(record_water)) return;  // already missing or impossible
-    if (!(water_density > 0.0) || !(dynamic_viscosity > 0.0)) {
-        c.quality_flag |= quality_input_impossible;
-        c.unusable |= record_water;
-        close_downstream(c);
-    }
+    c.quality_flag |= quality_input_impossible;
+    c.unusable |= record_water;
+    close_downstream(c);
 }
 
-double reduce_direction(double d) {
-    if ((d >= 0.0 && d < 360.0) || !std::isfinite(d)) return d;
+double reduce_direction_outside_turn(double d) {
+    if (!std::isfinite(d)) return d;
     double r = std::fmod(d, 360.0);  // exact, with the sign of d
     if (r < 0.0) r += 360.0;
     if (r == 0.0 || r == 360.0) r = 0.0;  // -0 from a negative multiple of 360; +360 from rounding
     return r;
-}
-
-std::int32_t range_flags(const CaseInputs& in, const InputCheck& c,
-                         double stream_power_efficiency) {
-    std::int32_t flag = 0;
-    const double S = in.salinity;
-    const double T = in.water_temperature;
-    if (!std::isnan(S) && !std::isnan(T) &&
-        (S < SEAWATER_FIT_MIN_SALINITY || S > SEAWATER_FIT_MAX_SALINITY ||
-         T < SEAWATER_FIT_MIN_TEMPERATURE || T > SEAWATER_FIT_MAX_TEMPERATURE))
-        flag |= quality_seawater_outside_fit;
-    if (in.option != CaseOption::mud_imposed_stress && c.usable(record_waves) &&
-        in.wave_height > BREAKING_HEIGHT_RATIO * in.water_depth)
-        flag |= quality_waves_breaking;
-    if (stream_power_efficiency > 1.0) flag |= quality_stream_power_efficiency_above_one;
-    return flag;
 }
 
 }  // namespace velmoran
