@@ -52,11 +52,30 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     }
     std::vector<NamedArgument> arguments(nrhs);
     std::vector<char*> strings;
+    std::vector<std::vector<const char*>> text_arrays(nrhs);
     for (int i = 0; i < nrhs; ++i) {
         if (mxIsChar(prhs[i]) && mxGetM(prhs[i]) <= 1) {
             char* s = mxArrayToString(prhs[i]);
             strings.push_back(s);
             arguments[i].text = s;
+        } else if (mxIsCell(prhs[i]) && mxGetNumberOfDimensions(prhs[i]) == 2) {
+            // A cell of formula names, one per case (an entry that is not
+            // a row of text is passed as null, for the parser to refuse).
+            const std::size_t n = mxGetNumberOfElements(prhs[i]);
+            std::vector<const char*>& texts = text_arrays[i];
+            texts.assign(n, nullptr);
+            for (std::size_t k = 0; k < n; ++k) {
+                const mxArray* e = mxGetCell(prhs[i], k);
+                if (e && mxIsChar(e) && mxGetM(e) <= 1) {
+                    char* s = mxArrayToString(e);
+                    strings.push_back(s);
+                    texts[k] = s;
+                }
+            }
+            static const char* const no_texts[1] = {nullptr};
+            arguments[i].texts = n ? texts.data() : no_texts;
+            arguments[i].text_rows = mxGetM(prhs[i]);
+            arguments[i].text_cols = mxGetN(prhs[i]);
         } else {
             arguments[i].array = describe_array(prhs[i]);
         }

@@ -74,6 +74,13 @@ const char* near_name(const char* name) {
     return found;
 }
 
+// 1 to 5 for the name of a transport formula, else 0.
+int formula_number(const char* name) {
+    for (int f = 0; f < 5; ++f)
+        if (std::strcmp(name, TRANSPORT_FORMULA_NAMES[f]) == 0) return f + 1;
+    return 0;
+}
+
 bool is_formula(double v) { return v == 1.0 || v == 2.0 || v == 3.0 || v == 4.0 || v == 5.0; }
 
 }  // namespace
@@ -127,13 +134,33 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
         given[position] = true;
 
         const NamedArgument& v = arguments[i + 1];
+        ArgumentArray names_as_numbers{};
+        if (v.texts) {
+            // Formula names, one per case: their numbers, then as an array.
+            if (position != in1::IOPT1)
+                return fail(error, VELMORAN_NAMED_ID("valueClass"),
+                            "the value of '%s' must be a real double array", name);
+            const std::size_t n = v.text_rows * v.text_cols;
+            cases.formulas.assign(n, 0.0);
+            for (std::size_t r = 0; r < n; ++r) {
+                const int formula = v.texts[r] ? formula_number(v.texts[r]) : 0;
+                if (formula == 0)
+                    return fail(error, VELMORAN_NAMED_ID("formula"),
+                                "unknown formula '%s' (element %zu); IOPT1 is 1 to 5 or "
+                                "engelund_hansen, einstein_brown, stream_power, yalin or van_rijn",
+                                v.texts[r] ? shown(v.texts[r]) : "(not text)", r + 1);
+                cases.formulas[r] = formula;
+            }
+            names_as_numbers.is_double = true;
+            names_as_numbers.rows = v.text_rows;
+            names_as_numbers.cols = v.text_cols;
+            names_as_numbers.data = cases.formulas.data();
+        }
         if (v.text) {
             if (position != in1::IOPT1)
                 return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
                             name);
-            int formula = 0;
-            for (int f = 0; f < 5; ++f)
-                if (std::strcmp(v.text, TRANSPORT_FORMULA_NAMES[f]) == 0) formula = f + 1;
+            const int formula = formula_number(v.text);
             if (formula == 0)
                 return fail(error, VELMORAN_NAMED_ID("formula"),
                             "unknown formula '%s'; IOPT1 is 1 to 5 or engelund_hansen, "
@@ -143,7 +170,7 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
             continue;
         }
 
-        const ArgumentArray& a = v.array;
+        const ArgumentArray& a = v.texts ? names_as_numbers : v.array;
         if (!a.is_double || a.is_sparse || a.is_complex || (!a.data && a.rows * a.cols > 0))
             return fail(error, VELMORAN_NAMED_ID("valueClass"),
                         "the value of '%s' must be a real double array (not sparse, not complex)",

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
@@ -22,6 +23,12 @@ namespace velmoran {
 struct NamedArgument {
     const char* text = nullptr;  // null-terminated; null when not text
     ArgumentArray array{};       // when not text
+    // An array of texts (formula names, one per case), column by column:
+    // text_rows x text_cols entries, each null-terminated (or null, not
+    // text); `texts` null when the argument is not one.
+    const char* const* texts = nullptr;
+    std::size_t text_rows = 0;
+    std::size_t text_cols = 0;
 };
 
 // An error of the named call: identifier "velmoran07m_cases:<name>" and a
@@ -72,6 +79,7 @@ public:
     RowInputs rows{};
     CallBuffers buffers{};  // no mud: CONC, BEDCHA 0, no IN2 overrides
     double values[MATRIX_IN1_COLUMNS] = {};  // the scalars and defaults
+    std::vector<double> formulas;            // IOPT1 of formula names given per case
 };
 
 // Reads `count` arguments as name-value pairs and fills `cases`, or returns

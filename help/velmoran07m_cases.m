@@ -31,8 +31,9 @@
 %      1  IOPT1                    -        1    the transport formula: 1 to 5
 %                                                 or engelund_hansen,
 %                                                 einstein_brown, stream_power,
-%                                                 yalin, van_rijn; also by the
-%                                                 name formula
+%                                                 yalin, van_rijn (a cell of
+%                                                 names: one per case); also
+%                                                 by the name formula
 %      2  water_depth              m        (required)
 %      3  current_speed            m/s      0    no current
 %      4  current_height           m        1    the speed is the speed at 1 m

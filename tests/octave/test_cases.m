@@ -119,6 +119,11 @@
 %! M = velmoran07m_cases('water_depth', H, 'current_speed', V, 'grain_diameter', 3e-4, ...
 %!                       'wave_height', 1, 'wave_period', 8, 'IOPT1', F);
 %! assert(isequaln(M, R));
+%! % Formula names per case, as a cell.
+%! C = velmoran07m_cases('water_depth', h, 'current_speed', U, 'grain_diameter', 3e-4, ...
+%!                       'wave_height', 1, 'wave_period', 8, ...
+%!                       'formula', {'engelund_hansen', 'einstein_brown', 'stream_power', 'van_rijn'});
+%! assert(isequaln(C, R));
 %! % A row alone gives a row.
 %! r = velmoran07m_cases('water_depth', h, 'grain_diameter', 3e-4);
 %! assert(size(r.orbital_velocity), [1 4]);
@@ -189,6 +194,9 @@
 %!   [ok, {'IOPT1', [1; 2.5]}],                              'formula'
 %!   [ok, {'IOPT1', 'bagnold'}],                             'formula'
 %!   [ok, {'formula', 6}],                                   'formula'
+%!   [ok, {'formula', {'yalin', 'bagnold'}}],                'formula'
+%!   [ok, {'formula', {'yalin', 3}}],                        'formula'
+%!   [ok, {'current_speed', {'yalin'}}],                     'valueClass'
 %!   {'water_depth', 10},                                    'missing'
 %!   {},                                                     'missing'
 %!   [ok, {'wave_height', 1}],                               'wavePeriod'
