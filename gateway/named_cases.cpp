@@ -53,8 +53,9 @@ const char* name_list() {
     if (list[0] == '\0') {
         std::size_t n = 0;
         for (int i = 0; i < MATRIX_IN1_COLUMNS; ++i)
-            n += std::snprintf(list + n, sizeof list - n, "%s%s", i ? ", " : "",
-                               IN1_LAYOUT.elements[i].name);
+            n += std::snprintf(list + n, sizeof list - n, "%s%s%s", i ? ", " : "",
+                               IN1_LAYOUT.elements[i].name,
+                               i == in1::IOPT1 ? " (or formula)" : "");
     }
     return list;
 }
