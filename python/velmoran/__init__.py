@@ -31,6 +31,13 @@ matrix; more dimensions are refused. The module reads matrices column by
 column: a float64 array in Fortran order is used in place, any other
 (C order, another dtype, a strided view) is copied once into Fortran order.
 Nothing is ever written into the caller's arrays.
+
+Against 6965 measured wave ripples on sand finer than 0.5 mm (Nelson et al.
+2013), the predicted wave-ripple length holds only for small orbits, d0/D up
+to 300 (68 % of those within a factor 2); for larger orbits it is too short
+(median predicted/measured 0.16, field 0.13) and 48 % of the cases get no
+ripple; the threshold of motion is within a factor 2 for 90 % of 169 flume
+measurements (docs/validation.md).
 """
 
 import difflib as _difflib
