@@ -339,6 +339,13 @@ char* write_number(char* out, double v) {
         std::memcpy(out, "Inf", 3);
         return out + 3;
     }
+    // Zero, common among the outputs of a case without waves or current, as
+    // to_chars writes it ("0", "-0") at a fraction of the cost.
+    if (v == 0.0) {
+        if (std::signbit(v)) *out++ = '-';
+        *out = '0';
+        return out + 1;
+    }
     // The shortest form that reads back exactly: at most 24 characters
     // ("-2.2250738585072014e-308").
     return std::to_chars(out, out + MAX_NUMBER_WIDTH, v).ptr;

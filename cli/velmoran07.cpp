@@ -307,9 +307,9 @@ void report_header_error(const char* source, std::size_t line_number, const Head
 
 // Lines are read in blocks of about BLOCK_BYTES; a block's lines are read,
 // run and written in chunks of CHUNK_LINES on the worker threads of the
-// matrix call, and its text is written in input order by another thread
-// while the next block is read and run.
-constexpr std::size_t BLOCK_BYTES = std::size_t{4} << 20;
+// matrix call. While they run, one thread reads the next block and another
+// writes the text of the last one, in input order.
+constexpr std::size_t BLOCK_BYTES = std::size_t{8} << 20;
 constexpr std::size_t CHUNK_LINES = 256;
 
 // One chunk of lines of a block: its cases, its outputs and their text.
@@ -318,19 +318,17 @@ struct Chunk {
     std::vector<double> in1;          // IN1 of each case, one row after the other
     std::vector<double> out;          // OUT1 then OUT2 of the cases, column by column
     std::vector<char> text;
-    std::size_t text_size = 0;
     std::size_t cases = 0;
     std::size_t error_line = 0;  // of the block, when `error.kind` is error
     LineResult error{LineKind::skipped, LineError::none, 0, 0, -1, {}};
 };
 
 void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const CaseColumns& columns) {
-    const std::size_t n_lines = ch.last - ch.first;
-    ch.in1.resize(n_lines * IN1_SIZE);
+    ch.in1.resize((ch.last - ch.first) * IN1_SIZE);
     ch.cases = 0;
-    ch.text_size = 0;
+    ch.text.clear();
     ch.error.kind = LineKind::skipped;
-    double* in1 = ch.in1.data();
+    double* const in1 = ch.in1.data();
     for (std::size_t k = ch.first; k < ch.last; ++k) {
         const LineResult r = read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE);
         if (r.kind == LineKind::skipped) continue;
@@ -357,36 +355,65 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
     }
     ch.out.resize(n * (OUT1_SIZE + OUT2_SIZE));
     double* const out = ch.out.data();
-    RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
+    const RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
     run_case_rows(buffers, rows, n, outputs, 1);
 
-    ch.text.resize(n * MAX_OUTPUT_LINE);
-    char* t = ch.text.data();
+    char line[MAX_OUTPUT_LINE];
     double o1[OUT1_SIZE], o2[OUT2_SIZE];
     for (std::size_t r = 0; r < n; ++r) {
         for (int c = 0; c < OUT1_SIZE; ++c) o1[c] = outputs.out1[c][r];
         for (int c = 0; c < OUT2_SIZE; ++c) o2[c] = outputs.out2[c][r];
-        t = write_output_line(t, o1, o2);
+        const char* const end = write_output_line(line, o1, o2);
+        ch.text.insert(ch.text.end(), static_cast<const char*>(line), end);
     }
-    ch.text_size = static_cast<std::size_t>(t - ch.text.data());
 }
 
-// Fills `buffer` from `in` after the `kept` bytes already at its start;
-// returns the bytes now held. Short only at the end of the input or on an
-// error.
-std::size_t fill(std::FILE* in, std::vector<char>& buffer, std::size_t kept, bool& at_end) {
-    std::size_t held = kept;
-    while (held < buffer.size() && !at_end) {
-        const std::size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, in);
-        held += got;
-        if (got == 0) at_end = true;
+// A block of the input: its bytes and its whole lines.
+struct Block {
+    std::vector<char> bytes = std::vector<char>(BLOCK_BYTES + MAX_LINE_LENGTH + 2);
+    std::size_t held = 0;   // bytes read into it (after the part carried over)
+    std::size_t lines_end = 0;  // bytes of its lines; the rest goes to the next block
+    std::vector<std::string_view> lines;
+    bool at_end = false;    // the input ends with this block
+};
+
+// Reads the next block after `previous` (its unfinished line first) and
+// splits it into lines: every whole line, the last line without a line end
+// at the end of the input, and an unfinished line longer than any line
+// accepted, taken as it is to be refused.
+void read_block(std::FILE* in, const Block* previous, Block& b) {
+    std::size_t held = 0;
+    if (previous) {
+        held = previous->held - previous->lines_end;
+        std::memcpy(b.bytes.data(), previous->bytes.data() + previous->lines_end, held);
     }
-    return held;
+    b.at_end = previous && previous->at_end;
+    while (held < b.bytes.size() && !b.at_end) {
+        const std::size_t got = std::fread(b.bytes.data() + held, 1, b.bytes.size() - held, in);
+        held += got;
+        if (got == 0) b.at_end = true;
+    }
+    b.held = held;
+    b.lines.clear();
+    const char* const base = b.bytes.data();
+    std::size_t start = 0;
+    while (start < held) {
+        const void* nl = std::memchr(base + start, '\n', held - start);
+        if (!nl) break;
+        const std::size_t end = static_cast<const char*>(nl) - base;
+        b.lines.emplace_back(base + start, end - start);
+        start = end + 1;
+    }
+    if (start < held && (b.at_end || held - start > MAX_LINE_LENGTH)) {
+        b.lines.emplace_back(base + start, held - start);
+        start = held;
+    }
+    b.lines_end = start;
 }
 
 void write_chunks(const std::vector<Chunk>& chunks, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
-        if (chunks[i].text_size > 0) std::fwrite(chunks[i].text.data(), 1, chunks[i].text_size, stdout);
+        if (!chunks[i].text.empty()) std::fwrite(chunks[i].text.data(), 1, chunks[i].text.size(), stdout);
 }
 
 int run(std::FILE* in, const char* source, std::size_t total_bytes) {
@@ -402,44 +429,28 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
         std::printf("%s%c", OUT2_ELEMENTS[i].name, i + 1 < OUT2_SIZE ? ',' : '\n');
 
     Progress progress(isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO), total_bytes);
-    // Room for a block and the unfinished line carried over from the last.
-    std::vector<char> buffer(BLOCK_BYTES + MAX_LINE_LENGTH + 2);
-    std::vector<std::string_view> lines;
+    Block blocks[2];
     std::vector<Chunk> slots[2];
-    std::thread writer;
-    int slot = 0;
+    std::thread reader, writer;
+    int cur = 0;
 
     CaseColumns columns = positional_columns();
     bool header_decided = false;
     std::size_t line_number = 0;  // lines before this block
-    std::size_t cases = 0, consumed = 0, kept = 0;
-    bool at_end = false, first_block = true;
+    std::size_t cases = 0, consumed = 0;
     int status = 0;
 
-    for (;;) {
-        const std::size_t held = fill(in, buffer, kept, at_end);
-        if (held == 0) break;
-        // The block's whole lines; at the end of the input also the last
-        // line without a line end. An unfinished line longer than any line
-        // accepted is taken as it is, to be refused.
-        lines.clear();
-        const char* const base = buffer.data();
-        std::size_t start = 0;
-        while (start < held) {
-            const void* nl = std::memchr(base + start, '\n', held - start);
-            if (!nl) break;
-            const std::size_t end = static_cast<const char*>(nl) - base;
-            lines.emplace_back(base + start, end - start);
-            start = end + 1;
-        }
-        if (start < held && (at_end || held - start > MAX_LINE_LENGTH)) {
-            lines.emplace_back(base + start, held - start);
-            start = held;
-        }
-        const std::size_t block_bytes = start;
-        if (first_block && !lines.empty() && lines[0].substr(0, 3) == "\xEF\xBB\xBF")
-            lines[0].remove_prefix(3);
-        first_block = false;
+    read_block(in, nullptr, blocks[cur]);
+    if (!blocks[cur].lines.empty() && blocks[cur].lines[0].substr(0, 3) == "\xEF\xBB\xBF")
+        blocks[cur].lines[0].remove_prefix(3);
+    while (!blocks[cur].lines.empty()) {
+        Block& block = blocks[cur];
+        const std::vector<std::string_view>& lines = block.lines;
+        // The next block is read while this one runs.
+        if (!block.at_end || block.lines_end < block.held)
+            reader = std::thread(read_block, in, &block, std::ref(blocks[cur ^ 1]));
+        else
+            blocks[cur ^ 1].lines.clear();
 
         // The header, on the first line that is not blank or a comment.
         std::size_t first = 0;
@@ -464,7 +475,7 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
         if (status != 0) break;
 
         // The chunks of this block side by side.
-        std::vector<Chunk>& chunks = slots[slot];
+        std::vector<Chunk>& chunks = slots[cur];
         const std::size_t n_chunks = (lines.size() - first + CHUNK_LINES - 1) / CHUNK_LINES;
         if (chunks.size() < n_chunks) chunks.resize(n_chunks);
         for (std::size_t i = 0; i < n_chunks; ++i) {
@@ -487,26 +498,23 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
             }
         }
         if (writer.joinable()) writer.join();
-        const Chunk* failed = good > 0 && chunks[good - 1].error.kind == LineKind::error
-                                  ? &chunks[good - 1] : nullptr;
-        if (failed) {
+        if (good > 0 && chunks[good - 1].error.kind == LineKind::error) {
+            const Chunk& failed = chunks[good - 1];
             write_chunks(chunks, good);
             progress.clear();
-            report_line_error(source, line_number + failed->error_line + 1, failed->error, columns);
+            report_line_error(source, line_number + failed.error_line + 1, failed.error, columns);
             status = EXIT_BAD_INPUT;
             break;
         }
         writer = std::thread(write_chunks, std::cref(chunks), n_chunks);
-        slot ^= 1;
 
         line_number += lines.size();
-        consumed += block_bytes;
+        consumed += block.lines_end;
         progress.update(cases, consumed);
-        // The unfinished line goes to the start of the buffer for the next block.
-        kept = held - block_bytes;
-        std::memmove(buffer.data(), buffer.data() + block_bytes, kept);
-        if (at_end && kept == 0) break;
+        if (reader.joinable()) reader.join();
+        cur ^= 1;
     }
+    if (reader.joinable()) reader.join();
     if (writer.joinable()) writer.join();
     progress.clear();
 

@@ -86,7 +86,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
     install+=("$chosen")
   done
-  echo "setup: installing on $release what the build, the examples and the tests need: ${install[*]}"
+  echo "setup: installing on $release what the build, the examples and the tests need: ${install[*]}" >&2
   if ! "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
        -o DPkg::Lock::Timeout=600 "${install[@]}" >"$log" 2>&1; then
     echo "setup: apt-get could not install ${install[*]} on $release:" >&2

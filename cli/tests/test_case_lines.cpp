@@ -229,6 +229,8 @@ TEST(WriteNumber, ReadsBackToTheSameBits) {
 
     auto text = [&](double v) { return std::string(buf, write_number(buf, v)); };
     EXPECT_EQ(text(0.1), "0.1");
+    EXPECT_EQ(text(0.0), "0");
+    EXPECT_EQ(text(-0.0), "-0");
     EXPECT_EQ(text(std::nan("")), "NaN");
     EXPECT_EQ(text(-std::nan("")), "NaN");
     EXPECT_EQ(text(std::numeric_limits<double>::infinity()), "Inf");
