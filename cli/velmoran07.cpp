@@ -317,8 +317,8 @@ void report_header_error(const char* source, std::size_t line_number, const Head
 // run and written in chunks of CHUNK_LINES on the worker threads of the
 // matrix call. While they run, one thread reads the next block and another
 // writes the text of the last one, in input order.
-constexpr std::size_t BLOCK_BYTES = std::size_t{8} << 20;
-constexpr std::size_t CHUNK_LINES = 256;
+constexpr std::size_t BLOCK_BYTES = std::size_t{4} << 20;
+constexpr std::size_t CHUNK_LINES = 128;
 
 // One chunk of lines of a block: its cases, its outputs and their text.
 struct Chunk {
