@@ -42,9 +42,10 @@ needs=(
 
 # Every installed package, in one query.
 declare -A have=()
+packages="$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' 2>/dev/null || true)"
 while read -r name status; do
   [ "$status" = installed ] && have[$name]=1
-done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' 2>/dev/null || true)
+done <<< "$packages"
 
 missing=()
 for need in "${needs[@]}"; do
