@@ -317,7 +317,11 @@ void report_header_error(const char* source, std::size_t line_number, const Head
 // run and written in chunks of CHUNK_LINES on the worker threads of the
 // matrix call. While they run, one thread reads the next block and another
 // writes the text of the last one, in input order.
+// A block also ends after BLOCK_LINES lines, so that a file of short lines
+// (a header of two columns) does not hold the outputs of millions of cases
+// at once: about 35 MB for each of the two blocks in flight.
 constexpr std::size_t BLOCK_BYTES = std::size_t{4} << 20;
+constexpr std::size_t BLOCK_LINES = 32768;
 constexpr std::size_t CHUNK_LINES = 128;
 
 // One chunk of lines of a block: its cases, its outputs and their text.
@@ -385,10 +389,10 @@ struct Block {
     bool at_end = false;    // the input ends with this block
 };
 
-// Reads the next block after `previous` (its unfinished line first) and
-// splits it into lines: every whole line, the last line without a line end
-// at the end of the input, and an unfinished line longer than any line
-// accepted, taken as it is to be refused.
+// Reads the next block after `previous` (what it left unsplit first) and
+// splits it into at most BLOCK_LINES lines: whole lines, the last line
+// without a line end at the end of the input, and an unfinished line longer
+// than any line accepted, taken as it is to be refused.
 void read_block(std::FILE* in, const Block* previous, Block& b) {
     std::size_t held = 0;
     if (previous) {
@@ -405,14 +409,14 @@ void read_block(std::FILE* in, const Block* previous, Block& b) {
     b.lines.clear();
     const char* const base = b.bytes.data();
     std::size_t start = 0;
-    while (start < held) {
+    while (start < held && b.lines.size() < BLOCK_LINES) {
         const void* nl = std::memchr(base + start, '\n', held - start);
         if (!nl) break;
         const std::size_t end = static_cast<const char*>(nl) - base;
         b.lines.emplace_back(base + start, end - start);
         start = end + 1;
     }
-    if (start < held && (b.at_end || held - start > MAX_LINE_LENGTH)) {
+    if (start < held && b.lines.size() < BLOCK_LINES && (b.at_end || held - start > MAX_LINE_LENGTH)) {
         b.lines.emplace_back(base + start, held - start);
         start = held;
     }
