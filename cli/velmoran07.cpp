@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -428,6 +429,16 @@ void write_chunks(const std::vector<Chunk>& chunks, std::size_t count) {
         if (!chunks[i].text.empty()) std::fwrite(chunks[i].text.data(), 1, chunks[i].text.size(), stdout);
 }
 
+// Starts `work` on `thread`, or does it here when no thread can be started.
+template <class Work>
+void run_beside(std::thread& thread, Work work) {
+    try {
+        thread = std::thread(work);
+    } catch (const std::system_error&) {
+        work();
+    }
+}
+
 int run(std::FILE* in, const char* source, std::size_t total_bytes) {
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
@@ -458,9 +469,10 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
     while (!blocks[cur].lines.empty()) {
         Block& block = blocks[cur];
         const std::vector<std::string_view>& lines = block.lines;
-        // The next block is read while this one runs.
+        // The next block is read while this one runs (or first, when no
+        // thread can be started).
         if (!block.at_end || block.lines_end < block.held)
-            reader = std::thread(read_block, in, &block, std::ref(blocks[cur ^ 1]));
+            run_beside(reader, [in, &block, &next = blocks[cur ^ 1]] { read_block(in, &block, next); });
         else
             blocks[cur ^ 1].lines.clear();
 
@@ -510,6 +522,7 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
             }
         }
         if (writer.joinable()) writer.join();
+        if (std::ferror(stdout)) break;  // reported below; the rest would be lost too
         if (good > 0 && chunks[good - 1].error.kind == LineKind::error) {
             const Chunk& failed = chunks[good - 1];
             write_chunks(chunks, good);
@@ -518,7 +531,7 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
             status = EXIT_BAD_INPUT;
             break;
         }
-        writer = std::thread(write_chunks, std::cref(chunks), n_chunks);
+        run_beside(writer, [&chunks, n_chunks] { write_chunks(chunks, n_chunks); });
 
         line_number += lines.size();
         consumed += block.lines_end;
