@@ -245,6 +245,8 @@ TEST(BmiSandTransport, CellsAreTheModulesCasesBitForBit) {
             }
             const auto* code = static_cast<const std::int32_t*>(c.GetValuePtr("sea_bottom_surface_bedform__type_code"));
             EXPECT_EQ(code[k], static_cast<std::int32_t>(out.bedform_code));
+            const auto* flag = static_cast<const std::int32_t*>(c.GetValuePtr("model_output__quality_flag"));
+            EXPECT_EQ(flag[k], out.quality_flag);
         }
     }
 }
