@@ -78,6 +78,7 @@ const CallMessage LIBRARY_MESSAGES[] = {
     {"velmoran:size", "The number of cases or sites is too large for this machine's memory"},
     {"velmoran:memory", "Out of memory (or no thread could be started) for this call"},
     {"velmoran:shape", "An array argument does not have the shape the call needs"},
+    {"velmoran:noSites", "A set of mud sites needs at least one site"},
 };
 static_assert(LIBRARY_FIRST + sizeof LIBRARY_MESSAGES / sizeof LIBRARY_MESSAGES[0] ==
                   VELMORAN_STATUS_COUNT,
@@ -186,7 +187,7 @@ int velmoran_mud_init(velmoran_mud** sites, size_t n_sites, const double* conc0,
     put_message(message, message_size, "");
     if (!sites) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
     *sites = nullptr;
-    if (n_sites == 0) return report(VELMORAN_E_STEPS_IN1_SIZE, message, message_size);
+    if (n_sites == 0) return report(VELMORAN_E_NO_SITES, message, message_size);
     if (!conc0 || !bed0) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
     if (!fits(n_sites, BED_SIZE)) return report(VELMORAN_E_SIZE, message, message_size);
     // The module's plausibility test of each bed; the rest of the module's

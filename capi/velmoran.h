@@ -78,8 +78,9 @@ enum velmoran_status {
     VELMORAN_E_NULL_ARGUMENT = 35,      /* velmoran:nullArgument: a required pointer is NULL */
     VELMORAN_E_SIZE = 36,               /* velmoran:size: a count too large for memory */
     VELMORAN_E_MEMORY = 37,             /* velmoran:memory: out of memory or threads */
-    VELMORAN_E_SHAPE = 38,              /* velmoran:shape: an array of the wrong shape (Fortran, BMI) */
-    VELMORAN_STATUS_COUNT = 39
+    VELMORAN_E_SHAPE = 38,              /* velmoran:shape: an array of the wrong shape (Fortran) */
+    VELMORAN_E_NO_SITES = 39,           /* velmoran:noSites: a set of 0 mud sites */
+    VELMORAN_STATUS_COUNT = 40
 };
 
 /* The module's version string, "version 0.91". */
@@ -97,8 +98,8 @@ VELMORAN_API const char *velmoran_error_message(int code);
  * may be NULL: not wanted). Results are bit for bit those of the module for
  * any thread count. threads: 1 to 1024 (more is 1024), or 0 (or less) for
  * the module's default (VELMORAN_THREADS or the CPUs the process may run
- * on). n = 0 does
- * nothing. n = 1 is the module's call with one vector, with its checks. */
+ * on). n = 0 does nothing. n = 1 is the module's call with one vector, with
+ * its checks. */
 VELMORAN_API int velmoran_run_cases(size_t n, const double *in1, double *out1, double *out2,
                                     int threads, char *message, size_t message_size);
 

@@ -324,7 +324,8 @@ TEST(CLibrary, RefusedBedsMakeNoSites) {
     EXPECT_STREQ(message, "BEDCHA is incorrect");
     velmoran_mud* sites = reinterpret_cast<velmoran_mud*>(message);  // to be reset
     EXPECT_EQ(velmoran_mud_init(&sites, 0, m.conc.data(), m.bed.data(), nullptr, message, sizeof message),
-              VELMORAN_E_STEPS_IN1_SIZE);
+              VELMORAN_E_NO_SITES);
+    EXPECT_STREQ(message, "A set of mud sites needs at least one site");
     EXPECT_EQ(sites, nullptr);
     EXPECT_EQ(velmoran_mud_init(&sites, 3, nullptr, m.bed.data(), nullptr, message, sizeof message),
               VELMORAN_E_NULL_ARGUMENT);
