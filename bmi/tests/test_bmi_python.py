@@ -271,3 +271,24 @@ def test_the_same_variables_as_the_cpp_components():
             mine.append((c.get_component_name(), name, c.get_var_units(name), c.get_var_type(name),
                          c.get_var_grid(name), name in inputs, name in outputs))
     assert [(a, n, u, types[t], int(g), i == "1", o == "1") for a, n, u, t, g, i, o in cpp] == mine
+
+
+@pytest.mark.skipif(not os.environ.get("VELMORAN_BMI_LIST"), reason="the C++ components' list is not built")
+def test_the_same_numbers_as_the_cpp_components():
+    listed = subprocess.run([os.environ["VELMORAN_BMI_LIST"], "--values", str(DATA / "sand.yaml"),
+                             str(DATA / "mud.yaml")], check=True, capture_output=True, text=True).stdout
+    cpp = {}
+    for line in listed.splitlines():
+        component_name, name, *values = line.split("\t")
+        cpp[component_name, name] = values
+    for kind in (SandTransport, MudBed):
+        c = component(kind)
+        c.update()
+        for name in c.get_output_var_names():
+            got = c.get_value_ptr(name)
+            values = cpp[c.get_component_name(), name]
+            if got.dtype == np.int32:
+                expected = np.array([int(v) for v in values], dtype=np.int32)
+            else:
+                expected = np.array([float.fromhex(v) for v in values])
+            assert same_bits(got, expected), name
