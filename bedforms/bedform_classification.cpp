@@ -13,11 +13,11 @@ namespace {
 // Single-precision limits of the original tables, compared in double: a
 // float literal converts exactly, so 0.45f is 0.44999998807907104 and a
 // current of exactly 0.45 m/s is not below it.
-constexpr double GRAVEL_LIMIT = 0.002f;  // m, Wentworth: above is gravel
+constexpr double GRAVEL_LIMIT = single(0.002f);  // m, Wentworth: above is gravel
 // Shields-parameter window of poorly developed wave ripples.
-constexpr double POORLY_DEVELOPED_CURRENT_SHIELDS = 0.04f;
-constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MIN = 0.04f;
-constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MAX = 0.18f;
+constexpr double POORLY_DEVELOPED_CURRENT_SHIELDS = single(0.04f);
+constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MIN = single(0.04f);
+constexpr double POORLY_DEVELOPED_TOTAL_SHIELDS_MAX = single(0.18f);
 // Below this ratio u*w/u*c the ripples of a combined flow are current
 // dominated (Qo and Orvo 1998); above WAVE_DOMINANCE_RATIO wave dominated.
 constexpr double CURRENT_DOMINANCE_RATIO = 0.75;
@@ -39,42 +39,42 @@ struct Lines {
 
 // Current tables by U100 (m/s), first true row wins.
 BedformCode very_coarse_sand_current(double u100) {
-    if (u100 < 0.4f) return B::no_transport;
-    if (u100 <= 0.45f) return B::megaripples_2d_or_sand_waves;
+    if (u100 < single(0.4f)) return B::no_transport;
+    if (u100 <= single(0.45f)) return B::megaripples_2d_or_sand_waves;
     if (u100 <= 0.5) return B::lower_flat_bed_or_2d_megaripples_or_sand_waves;
-    if (u100 <= 0.6f) return B::megaripples_2d_or_sand_waves;
+    if (u100 <= single(0.6f)) return B::megaripples_2d_or_sand_waves;
     if (u100 <= 1.0) return B::sand_waves;
-    if (u100 > 2.95f) return B::upper_flat_bed_suspension;
+    if (u100 > single(2.95f)) return B::upper_flat_bed_suspension;
     return B::upper_flat_bed_sand_ribbons;
 }
 
 BedformCode coarse_sand_current(double u100) {
     if (u100 < 0.25) return B::no_transport;
-    if (u100 < 0.35f) return B::current_ripples;
-    if (u100 < 0.4f) return B::lower_flat_bed;
-    if (u100 < 0.45f) return B::lower_flat_bed_or_2d_megaripples;
+    if (u100 < single(0.35f)) return B::current_ripples;
+    if (u100 < single(0.4f)) return B::lower_flat_bed;
+    if (u100 < single(0.45f)) return B::lower_flat_bed_or_2d_megaripples;
     if (u100 < 0.5) return B::megaripples_2d;
-    if (u100 < 0.6f) return B::megaripples_2d_or_sand_waves;
+    if (u100 < single(0.6f)) return B::megaripples_2d_or_sand_waves;
     if (u100 < 1.0) return B::sand_waves_or_3d_megaripples;
     if (u100 < 1.5) return B::megaripples_3d;
-    if (u100 >= 2.4f) return B::upper_flat_bed_suspension;
+    if (u100 >= single(2.4f)) return B::upper_flat_bed_suspension;
     return B::upper_flat_bed_sand_ribbons;
 }
 
 BedformCode medium_sand_current(double u100) {
-    if (u100 < 0.2f) return B::no_transport;
+    if (u100 < single(0.2f)) return B::no_transport;
     if (u100 < 0.5) return B::current_ripples;
-    if (u100 < 0.6f) return B::megaripples_2d;
+    if (u100 < single(0.6f)) return B::megaripples_2d;
     if (u100 < 1.0) return B::sand_waves_or_3d_megaripples;
     if (u100 < 1.5) return B::megaripples_3d;
-    if (u100 >= 1.7f) return B::upper_flat_bed_suspension;
+    if (u100 >= single(1.7f)) return B::upper_flat_bed_suspension;
     return B::upper_flat_bed_sand_ribbons;
 }
 
 BedformCode fine_sand_current(double u100) {
-    if (u100 < 0.13f) return B::no_transport;
-    if (u100 < 0.6f) return B::current_ripples;
-    if (u100 >= 0.85f) return B::upper_flat_bed_suspension;
+    if (u100 < single(0.13f)) return B::no_transport;
+    if (u100 < single(0.6f)) return B::current_ripples;
+    if (u100 >= single(0.85f)) return B::upper_flat_bed_suspension;
     return B::upper_flat_bed_sand_ribbons;
 }
 
@@ -87,13 +87,13 @@ BedformCode wave_table(double ub, double no_transport_below, double ripples_belo
     return B::wave_ripples_or_upper_flat_bed;
 }
 
-BedformCode very_coarse_sand_waves(double ub) { return wave_table(ub, 0.3f, 1.0, 2.0); }
-BedformCode coarse_sand_waves(double ub) { return wave_table(ub, 0.2f, 0.9f, 1.25); }
-BedformCode medium_sand_waves(double ub) { return wave_table(ub, 0.13f, 0.8f, 1.0); }
+BedformCode very_coarse_sand_waves(double ub) { return wave_table(ub, single(0.3f), 1.0, 2.0); }
+BedformCode coarse_sand_waves(double ub) { return wave_table(ub, single(0.2f), single(0.9f), 1.25); }
+BedformCode medium_sand_waves(double ub) { return wave_table(ub, single(0.13f), single(0.8f), 1.0); }
 
 BedformCode fine_sand_waves(double ub) {
-    if (ub < 0.1f) return B::no_transport;
-    if (ub >= 0.7f) return B::wave_upper_flat_bed;
+    if (ub < single(0.1f)) return B::no_transport;
+    if (ub >= single(0.7f)) return B::wave_upper_flat_bed;
     return B::wave_ripples;
 }
 
@@ -146,14 +146,13 @@ void describe_current_ripples(const BedformInputs& in, DescriptionText& text) {
 
 }  // namespace
 
-BedformDescription describe_bedforms(const PhysicalConstants& constants,
-                                     const BoundaryLayerState& b, const BedformInputs& in,
+BedformDescription describe_bedforms(const BoundaryLayerState& b, const BedformInputs& in,
                                      DescriptionText* text) {
     BedformDescription result{};
     result.code = BedformCode::none;
     const Lines lines{text};
-    const double g = constants.gravity;
-    const double pi = constants.pi;
+    const double g = GRAVITY;
+    const double pi = PI;
     const double d = in.grain_diameter;
     const double rho = in.water_density;
     const double rho_s = in.sediment_density;

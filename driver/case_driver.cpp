@@ -139,13 +139,12 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
               bool classify) {
     // The parameter store of this case alone: defaults, then the overrides.
-    PhysicalConstants constants{};
     CohesiveParameters cohesive{};
-    reset_model_defaults(constants, cohesive);
+    reset_model_defaults(cohesive);
     const CaseInputs in = decode_case_inputs(IN1);
     apply_parameter_overrides(IN2, cohesive);
 
-    const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA);
+    const CaseResults r = run_case_sequence(cohesive, in, CONC, BEDCHA);
     write_outputs(in, r, out);
 
     // A case without a boundary layer (IOPT1 = 10) is described from the
@@ -154,7 +153,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     if (!text && !classify) return;
     if (text) clear_description(*text);
     out.bedform_code =
-        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), text).code;
+        describe_bedforms(r.boundary_layer.layer, bedform_inputs(in, r), text).code;
 }
 
 }  // namespace velmoran

@@ -123,11 +123,10 @@ CohesiveStepResults mud_step_after_flow(const CohesiveParameters& cohesive, cons
                              });
 }
 
-WaveCycleTiming timing_of(const PhysicalConstants& constants, const CaseInputs& in,
+WaveCycleTiming timing_of(const CaseInputs& in,
                           const SeaWater& water, const CaseResults& r) {
     const BoundaryLayerResults& bl = r.boundary_layer;
-    return compute_wave_cycle_timing(
-        constants, bl.layer,
+    return compute_wave_cycle_timing(bl.layer,
         WaveCycleTimingInputs{
             .water_density = water.water_density,
             .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
@@ -159,11 +158,10 @@ ConcentrationProfile profile_of(const CaseInputs& in, const SeaWater& water, con
         });
 }
 
-TransportRate transport_of(const PhysicalConstants& constants, const CaseInputs& in,
+TransportRate transport_of(const CaseInputs& in,
                            const SeaWater& water, const CaseResults& r) {
     const BoundaryLayerResults& bl = r.boundary_layer;
-    return compute_transport_rate(
-        constants, bl.layer, r.timing,
+    return compute_transport_rate(bl.layer, r.timing,
         TransportRateInputs{
             .water_depth = in.water_depth,
             .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
@@ -189,8 +187,7 @@ TransportRate transport_of(const PhysicalConstants& constants, const CaseInputs&
 
 }  // namespace
 
-CaseResults run_case_sequence(const PhysicalConstants& constants,
-                              const CohesiveParameters& cohesive, const CaseInputs& in,
+CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInputs& in,
                               double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]) {
     CaseResults r{};
     SeaWater& water = r.water;
@@ -217,13 +214,13 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
         return r;
     }
 
-    r.waves = compute_wave_kinematics(constants, in.wave_height, in.wave_period, in.water_depth);
+    r.waves = compute_wave_kinematics(in.wave_height, in.wave_period, in.water_depth);
     if (in.option != CaseOption::mud_with_flow)
-        r.grain = compute_sediment_properties(constants, water.kinematic_viscosity,
+        r.grain = compute_sediment_properties(water.kinematic_viscosity,
                                               in.grain_diameter, in.sediment_density,
                                               water.water_density);
     r.boundary_layer =
-        compute_boundary_layer(constants, cohesive, r.waves, boundary_layer_inputs(in, water, r.grain));
+        compute_boundary_layer(cohesive, r.waves, boundary_layer_inputs(in, water, r.grain));
     r.iteration_passes = r.waves.iteration_passes + r.boundary_layer.iteration_passes;
 
     const BoundaryLayerState& layer = r.boundary_layer.layer;
@@ -250,9 +247,9 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
         withhold_sand_transport(in.water_depth, r);
         return r;
     }
-    r.timing = timing_of(constants, in, water, r);
+    r.timing = timing_of(in, water, r);
     r.profile = profile_of(in, water, r);
-    r.transport = transport_of(constants, in, water, r);
+    r.transport = transport_of(in, water, r);
     return r;
 }
 

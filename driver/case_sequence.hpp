@@ -46,8 +46,7 @@ struct CaseResults {
 
 // Runs the computations of one case in their order. CONC and BEDCHA are
 // advanced in place by the mud options.
-CaseResults run_case_sequence(const PhysicalConstants& constants,
-                              const CohesiveParameters& cohesive, const CaseInputs& in,
+CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInputs& in,
                               double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]);
 
 }  // namespace velmoran

@@ -55,7 +55,7 @@ DerivedTables build_derived_tables() {
 
 }  // namespace
 
-void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& p) {
+void reset_model_defaults(CohesiveParameters& p) {
     p.CSULVA = 159.4;
     p.TMULVA = 0.001054;
     p.TRULVA = 0.0013;
@@ -95,9 +95,6 @@ void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& p) {
                 sizeof p.class_settling_velocity);
     std::memcpy(p.resuspension_weights, tables.resuspension_weights,
                 sizeof p.resuspension_weights);
-
-    constants.gravity = 9.81f;
-    constants.pi = 2.0 * std::asin(1.0);
 }
 
 void apply_parameter_overrides(const double IN2[IN2_SIZE], CohesiveParameters& p) {

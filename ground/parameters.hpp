@@ -1,15 +1,10 @@
-// Parameter store: physical constants and the cohesive (mud) parameters.
+// Parameter store: the cohesive (mud) parameters of one case. The physical
+// constants (gravity, pi) are compile-time values of ground/constants.hpp.
 #pragma once
 
 #include <cstdint>
 
 namespace velmoran {
-
-// Physical constants read by every computation.
-struct PhysicalConstants {
-    double gravity;  // 9.81 rounded to single precision
-    double pi;       // 2*asin(1)
-};
 
 constexpr int CLASS_COUNT = 21;            // settling classes of CONC
 constexpr int RESUSPENSION_WEIGHT_MAX = 7;  // entries of resuspension_weights
@@ -107,7 +102,7 @@ static_assert(cohesive_parameter::count == COHESIVE_PARAMETER_COUNT &&
 // beyond the 32-bit range saturate at its ends.
 std::int32_t truncate_to_int32(double x);
 
-void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& cohesive);
+void reset_model_defaults(CohesiveParameters& cohesive);
 void apply_parameter_overrides(const double IN2[IN2_SIZE], CohesiveParameters& cohesive);
 
 }  // namespace velmoran

@@ -17,22 +17,29 @@ constexpr double GRAIN_ROUGHNESS = 2.5;
 constexpr double BEDLOAD_ROUGHNESS = 180.0;
 
 // Drag coefficients of u* = sqrt(f/2)*U100 over a flat and a rippled sand bed.
-constexpr double FLAT_DRAG = 0.0026f;
-constexpr double RIPPLE_DRAG = 0.006f;
+constexpr double FLAT_DRAG = single(0.0026f);
+constexpr double RIPPLE_DRAG = single(0.006f);
 // Ripple height from its length, Allen (1970): eta = 0.074*lambda^1.19 in cm.
-constexpr double ALLEN_COEFF = 0.00074f;
-constexpr double ALLEN_EXP = 1.19f;
+constexpr double ALLEN_COEFF = single(0.00074f);
+constexpr double ALLEN_EXP = single(1.19f);
 constexpr double YALIN_LENGTH = 1000.0;  // current ripples, lambda = 1000*D (Yalin 1964)
 // Wave ripples, Boyd et al (1988): lambda = 557*A_b*(u_b*A_b/nu)^-0.68.
 constexpr double BOYD_COEFF = 557.0;
-constexpr double BOYD_EXP = -0.68f;
-constexpr double RIPPLE_TOLERANCE = 1e-4f;
-constexpr double FORCED_CONVERGENCE = 1e-5f;
+constexpr double BOYD_EXP = single(-0.68f);
+// The current-ripple iteration stops once the relative change of the skin
+// shear velocity between two passes, |u*/u*_new - 1|, is below 1e-4 in single
+// precision (-).
+constexpr double RIPPLE_TOLERANCE = single(1e-4f);
+// The measure a pass sets when the pair is settled whatever the change: the
+// bed is washed out (u*_new at or above u*up), or there is no flow (both 0).
+// Any value below the tolerance ends the iteration as converged (-).
+constexpr double RIPPLE_SETTLED = single(1e-5f);
+static_assert(RIPPLE_SETTLED < RIPPLE_TOLERANCE, "a settled pass ends the iteration");
 // Swart (1974): fw = exp(5.213*(kb/A_b)^0.194 - 5.977), capped at 0.28.
-constexpr double SWART_A = 5.213f, SWART_B = 0.194f, SWART_C = 5.977f;
+constexpr double SWART_A = single(5.213f), SWART_B = single(0.194f), SWART_C = single(5.977f);
 constexpr double SWART_MAX = 0.28;
 // A right angle as asin(1) rounded to single precision.
-constexpr double RIGHT_ANGLE = static_cast<float>(1.5707963267948966);
+constexpr double RIGHT_ANGLE = single(static_cast<float>(PI / 2.0));
 
 // Current ripples and the roughness they give, Allen (1970) on Yalin (1964).
 double allen_height(double length) { return ALLEN_COEFF * std::pow(100.0 * length, ALLEN_EXP); }
@@ -47,7 +54,6 @@ double shear_velocity(double friction, double speed) {
 
 // The upstream records every regime reads.
 struct Context {
-    const PhysicalConstants& constants;
     const CohesiveParameters& cohesive;
     const WaveKinematics& waves;
 };
@@ -119,8 +125,8 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
                                     out.current_at_1m, b.total_current_shear_velocity);
         const double ustar_new = shear_velocity(f, out.current_at_1m);
         measure = std::fabs(ustar / ustar_new - 1.0);
-        if (ustar_new >= uup) measure = FORCED_CONVERGENCE;
-        if (ustar == 0.0 && ustar_new == 0.0) measure = FORCED_CONVERGENCE;
+        if (ustar_new >= uup) measure = RIPPLE_SETTLED;
+        if (ustar == 0.0 && ustar_new == 0.0) measure = RIPPLE_SETTLED;
         ustar = ustar_new;
         b.skin_current_shear_velocity = ustar;
     }
@@ -143,7 +149,7 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
     double kb = bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : d;
     compute_wave_friction_factor(ab, kb, out.friction_factor);
     out.current_at_boundary_layer_top = 0.0;
-    const double omega = 2.0 * ctx.constants.pi / in.wave_period;
+    const double omega = 2.0 * PI / in.wave_period;
     b.skin_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
 
     if (b.skin_wave_shear_velocity < in.critical_shear_velocity || bed.coarse || bed.mud) {
@@ -182,7 +188,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
     wc.wave_period = in.wave_period;
     auto interact = [&](double bed_roughness) {
         wc.bed_roughness = bed_roughness;
-        const WaveCurrentResults r = solve_wave_current_interaction(ctx.constants, wc);
+        const WaveCurrentResults r = solve_wave_current_interaction(wc);
         out.iteration_passes += r.iteration_passes;
         return r;
     };
@@ -251,7 +257,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
         b.effective_wave_current_angle = r.effective_wave_current_angle;
         b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
     };
-    rip = predict_combined_flow_ripples(ctx.constants, rin);
+    rip = predict_combined_flow_ripples(rin);
     keep_ripple();
 
     // Interaction 2, grain plus bedload roughness: the transport values.
@@ -265,7 +271,7 @@ void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
     rin.wave_shear_velocity = r.wave_shear_velocity;
     rin.combined_shear_velocity = r.combined_shear_velocity;
     rin.base_roughness = kb_transport;
-    rip = predict_combined_flow_ripples(ctx.constants, rin);
+    rip = predict_combined_flow_ripples(rin);
     keep_ripple();
 
     // Interaction 3, total roughness (ripples plus bedload).
@@ -315,8 +321,7 @@ void compute_wave_friction_factor(double orbital_excursion, double bed_roughness
     if (friction_factor > SWART_MAX) friction_factor = SWART_MAX;
 }
 
-BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
-                                            const CohesiveParameters& cohesive,
+BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
                                             const WaveKinematics& waves,
                                             const BoundaryLayerInputs& in) {
     // Every result starts at 0 but the crest amplification (1, a flat bed)
@@ -328,7 +333,7 @@ BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
     out.ripple_height = in.given_ripple_height;
     out.ripple_length = in.given_ripple_length;
 
-    const Context ctx{constants, cohesive, waves};
+    const Context ctx{cohesive, waves};
     const double d = in.grain_diameter;
     Bed bed{};
     bed.mud = is_mud(d);

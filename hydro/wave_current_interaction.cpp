@@ -10,24 +10,28 @@ namespace {
 
 // Grant and Madsen (1979) friction-factor equation in s = 4*sqrt(fcw), with
 // z0 = kb/30: log10(X*s) + 0.24*s - 1.65 - 1/s = 0 (log10 30 - 1.65 = -0.17).
-constexpr double GM_SLOPE = 0.24f;
-constexpr double GM_OFFSET = 1.65f;
-constexpr double FCW_START = 0.01f;
-constexpr double TOLERANCE = 1e-5f;
+constexpr double GM_SLOPE = single(0.24f);
+constexpr double GM_OFFSET = single(1.65f);
+constexpr double FCW_START = single(0.01f);
+// Both iterations stop once the relative change of their unknown between two
+// passes, |x_new/x - 1|, is below 1e-5 in single precision
+// (9.999999747378752e-06) (-): fcw for the Newton solution of the friction
+// equation, C_mu for the outer fixed point.
+constexpr double FRICTION_FACTOR_TOLERANCE = single(1e-5f);
+constexpr double C_MU_TOLERANCE = single(1e-5f);
 // Current-only fallback: fixed friction factor and drag coefficient.
-constexpr double FALLBACK_FRICTION = 0.006f;
-constexpr double FALLBACK_DRAG = 0.003f;
+constexpr double FALLBACK_FRICTION = single(0.006f);
+constexpr double FALLBACK_DRAG = single(0.003f);
 
 }  // namespace
 
-WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& constants,
-                                                  const WaveCurrentInputs& in) {
+WaveCurrentResults solve_wave_current_interaction(const WaveCurrentInputs& in) {
     WaveCurrentResults out{};
     double bed_roughness = in.bed_roughness;
     const double uz = in.current_speed;
     const double z = in.current_height;
     const double ub = in.orbital_velocity;
-    const double omega = 2.0 * constants.pi / in.wave_period;
+    const double omega = 2.0 * PI / in.wave_period;
     const double ln10 = std::log(10.0);
 
     out.effective_wave_current_angle = in.wave_current_angle;
@@ -42,14 +46,14 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
     bool friction_converged = true;
     double outer = 1.0;
     out.outer_passes = 0;
-    while (outer >= TOLERANCE && out.outer_passes < MAX_INTERACTION_PASSES) {
+    while (outer >= C_MU_TOLERANCE && out.outer_passes < MAX_INTERACTION_PASSES) {
         ++out.outer_passes;
         ++out.iteration_passes;
         z0 = bed_roughness / ROUGHNESS_PER_LENGTH;
         const double x = c_mu * ub / (z0 * omega);
 
         double inner = 1.0;
-        for (int step = 0; inner >= TOLERANCE && step < MAX_ITERATION_PASSES; ++step) {
+        for (int step = 0; inner >= FRICTION_FACTOR_TOLERANCE && step < MAX_ITERATION_PASSES; ++step) {
             ++out.iteration_passes;
             double s = 4.0 * std::sqrt(fcw);
             const double f = std::log10(x * s) + GM_SLOPE * s - GM_OFFSET - 1.0 / s;
@@ -60,7 +64,7 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
             fcw = fcw_new;
         }
         out.friction_factor = fcw;
-        if (!(inner < TOLERANCE)) friction_converged = false;
+        if (!(inner < FRICTION_FACTOR_TOLERANCE)) friction_converged = false;
 
         uw = std::sqrt(0.5 * c_mu * fcw * (ub * ub));
         ucw = std::sqrt(c_mu) * uw;
@@ -92,7 +96,7 @@ WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& const
         c_mu = c_mu_new;
     }
 
-    out.converged = friction_converged && (fallback || (outer < TOLERANCE && !diverging));
+    out.converged = friction_converged && (fallback || (outer < C_MU_TOLERANCE && !diverging));
 
     out.wave_boundary_layer_thickness = delta;
     if (fallback) {

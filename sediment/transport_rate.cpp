@@ -11,7 +11,7 @@ namespace {
 
 // Degrees per radian as the slope correction has always used it, in single
 // precision; both angles go through it, so a 30-degree slope gives exactly 0.
-constexpr double DEGREES_PER_RADIAN = 57.3f;
+constexpr double DEGREES_PER_RADIAN = single(57.3f);
 constexpr double LIMITING_SLOPE = 30.0;  // degrees (angle of repose)
 
 }  // namespace
@@ -40,18 +40,17 @@ WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& t, double T) {
     return w;
 }
 
-TransportRate compute_transport_rate(const PhysicalConstants& constants,
-                                     const BoundaryLayerState& b, const WaveCycleTiming& timing,
+TransportRate compute_transport_rate(const BoundaryLayerState& b, const WaveCycleTiming& timing,
                                      const TransportRateInputs& in) {
     TransportRate out{};
-    const double g = constants.gravity;
+    const double g = GRAVITY;
     const double rho = in.water_density;
     const double T = in.wave_period;
 
     const double density_excess = in.sediment_density - rho;
     const double submerged_specific_weight = g * density_excess;
     double radian_frequency = 0.0;
-    if (T != 0.0) radian_frequency = 2.0 * constants.pi / T;
+    if (T != 0.0) radian_frequency = 2.0 * PI / T;
     double current_skin_stress = 0.0;
     const double u_cr = in.critical_shear_velocity;
     const double critical_stress = rho * (u_cr * u_cr);
@@ -98,9 +97,7 @@ TransportRate compute_transport_rate(const PhysicalConstants& constants,
     VolumeTransport rate{};
     switch (in.formula) {
         case CaseOption::einstein_brown:
-            rate = einstein_brown_transport(
-                constants,
-                EinsteinBrownInputs{
+            rate = einstein_brown_transport(EinsteinBrownInputs{
                     .submerged_specific_weight = submerged_specific_weight,
                     .grain_diameter = in.grain_diameter,
                     .settling_velocity = in.settling_velocity,
@@ -128,8 +125,7 @@ TransportRate compute_transport_rate(const PhysicalConstants& constants,
             });
             break;
         case CaseOption::yalin:
-            rate = yalin_transport(constants,
-                                   YalinInputs{
+            rate = yalin_transport(YalinInputs{
                                        .sediment_density = in.sediment_density,
                                        .grain_diameter = in.grain_diameter,
                                        .orbital_velocity = in.orbital_velocity,
@@ -144,8 +140,7 @@ TransportRate compute_transport_rate(const PhysicalConstants& constants,
                                    shear, window, geometry);
             break;
         case CaseOption::van_rijn:
-            rate = van_rijn_transport(constants,
-                                      VanRijnInputs{
+            rate = van_rijn_transport(VanRijnInputs{
                                           .sediment_density = in.sediment_density,
                                           .wave_height = in.wave_height,
                                           .water_depth = in.water_depth,
@@ -158,9 +153,7 @@ TransportRate compute_transport_rate(const PhysicalConstants& constants,
                                       shear, window, geometry);
             break;
         default:  // Engelund-Hansen: option 1, which every unlisted IOPT1 decodes to
-            rate = engelund_hansen_transport(
-                constants,
-                EngelundHansenInputs{
+            rate = engelund_hansen_transport(EngelundHansenInputs{
                     .submerged_specific_weight = submerged_specific_weight,
                     .grain_diameter = in.grain_diameter,
                     .current_at_1m = in.current_at_1m,

@@ -37,8 +37,7 @@ struct TransportRate {
     double transport_direction;    // degrees
 };
 
-TransportRate compute_transport_rate(const PhysicalConstants& constants,
-                                     const BoundaryLayerState& layer,
+TransportRate compute_transport_rate(const BoundaryLayerState& layer,
                                      const WaveCycleTiming& timing,
                                      const TransportRateInputs& in);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
@@ -84,13 +86,12 @@ double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, doub
     return v;
 }
 
-VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
-                                             StepWeighting weighting, double coefficient,
+VolumeTransport integrate_over_wave_cycle(StepWeighting weighting, double coefficient,
                                              double exponent, const WaveCycleShear& shear,
                                              const WaveCycleWindow& window,
                                              const WaveCycleGeometry& geometry) {
     VolumeTransport result{};
-    const double pi = constants.pi;
+    const double pi = PI;
     const double rho = shear.water_density;
     const double phi = shear.effective_wave_current_angle;
     const double omega = shear.radian_frequency;

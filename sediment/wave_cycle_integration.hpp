@@ -76,8 +76,7 @@ struct VolumeTransport {
 };
 
 // Each step carries F*(K*dt)*u_e^p.
-VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
-                                             StepWeighting weighting, double coefficient,
+VolumeTransport integrate_over_wave_cycle(StepWeighting weighting, double coefficient,
                                              double exponent, const WaveCycleShear& shear,
                                              const WaveCycleWindow& window,
                                              const WaveCycleGeometry& geometry);

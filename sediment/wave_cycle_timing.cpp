@@ -26,15 +26,14 @@ Crossing crossing_of(double tau_t, double tau_c, double tau_w, double phi) {
 
 }  // namespace
 
-WaveCycleTiming compute_wave_cycle_timing(const PhysicalConstants& constants,
-                                          const BoundaryLayerState& b,
+WaveCycleTiming compute_wave_cycle_timing(const BoundaryLayerState& b,
                                           const WaveCycleTimingInputs& in) {
     WaveCycleTiming t{};
     t.crest_shear_velocity = b.crest_shear_velocity;
 
     const double rho = in.water_density;
     const double T = in.wave_period;
-    const double pi = constants.pi;
+    const double pi = PI;
     const double u_cr = in.critical_shear_velocity;
     const double u_cs = in.suspension_shear_velocity;
     const double f_r = b.crest_amplification;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ground/case_layout.hpp"
+#include "ground/constants.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;
@@ -12,9 +13,8 @@ using namespace velmoran;
 namespace {
 
 struct Store {
-    PhysicalConstants constants;
     CohesiveParameters cohesive;
-    Store() { reset_model_defaults(constants, cohesive); }
+    Store() { reset_model_defaults(cohesive); }
 };
 
 // The 27 real parameters by name, in IN2 order (parameter k at IN2 element
@@ -58,8 +58,8 @@ TEST(Parameters, DefaultsByNameInInputOrder) {
         EXPECT_STREQ(IN2_ELEMENTS[k + 1].name, REAL_PARAMETERS[k].name);
     EXPECT_STREQ(IN2_ELEMENTS[28].name, "WSCLAY");
     EXPECT_STREQ(IN2_ELEMENTS[29].name, "DOCOMPACT");
-    EXPECT_EQ(s.constants.gravity, 9.81000041961669921875);
-    EXPECT_EQ(s.constants.pi, 2.0 * std::asin(1.0));
+    EXPECT_EQ(GRAVITY, 9.81000041961669921875);
+    EXPECT_EQ(PI, 2.0 * std::asin(1.0));
 }
 
 TEST(Parameters, EachInputElementOverridesItsNamedParameterOnly) {

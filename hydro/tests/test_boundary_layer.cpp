@@ -51,7 +51,7 @@ struct Layer {
             .given_ripple_length = 0.0,
         };
         waves.orbital_velocity = ub;
-        waves.orbital_excursion = ub * period / (2.0 * state.constants.pi);
+        waves.orbital_excursion = ub * period / (2.0 * PI);
     }
     Layer& given(double height, double length) {
         in.given_ripple_height = height;
@@ -64,7 +64,7 @@ struct Layer {
         return *this;
     }
     Layer& run() {
-        out = compute_boundary_layer(state.constants, state.cohesive, waves, in);
+        out = compute_boundary_layer(state.cohesive, waves, in);
         state.iteration_passes = out.iteration_passes;
         return *this;
     }
@@ -264,7 +264,7 @@ TEST(BoundaryLayer, WavesAloneBuildWaveRipplesOrWashThemOut) {
     Layer rip(0.0, 1.0, 0.3, 8.0, SAND);
     rip.run();
     const double ab = rip.waves.orbital_excursion;
-    const double omega = 2.0 * rip.state.constants.pi / 8.0;
+    const double omega = 2.0 * PI / 8.0;
     EXPECT_DOUBLE_EQ(rip.b.skin_wave_shear_velocity, std::sqrt(0.5 * swart(ab, SAND) * 0.09));
     const double lambda = 557.0 * ab * std::pow(0.3 * ab / 1.35e-6, -0.6800000071525574);
     EXPECT_DOUBLE_EQ(rip.out.ripple_length, lambda);
@@ -337,7 +337,7 @@ TEST(BoundaryLayer, CombinedFlowOverMudIsOneInteractionOnTheMudRoughness) {
     Layer l(0.3, 1.0, 0.4, 8.0, MUD);
     l.given(0.01, 0.1).thresholds(0.0, 0.0).run();
     const WaveCurrentResults r = solve_wave_current_interaction(
-        l.state.constants, {.current_speed = 0.3,
+        {.current_speed = 0.3,
                             .current_height = 1.0,
                             .wave_current_angle = 0.0,
                             .orbital_velocity = 0.4,
@@ -366,7 +366,7 @@ TEST(BoundaryLayer, CombinedFlowOnSandTakesSkinValuesFromGrainsAndSpeedsFromTota
                          .orbital_velocity = 0.51,
                          .wave_period = 10.0,
                          .bed_roughness = 2.5 * SAND};
-    WaveCurrentResults r = solve_wave_current_interaction(l.state.constants, wc);
+    WaveCurrentResults r = solve_wave_current_interaction(wc);
     // Friction factor and skin values from the grain roughness.
     EXPECT_EQ(l.out.friction_factor, r.friction_factor);
     EXPECT_EQ(l.out.skin_shear_velocity, r.combined_shear_velocity);
@@ -374,7 +374,7 @@ TEST(BoundaryLayer, CombinedFlowOnSandTakesSkinValuesFromGrainsAndSpeedsFromTota
     EXPECT_EQ(l.b.skin_wave_shear_velocity, r.wave_shear_velocity);
     // Speeds, thickness and apparent roughness from the total roughness.
     wc.bed_roughness = l.b.bed_roughness;
-    r = solve_wave_current_interaction(l.state.constants, wc);
+    r = solve_wave_current_interaction(wc);
     EXPECT_EQ(l.out.total_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.b.total_current_shear_velocity, r.current_shear_velocity);
     EXPECT_EQ(l.b.total_wave_shear_velocity, r.wave_shear_velocity);

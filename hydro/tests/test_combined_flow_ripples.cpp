@@ -14,10 +14,7 @@ CombinedFlowRippleInputs fine_sand(double ucw, double uc = 0.03, double uw = 0.0
 }
 
 CombinedFlowRippleResults predict(const CombinedFlowRippleInputs& in) {
-    PhysicalConstants c{};
-    CohesiveParameters p{};
-    reset_model_defaults(c, p);
-    return predict_combined_flow_ripples(c, in);
+    return predict_combined_flow_ripples(in);
 }
 
 }  // namespace

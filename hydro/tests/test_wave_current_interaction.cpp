@@ -9,8 +9,6 @@ using namespace velmoran;
 
 namespace {
 
-constexpr double KAPPA = 0.4000000059604645;
-
 struct Interaction {
     TestModel state{};
     WaveCurrentResults r{};
@@ -24,7 +22,7 @@ struct Interaction {
                                    .orbital_velocity = ub,
                                    .wave_period = period,
                                    .bed_roughness = roughness};
-        r = solve_wave_current_interaction(state.constants, in);
+        r = solve_wave_current_interaction(in);
         kb = r.bed_roughness;
         state.iteration_passes = r.iteration_passes;
         return *this;
@@ -87,7 +85,7 @@ TEST(WaveCurrentInteraction, CombinedFactorAtConvergence) {
 
 TEST(WaveCurrentInteraction, WeakCurrentGivesThePureWaveFrictionFactor) {
     Interaction i;
-    const double omega = 2.0 * i.state.constants.pi / 10.0;
+    const double omega = 2.0 * PI / 10.0;
     i.run(1e-4, 1.0, 0.0, 0.5, 10.0, 0.0005);
     EXPECT_NEAR(i.r.friction_factor / pure_wave_friction_factor(0.5, omega, 0.0005), 1.0, 1e-5);
     EXPECT_NEAR(i.r.combined_shear_velocity / i.r.wave_shear_velocity, 1.0, 1e-5);
