@@ -216,7 +216,8 @@ inline constexpr LayoutElement TEXT_ELEMENTS[] = {{"bedform_description", "-", 0
 // IN2: the override switch, then the cohesive parameters (ground/parameters.hpp).
 inline constexpr LayoutElement IN2_ELEMENTS[] = {
     {"override_switch", "-", 0, 1},
-#define VELMORAN_IN2_ENTRY(name, unit) LayoutElement{#name, unit, 1 + cohesive_parameter::name, 1},
+#define VELMORAN_IN2_ENTRY(name, type, default_value, unit, description) \
+    LayoutElement{#name, unit, 1 + cohesive_parameter::name, 1},
     VELMORAN_COHESIVE_PARAMETERS(VELMORAN_IN2_ENTRY)
 #undef VELMORAN_IN2_ENTRY
 };
