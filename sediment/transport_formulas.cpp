@@ -120,7 +120,7 @@ VolumeTransport yalin_transport(const YalinInputs& in,
     const double D = in.grain_diameter;
     // 2.45*(rho/rho_s)^0.4 times the square root of the critical Shields parameter.
     const double a = YALIN_PARAMETER * std::pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
-                     std::sqrt(in.critical_stress / (in.density_excess * in.gravity * D));
+                     std::sqrt(in.critical_stress / (in.density_excess * GRAVITY * D));
     if (!transport_waves_act(in.orbital_velocity)) {
         const double ratio = in.current_at_boundary_layer_top / in.threshold_current_speed;
         const double s = ratio * ratio - 1.0;

@@ -61,7 +61,6 @@ struct YalinInputs {
     double current_at_boundary_layer_top;  // U_delta
     double threshold_current_speed;        // U_cr
     double critical_stress;                // tau_cr
-    double gravity;
     double density_excess;  // rho_s - rho
 };
 VolumeTransport yalin_transport(const YalinInputs& in,

@@ -41,8 +41,4 @@ TransportRate compute_transport_rate(const BoundaryLayerState& layer,
                                      const WaveCycleTiming& timing,
                                      const TransportRateInputs& in);
 
-// The integration window of a wave case: the part of the cycle above the
-// threshold of motion, from the crossing times of the wave-cycle timing.
-WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing, double wave_period);
-
 }  // namespace velmoran

@@ -94,9 +94,9 @@ TEST(TransportFormulas, WaveBranchOfASteadyStressEqualsTheCurrentAloneForm) {
             const double a = 2.45f * std::pow(RHO / RHO_S, 0.4f) *
                              std::sqrt(f.tau_cr() / ((RHO_S - RHO) * f.g * D));
             expected = 0.635f * D * u * (s - std::log(1.0 + a * s) / a);
-            split(yalin_transport({RHO_S, D, 0.0, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO},
+            split(yalin_transport({RHO_S, D, 0.0, fr, U_delta, U_cr, f.tau_cr(), RHO_S - RHO},
                             f.shear, f.window, f.geometry), current, current_dir);
-            split(yalin_transport({RHO_S, D, 0.5, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO},
+            split(yalin_transport({RHO_S, D, 0.5, fr, U_delta, U_cr, f.tau_cr(), RHO_S - RHO},
                             f.shear, f.window, f.geometry), waves, waves_dir);
         }
         EXPECT_NEAR(current, expected, 1e-9 * expected) << formula;
@@ -166,7 +166,7 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
 TEST(TransportFormulas, YalinCurrentAtTheThresholdIsZero) {
     Fixture f;
     double rate = -1.0, direction = 0.0;
-    split(yalin_transport({RHO_S, D, 0.0, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO}, f.shear,
+    split(yalin_transport({RHO_S, D, 0.0, 0.005, 0.3, 0.3, f.tau_cr(), RHO_S - RHO}, f.shear,
                     f.window, f.geometry), rate, direction);
     EXPECT_EQ(rate, 0.0);
     EXPECT_EQ(direction, 40.0);
@@ -176,7 +176,7 @@ TEST(TransportFormulas, YalinWavesBelowTheThresholdAtEveryStep) {
     Fixture f;
     f.shear.skin_current_shear_velocity = 0.01;  // tau < tau_cr throughout
     double rate = -1.0, direction = -1.0;
-    split(yalin_transport({RHO_S, D, 0.5, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO}, f.shear,
+    split(yalin_transport({RHO_S, D, 0.5, 0.005, 0.3, 0.3, f.tau_cr(), RHO_S - RHO}, f.shear,
                     f.window, f.geometry), rate, direction);
     EXPECT_EQ(rate, 0.0);
     EXPECT_EQ(direction, 0.0);  // no net transport, and a current is present
