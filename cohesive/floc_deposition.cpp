@@ -42,8 +42,6 @@ constexpr double FRESH_BASE_DENSITY_TOLERANCE = 2.0;         // kg/m^3
 // stress of at most 1.1*tau (-), or that of fresh mud if higher.
 constexpr double FRESH_SURFACE_STRESS_FACTOR = 1.1;
 
-int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 double sum_classes(const double CONC[CLASS_COUNT]) {
     double s = 0.0;
     for (int i = 0; i < CLASS_COUNT; ++i) s += CONC[i];
@@ -122,7 +120,7 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
     const double m = deposited_mass;
     if (!(m > 0.0)) return;
     const int N = bed.rows;
-    int K = clamp_int(layer_count, 1, N);
+    int K = std::clamp(layer_count, 1, N);
     const double RHOMUD = p.RHOMUD;
 
     // Thickens layer 1, keeping its base density and its mass plus m; returns

@@ -6,6 +6,7 @@
 #include "cohesive/cohesive_step.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
+#include "ground/seawater.hpp"
 #include "hydro/boundary_layer.hpp"
 #include "hydro/wave_kinematics.hpp"
 #include "sediment/concentration_profile.hpp"
@@ -14,13 +15,6 @@
 #include "sediment/wave_cycle_timing.hpp"
 
 namespace velmoran {
-
-// Density and viscosity of the sea water of the case.
-struct SeaWater {
-    double water_density;        // kg/m^3
-    double dynamic_viscosity;    // kg/(m s)
-    double kinematic_viscosity;  // m^2/s
-};
 
 // Every result of a case. Records of the steps the option does not run stay
 // zero, and so do the outputs taken from them.

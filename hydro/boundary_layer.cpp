@@ -172,122 +172,154 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
     b.bed_roughness = kb;
 }
 
-void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
-              BoundaryLayerResults& out) {
-    BoundaryLayerState& b = out.layer;
-    const double d = in.grain_diameter;
+// Waves and a current: three Grant-Madsen interactions, over the grain
+// roughness (the skin values), over the grain and bedload roughness (the
+// transport values) and over the total roughness of ripples and bedload,
+// with the combined-flow ripple predicted between them.
+class CombinedFlow {
+public:
+    CombinedFlow(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
+                 BoundaryLayerResults& out)
+        : ctx_(ctx), in_(in), bed_(bed), out_(out), b_(out.layer) {
+        const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
+        b_.wave_current_angle = phi;
+        b_.effective_wave_current_angle = phi;
+        wc_.current_speed = in.current_speed;
+        wc_.current_height = in.current_height;
+        wc_.wave_current_angle = phi;
+        wc_.orbital_velocity = ctx.waves.orbital_velocity;
+        wc_.wave_period = in.wave_period;
+    }
 
-    const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
-    b.wave_current_angle = phi;
-    b.effective_wave_current_angle = phi;
-    WaveCurrentInputs wc{};
-    wc.current_speed = in.current_speed;
-    wc.current_height = in.current_height;
-    wc.wave_current_angle = phi;
-    wc.orbital_velocity = ctx.waves.orbital_velocity;
-    wc.wave_period = in.wave_period;
-    auto interact = [&](double bed_roughness) {
-        wc.bed_roughness = bed_roughness;
-        const WaveCurrentResults r = solve_wave_current_interaction(wc);
-        out.iteration_passes += r.iteration_passes;
+    void run() {
+        if (!skin_flow()) return unconverged();
+        if (bed_.mud) return mud_bed();
+        const CombinedFlowRippleResults first = predict_ripple(ripple_inputs_over_grains());
+        if (!transport_flow(first)) return unconverged();
+        total_flow(predict_ripple(ripple_inputs_over_bedload()));
+    }
+
+private:
+    WaveCurrentResults interact(double bed_roughness) {
+        wc_.bed_roughness = bed_roughness;
+        const WaveCurrentResults r = solve_wave_current_interaction(wc_);
+        out_.iteration_passes += r.iteration_passes;
         return r;
-    };
+    }
 
     // An interaction without a solution ends the computation: what follows
     // would be built on it. The given ripple stands where the flow does not
     // shape the bed, with its crest amplification on coarse sand (mud has
     // none).
-    auto unconverged = [&]() {
-        out.converged = false;
-        restore_given_ripple(bed, out);
-        out.ripple_converged = bed.coarse || bed.mud;
-        if (bed.coarse && !bed.mud)
-            b.crest_amplification =
-                ripple_crest_amplification(bed.given_height, bed.given_length);
-    };
-
-    // Interaction 1, grain roughness: the skin values.
-    WaveCurrentResults r =
-        interact(bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : GRAIN_ROUGHNESS * d);
-    if (!r.converged) return unconverged();
-    const double kb0 = r.bed_roughness;
-    out.friction_factor = r.friction_factor;
-    out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
-    out.current_at_1m = r.current_at_1m;
-    out.skin_shear_velocity = r.combined_shear_velocity;
-    b.effective_wave_current_angle = r.effective_wave_current_angle;
-    b.skin_current_shear_velocity = r.current_shear_velocity;
-    b.skin_wave_shear_velocity = r.wave_shear_velocity;
-    b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
-
-    if (bed.mud) {
-        restore_given_ripple(bed, out);
-        b.crest_shear_velocity = out.skin_shear_velocity;
-        b.bed_roughness = kb0;
-        out.roughness_length = kb0 / ROUGHNESS_PER_LENGTH;
-        b.apparent_roughness = r.apparent_roughness;
-        return;
+    void unconverged() {
+        out_.converged = false;
+        restore_given_ripple(bed_, out_);
+        out_.ripple_converged = bed_.coarse || bed_.mud;
+        if (bed_.coarse && !bed_.mud)
+            b_.crest_amplification = ripple_crest_amplification(bed_.given_height, bed_.given_length);
     }
 
-    // Both ripple predictions start from the given ripple.
-    CombinedFlowRippleInputs rin{};
-    rin.kinematic_viscosity = in.kinematic_viscosity;
-    rin.given_ripple_height = bed.given_height;
-    rin.given_ripple_length = bed.given_length;
-    rin.current_shear_velocity = b.skin_current_shear_velocity;
-    rin.wave_shear_velocity = b.skin_wave_shear_velocity;
-    rin.combined_shear_velocity = out.skin_shear_velocity;
-    rin.critical_shear_velocity = in.critical_shear_velocity;
-    rin.upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity;
-    rin.grain_diameter = d;
-    rin.water_density = in.water_density;
-    rin.sediment_density = in.sediment_density;
-    rin.base_roughness = 0.0;
-    CombinedFlowRippleResults rip{};
-    auto keep_ripple = [&]() {
-        out.ripple_height = rip.ripple_height;
-        out.ripple_length = rip.ripple_length;
-        b.crest_shear_velocity = rip.crest_shear_velocity;
-        b.crest_amplification = rip.crest_amplification;
-        b.breakoff_shear_velocity = rip.breakoff_shear_velocity;
-    };
-    auto keep_flow = [&]() {
-        out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
-        out.current_at_1m = r.current_at_1m;
-        b.effective_wave_current_angle = r.effective_wave_current_angle;
-        b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
-    };
-    rip = predict_combined_flow_ripples(rin);
-    keep_ripple();
+    void keep_flow() {
+        out_.current_at_boundary_layer_top = r_.current_at_boundary_layer_top;
+        out_.current_at_1m = r_.current_at_1m;
+        b_.effective_wave_current_angle = r_.effective_wave_current_angle;
+        b_.wave_boundary_layer_thickness = r_.wave_boundary_layer_thickness;
+    }
+
+    // Interaction 1, grain roughness: the skin values.
+    bool skin_flow() {
+        r_ = interact(bed_.mud ? ROUGHNESS_PER_LENGTH * ctx_.cohesive.Z0COH
+                               : GRAIN_ROUGHNESS * in_.grain_diameter);
+        if (!r_.converged) return false;
+        skin_roughness_ = r_.bed_roughness;
+        out_.friction_factor = r_.friction_factor;
+        keep_flow();
+        out_.skin_shear_velocity = r_.combined_shear_velocity;
+        b_.skin_current_shear_velocity = r_.current_shear_velocity;
+        b_.skin_wave_shear_velocity = r_.wave_shear_velocity;
+        return true;
+    }
+
+    // A mud bed keeps the given ripple and the skin flow.
+    void mud_bed() {
+        restore_given_ripple(bed_, out_);
+        b_.crest_shear_velocity = out_.skin_shear_velocity;
+        b_.bed_roughness = skin_roughness_;
+        out_.roughness_length = skin_roughness_ / ROUGHNESS_PER_LENGTH;
+        b_.apparent_roughness = r_.apparent_roughness;
+    }
+
+    // Both ripple predictions start from the given ripple: the first from the
+    // skin shear velocities, the second from the transport ones.
+    CombinedFlowRippleInputs ripple_inputs_over_grains() const {
+        return CombinedFlowRippleInputs{
+            .kinematic_viscosity = in_.kinematic_viscosity,
+            .given_ripple_height = bed_.given_height,
+            .given_ripple_length = bed_.given_length,
+            .current_shear_velocity = b_.skin_current_shear_velocity,
+            .wave_shear_velocity = b_.skin_wave_shear_velocity,
+            .combined_shear_velocity = out_.skin_shear_velocity,
+            .critical_shear_velocity = in_.critical_shear_velocity,
+            .upper_plane_bed_shear_velocity = in_.upper_plane_bed_shear_velocity,
+            .grain_diameter = in_.grain_diameter,
+            .water_density = in_.water_density,
+            .sediment_density = in_.sediment_density,
+            .base_roughness = 0.0,
+        };
+    }
+    CombinedFlowRippleInputs ripple_inputs_over_bedload() const {
+        CombinedFlowRippleInputs rin = ripple_inputs_over_grains();
+        rin.current_shear_velocity = r_.current_shear_velocity;
+        rin.wave_shear_velocity = r_.wave_shear_velocity;
+        rin.combined_shear_velocity = r_.combined_shear_velocity;
+        rin.base_roughness = r_.bed_roughness;
+        return rin;
+    }
+
+    CombinedFlowRippleResults predict_ripple(const CombinedFlowRippleInputs& rin) {
+        const CombinedFlowRippleResults rip = predict_combined_flow_ripples(rin);
+        out_.ripple_height = rip.ripple_height;
+        out_.ripple_length = rip.ripple_length;
+        b_.crest_shear_velocity = rip.crest_shear_velocity;
+        b_.crest_amplification = rip.crest_amplification;
+        b_.breakoff_shear_velocity = rip.breakoff_shear_velocity;
+        return rip;
+    }
 
     // Interaction 2, grain plus bedload roughness: the transport values.
-    r = interact(GRAIN_ROUGHNESS * d + BEDLOAD_ROUGHNESS * rip.bedload_layer_height);
-    if (!r.converged) return unconverged();
-    const double kb_transport = r.bed_roughness;
-    keep_flow();
-    b.transport_shear_velocity = r.combined_shear_velocity;
+    bool transport_flow(const CombinedFlowRippleResults& rip) {
+        r_ = interact(GRAIN_ROUGHNESS * in_.grain_diameter +
+                      BEDLOAD_ROUGHNESS * rip.bedload_layer_height);
+        if (!r_.converged) return false;
+        keep_flow();
+        b_.transport_shear_velocity = r_.combined_shear_velocity;
+        return true;
+    }
 
-    rin.current_shear_velocity = r.current_shear_velocity;
-    rin.wave_shear_velocity = r.wave_shear_velocity;
-    rin.combined_shear_velocity = r.combined_shear_velocity;
-    rin.base_roughness = kb_transport;
-    rip = predict_combined_flow_ripples(rin);
-    keep_ripple();
+    // Interaction 3, total roughness (ripples plus bedload): the total values.
+    // The ripple of the second prediction stands even without a solution:
+    // its inputs converged.
+    void total_flow(const CombinedFlowRippleResults& rip) {
+        r_ = interact(rip.total_roughness);
+        if (!r_.converged) out_.converged = false;
+        keep_flow();
+        b_.total_current_shear_velocity = r_.current_shear_velocity;
+        b_.total_wave_shear_velocity = r_.wave_shear_velocity;
+        out_.total_shear_velocity = r_.combined_shear_velocity;
+        b_.bed_roughness = r_.bed_roughness;
+        out_.roughness_length = r_.bed_roughness / ROUGHNESS_PER_LENGTH;
+        b_.apparent_roughness = r_.apparent_roughness;
+    }
 
-    // Interaction 3, total roughness (ripples plus bedload).
-    r = interact(rip.total_roughness);
-    // The ripple of the second prediction stands: its inputs converged.
-    if (!r.converged) out.converged = false;
-    const double kb_total = r.bed_roughness;
-    keep_flow();
-    b.total_current_shear_velocity = r.current_shear_velocity;
-    b.total_wave_shear_velocity = r.wave_shear_velocity;
-    out.total_shear_velocity = r.combined_shear_velocity;
-
-    b.bed_roughness = kb_total;
-    out.roughness_length = kb_total / ROUGHNESS_PER_LENGTH;
-    b.apparent_roughness = r.apparent_roughness;
-}
+    const Context& ctx_;
+    const BoundaryLayerInputs& in_;
+    const Bed& bed_;
+    BoundaryLayerResults& out_;
+    BoundaryLayerState& b_;
+    WaveCurrentInputs wc_{};
+    WaveCurrentResults r_{};  // the last interaction
+    double skin_roughness_ = 0.0;
+};
 
 }  // namespace
 
@@ -346,7 +378,7 @@ BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
     } else if (in.current_speed == 0.0) {
         waves_only(ctx, in, bed, out);
     } else {
-        combined(ctx, in, bed, out);
+        CombinedFlow(ctx, in, bed, out).run();
     }
     return out;
 }
