@@ -55,8 +55,29 @@ TEST(Parameters, ResetWritesTheListsDefaults) {
     EXPECT_EQ(s.cohesive.TEROD, -1.915);
     EXPECT_EQ(s.cohesive.WSCLAY, 5);
     EXPECT_EQ(s.cohesive.DOCOMPACT, 0);
-    EXPECT_EQ(GRAVITY, 9.81000041961669921875);
-    EXPECT_EQ(PI, 2.0 * std::asin(1.0));
+}
+
+// The shared constants at the values of their laws: single precision where
+// the law's tables are, and pi to the bit of 2*asin(1).
+TEST(Constants, ValuesOfTheirLaws) {
+    struct Row {
+        const char* name;
+        double value, expected;
+    };
+    const Row rows[] = {
+        {"GRAVITY", GRAVITY, 9.81000041961669921875},
+        {"PI", PI, 2.0 * std::asin(1.0)},
+        {"KAPPA", KAPPA, 0.4000000059604645},
+        {"WAVE_PRESENCE_LIMIT", WAVE_PRESENCE_LIMIT, 0.009999999776482582},
+        {"MUD_LIMIT", MUD_LIMIT, 6.299999949987978e-05},
+        {"RIPPLE_GRAIN_LIMIT", RIPPLE_GRAIN_LIMIT, 0.0005000000237487257},
+        {"RIPPLE_ROUGHNESS", RIPPLE_ROUGHNESS, 27.700000762939453},
+        {"WAVE_LAYER_FACTOR", WAVE_LAYER_FACTOR, 0.800000011920929},
+        {"ROUGHNESS_PER_LENGTH", ROUGHNESS_PER_LENGTH, 30.0},
+        {"WAVE_DOMINANCE_RATIO", WAVE_DOMINANCE_RATIO, 1.25},
+        {"SUSPENDING_SHEAR_RATIO_SQUARED", SUSPENDING_SHEAR_RATIO_SQUARED, 0.64},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
 }
 
 // The help's IN2 table lists every parameter of the list at its element,

@@ -11,7 +11,6 @@ using namespace velmoran;
 
 namespace {
 
-constexpr double WAVE_PRESENCE = 0.009999999776482582;
 constexpr double FLAT_DRAG = 0.0026000000070780516;
 constexpr double RIPPLE_DRAG = 0.006000000052154064;
 constexpr double RIGHT_ANGLE = 1.5707963705062866;
@@ -76,7 +75,7 @@ struct Layer {
 }  // namespace
 
 TEST(BoundaryLayer, WavePresenceLimitIsInclusiveAndNoCurrentMeansWavesOnly) {
-    const double just_under = std::nextafter(WAVE_PRESENCE, 0.0);
+    const double just_under = std::nextafter(WAVE_PRESENCE_LIMIT, 0.0);
     // Orbital velocity just under the wave-presence limit: waves are ignored.
     Layer c(0.5, 1.0, just_under, 8.0, SAND);
     c.run();
@@ -87,13 +86,13 @@ TEST(BoundaryLayer, WavePresenceLimitIsInclusiveAndNoCurrentMeansWavesOnly) {
     EXPECT_EQ(c.out.skin_shear_velocity, 0.0);
     EXPECT_EQ(c.out.total_shear_velocity, 0.0);
     // At the limit with a current: combined.
-    Layer wc(0.5, 1.0, WAVE_PRESENCE, 8.0, SAND);
+    Layer wc(0.5, 1.0, WAVE_PRESENCE_LIMIT, 8.0, SAND);
     wc.run();
     EXPECT_GT(wc.out.skin_shear_velocity, 0.0);
     EXPECT_GT(wc.out.total_shear_velocity, 0.0);
     EXPECT_GT(wc.b.transport_shear_velocity, 0.0);
     // At the limit without a current: waves only.
-    Layer w(0.0, 1.0, WAVE_PRESENCE, 8.0, SAND);
+    Layer w(0.0, 1.0, WAVE_PRESENCE_LIMIT, 8.0, SAND);
     w.run();
     EXPECT_GT(w.b.skin_wave_shear_velocity, 0.0);
     EXPECT_EQ(w.b.skin_current_shear_velocity, 0.0);
@@ -159,7 +158,7 @@ TEST(BoundaryLayer, CurrentRipplesSetTheRoughnessAndTheRippleDrag) {
     EXPECT_DOUBLE_EQ(l.out.ripple_length, 0.2);
     EXPECT_NEAR(l.out.ripple_height, 0.0261, 5e-5);
     EXPECT_LT(l.state.iteration_passes, 10);
-    const double kb = 27.700000762939453 * l.out.ripple_height * l.out.ripple_height / 0.2;
+    const double kb = RIPPLE_ROUGHNESS * l.out.ripple_height * l.out.ripple_height / 0.2;
     EXPECT_DOUBLE_EQ(l.b.bed_roughness, kb);
     EXPECT_DOUBLE_EQ(l.out.roughness_length, kb / 30.0);
     EXPECT_EQ(l.out.friction_factor, RIPPLE_DRAG);
@@ -167,7 +166,7 @@ TEST(BoundaryLayer, CurrentRipplesSetTheRoughnessAndTheRippleDrag) {
     EXPECT_DOUBLE_EQ(l.b.skin_current_shear_velocity,
                      std::sqrt(0.5 * RIPPLE_DRAG * l.out.current_at_1m * l.out.current_at_1m));
     EXPECT_DOUBLE_EQ(l.b.total_current_shear_velocity,
-                     0.4000000059604645 * 0.6 / std::log(30.0 * 1.5 / kb));
+                     KAPPA * 0.6 / std::log(30.0 * 1.5 / kb));
 }
 
 TEST(BoundaryLayer, CurrentThatWashesOutThenFallsBelowThresholdReturnsGivenRipple) {
@@ -180,7 +179,7 @@ TEST(BoundaryLayer, CurrentThatWashesOutThenFallsBelowThresholdReturnsGivenRippl
     EXPECT_EQ(l.out.ripple_length, 0.1);
     EXPECT_EQ(l.out.friction_factor, FLAT_DRAG);
     const double ustar = std::sqrt(0.5 * RIPPLE_DRAG * 1.0);
-    EXPECT_DOUBLE_EQ(l.b.bed_roughness, 30.0 * std::exp(-0.4000000059604645 / ustar));
+    EXPECT_DOUBLE_EQ(l.b.bed_roughness, 30.0 * std::exp(-KAPPA / ustar));
     EXPECT_EQ(l.state.iteration_passes, 2);
 }
 
@@ -198,7 +197,7 @@ TEST(BoundaryLayer, RippleThresholdsAtTheirExactValues) {
     };
     const double flat = drag_law(FLAT_DRAG, 2.5 * SAND);
     const double rippled =
-        drag_law(RIPPLE_DRAG, 27.700000762939453 * allen(0.2) * allen(0.2) / 0.2);
+        drag_law(RIPPLE_DRAG, RIPPLE_ROUGHNESS * allen(0.2) * allen(0.2) / 0.2);
     ASSERT_LT(flat, rippled);
 
     // Waves alone at 0.3 m/s, 8 s, over one grain diameter of roughness.
@@ -269,7 +268,7 @@ TEST(BoundaryLayer, WavesAloneBuildWaveRipplesOrWashThemOut) {
     const double lambda = 557.0 * ab * std::pow(0.3 * ab / 1.35e-6, -0.6800000071525574);
     EXPECT_DOUBLE_EQ(rip.out.ripple_length, lambda);
     EXPECT_DOUBLE_EQ(rip.out.ripple_height, allen(lambda));
-    const double kb = 27.700000762939453 * allen(lambda) * allen(lambda) / lambda;
+    const double kb = RIPPLE_ROUGHNESS * allen(lambda) * allen(lambda) / lambda;
     EXPECT_DOUBLE_EQ(rip.b.bed_roughness, kb);
     EXPECT_DOUBLE_EQ(rip.out.friction_factor, swart(ab, kb));
     EXPECT_DOUBLE_EQ(rip.b.total_wave_shear_velocity, std::sqrt(0.5 * swart(ab, kb) * 0.09));
@@ -308,8 +307,8 @@ TEST(BoundaryLayer, LogProfileReplacesZeroRoughness) {
     double kb = 0.0, top = 0.0, u100 = 0.0, ustar = 0.0;
     compute_current_log_profile(0.5, 2.0, SAND, kb, top, u100, ustar);
     EXPECT_EQ(kb, 2.5 * SAND);
-    EXPECT_DOUBLE_EQ(ustar, 0.4000000059604645 * 0.5 / std::log(60.0 / kb));
-    EXPECT_DOUBLE_EQ(u100, ustar / 0.4000000059604645 * std::log(30.0 / kb));
+    EXPECT_DOUBLE_EQ(ustar, KAPPA * 0.5 / std::log(60.0 / kb));
+    EXPECT_DOUBLE_EQ(u100, ustar / KAPPA * std::log(30.0 / kb));
     EXPECT_EQ(top, u100);
 }
 

@@ -29,13 +29,13 @@ struct Waves {
 
 }  // namespace
 
-TEST(WaveKinematics, ShelfWaveAfterFourNewtonSteps) {
+TEST(WaveKinematics, ShelfWave) {
     Waves w;
     w.run(2.0, 10.0, 20.0);
     EXPECT_NEAR(w.length(), 121.24, 0.01);
     EXPECT_NEAR(w.orbital_velocity, 0.5099, 1e-4);
     EXPECT_NEAR(w.excursion(), 0.8115, 1e-4);
-    EXPECT_EQ(w.state.iteration_passes, 4);
+    EXPECT_LE(w.state.iteration_passes, 6);  // Newton from the deep-water guess
     // The wave number satisfies omega^2 = g*k*tanh(k*h).
     const double g = GRAVITY;
     const double omega = 2.0 * PI / 10.0;

@@ -125,7 +125,7 @@ TEST(SedimentProperties, SuspensionRatioAtDstarTen) {
     EXPECT_EQ(ratio(d), 0.4);
     double above = d;
     while (!(dstar(nu, above) > 10.0)) above = std::nextafter(above, 1.0);
-    EXPECT_EQ(ratio(above), 0.4000000059604645);
+    EXPECT_EQ(ratio(above), 0.4000000059604645);  // 0.4 in single precision
 }
 
 TEST(SedimentProperties, DegenerateGrainsGiveInfinityOrNaN) {
