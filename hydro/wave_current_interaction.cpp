@@ -40,7 +40,9 @@ WaveCurrentResults solve_wave_current_interaction(const WaveCurrentInputs& in) {
     double fcw = FCW_START;
     out.friction_factor = fcw;
 
-    double z0 = 0.0, uw = 0.0, ucw = 0.0, delta = 0.0, uc = 0.0, z0c = 0.0;
+    double z0 = 0.0, uw = 0.0, ucw = 0.0, delta = 0.0, uc = 0.0;
+    double profile_delta = 0.0, profile_a = 0.0;
+    bool profile_passes = false;
     bool fallback = false;
     bool diverging = false;
     bool friction_converged = true;
@@ -87,7 +89,11 @@ WaveCurrentResults solve_wave_current_interaction(const WaveCurrentInputs& in) {
         const double a = std::log(delta / z0) / ucw;
         const double b = std::log(z / delta);
         uc = (std::sqrt(b * b + 4.0 * a * KAPPA * uz) - b) / (2.0 * a);
-        z0c = delta * std::exp(-a * uc);
+        // The apparent roughness of this pass, z0c = delta*exp(-a*u*c), is
+        // evaluated once, after the last pass that reaches it.
+        profile_delta = delta;
+        profile_a = a;
+        profile_passes = true;
 
         const double mu = (uc / uw) * (uc / uw);
         const double c_mu_new =
@@ -120,6 +126,7 @@ WaveCurrentResults solve_wave_current_interaction(const WaveCurrentInputs& in) {
         return out;
     }
 
+    const double z0c = profile_passes ? profile_delta * std::exp(-profile_a * uc) : 0.0;
     out.current_shear_velocity = uc;
     out.wave_shear_velocity = uw;
     out.combined_shear_velocity = ucw;
