@@ -42,11 +42,10 @@ WaveKinematics compute_wave_kinematics(double wave_height,
     if (wave_period == 0.0) return w;
 
     const double g = GRAVITY;
-    const double pi = PI;
-    const double deep_length = g * (wave_period * wave_period) / (2.0 * pi);
+    const double deep_length = g * (wave_period * wave_period) / (2.0 * PI);
     if (water_depth / deep_length > DEEP_WATER_RATIO) return w;
 
-    const double omega = 2.0 * pi / wave_period;
+    const double omega = 2.0 * PI / wave_period;
     double x;
     if (water_depth < 0.0) {
         // coth(x) = x/x0 has no real root for x0 < 0 (Newton cycles forever,
@@ -60,7 +59,7 @@ WaveKinematics compute_wave_kinematics(double wave_height,
     }
 
     w.wave_length = deep_length * std::tanh(x);
-    w.orbital_velocity = pi * wave_height / (wave_period * std::sinh(x));
+    w.orbital_velocity = PI * wave_height / (wave_period * std::sinh(x));
     w.orbital_excursion = w.orbital_velocity / omega;
     return w;
 }

@@ -5,6 +5,7 @@
 
 #include "ground/tests/test_model.hpp"
 #include "hydro/boundary_layer.hpp"
+#include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
 using namespace velmoran;
@@ -371,6 +372,26 @@ TEST(BoundaryLayer, CombinedFlowOnSandTakesSkinValuesFromGrainsAndSpeedsFromTota
     EXPECT_EQ(l.out.skin_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.b.skin_current_shear_velocity, r.current_shear_velocity);
     EXPECT_EQ(l.b.skin_wave_shear_velocity, r.wave_shear_velocity);
+    // The transport shear velocity over the grain and bedload roughness,
+    // 2.5*D + 180*h_b, with h_b of the ripple predicted from the skin values.
+    const CombinedFlowRippleResults skin_ripple = predict_combined_flow_ripples({
+        .kinematic_viscosity = 1.35e-6,
+        .given_ripple_height = 0.0,
+        .given_ripple_length = 0.0,
+        .current_shear_velocity = r.current_shear_velocity,
+        .wave_shear_velocity = r.wave_shear_velocity,
+        .combined_shear_velocity = r.combined_shear_velocity,
+        .critical_shear_velocity = 0.0126,
+        .upper_plane_bed_shear_velocity = 0.0494,
+        .grain_diameter = SAND,
+        .water_density = 1027.0,
+        .sediment_density = 2650.0,
+        .base_roughness = 0.0,
+    });
+    ASSERT_GT(skin_ripple.bedload_layer_height, 0.0);
+    wc.bed_roughness = 2.5 * SAND + 180.0 * skin_ripple.bedload_layer_height;
+    EXPECT_EQ(l.b.transport_shear_velocity,
+              solve_wave_current_interaction(wc).combined_shear_velocity);
     // Speeds, thickness and apparent roughness from the total roughness.
     wc.bed_roughness = l.b.bed_roughness;
     r = solve_wave_current_interaction(wc);
