@@ -28,7 +28,7 @@ struct StepContext {
 
 // Step transport between the phases a0 and a1 (rad), given as cos(a0) and
 // cos(a1): its magnitude q and the direction theta of the stress vector.
-[[gnu::always_inline]] inline void step_transport(StepContext& c, double cos_a0, double cos_a1, double dt, double& q,
+void step_transport(StepContext& c, double cos_a0, double cos_a1, double dt, double& q,
                     double& theta) {
     // Wave stress averaged between the ends of the step, plus the current.
     const double x = c.half_tau_w * (cos_a0 + cos_a1) + c.tau_c_along;
@@ -60,6 +60,31 @@ struct StepContext {
 }
 
 }  // namespace
+
+double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, double tau_cr,
+                         double breakoff_weight, bool& regime_applies) {
+    double v = tau;
+    regime_applies = false;
+    if (s.critical_shear_velocity > s.skin_shear_velocity) {
+        v = (tau_r + tau_cr) / 2.0;
+        regime_applies = true;
+    }
+    if (s.critical_shear_velocity <= s.transport_shear_velocity &&
+        s.transport_shear_velocity < s.breakoff_shear_velocity) {
+        // Ripples: the crest stress and the threshold share the bed.
+        v = (tau_r + tau_cr) / 2.0;
+        regime_applies = true;
+    }
+    if (s.breakoff_shear_velocity <= s.transport_shear_velocity &&
+        s.transport_shear_velocity < s.upper_plane_bed_shear_velocity) {
+        // Break-off: weighted between the ripple and the flat-bed stress.
+        const double w = breakoff_weight;
+        v = (tau_r + v + w * tau_cr) / (w + 2.0);
+        regime_applies = true;
+    }
+    if (s.transport_shear_velocity >= s.upper_plane_bed_shear_velocity) regime_applies = true;
+    return v;
+}
 
 WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& t, double T) {
     double first = 0.0, second = 0.0, start = 0.0;

@@ -65,31 +65,8 @@ struct BedRegimeShear {
     double breakoff_shear_velocity;         // u*bf
     double upper_plane_bed_shear_velocity;  // u*up
 };
-inline double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, double tau_cr,
-                         double breakoff_weight, bool& regime_applies) {
-    double v = tau;
-    regime_applies = false;
-    if (s.critical_shear_velocity > s.skin_shear_velocity) {
-        v = (tau_r + tau_cr) / 2.0;
-        regime_applies = true;
-    }
-    if (s.critical_shear_velocity <= s.transport_shear_velocity &&
-        s.transport_shear_velocity < s.breakoff_shear_velocity) {
-        // Ripples: the crest stress and the threshold share the bed.
-        v = (tau_r + tau_cr) / 2.0;
-        regime_applies = true;
-    }
-    if (s.breakoff_shear_velocity <= s.transport_shear_velocity &&
-        s.transport_shear_velocity < s.upper_plane_bed_shear_velocity) {
-        // Break-off: weighted between the ripple and the flat-bed stress.
-        const double w = breakoff_weight;
-        v = (tau_r + v + w * tau_cr) / (w + 2.0);
-        regime_applies = true;
-    }
-    if (s.transport_shear_velocity >= s.upper_plane_bed_shear_velocity) regime_applies = true;
-    return v;
-}
-
+double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, double tau_cr,
+                         double breakoff_weight, bool& regime_applies);
 
 // How a formula weights the step transport K*dt*u_e^p by the excess stress S.
 enum class StepWeighting {
