@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
             run_case(IN1, CONC, BEDCHA, IN2, out, nullptr);
             sink = out.OUT1[0];
         };
-        const auto one_replay = [&] { sink = replay_library_calls(calls); };
+        const GroupedCalls grouped = group_library_calls(calls);
+        const auto one_replay = [&] { sink = replay_library_calls(grouped); };
         // About 20 ms a measurement.
         const double guess = std::max(1.0, nanoseconds_each(200, one_case));
         const int n = std::max(100, static_cast<int>(2e7 / guess));

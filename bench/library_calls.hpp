@@ -36,40 +36,50 @@ struct LibraryCall {
     double b;  // the second (pow, atan2, fmod), or the integer of ldexp
 };
 
-// Makes the calls of the trace and returns the sum of their results, so that
+// The calls of a trace grouped by function, in trace order within each
+// function: replayed one function after another, so that no dispatch between
+// calls stands in the time of the calls themselves.
+struct GroupedCalls {
+    std::vector<LibraryCall> by_function[static_cast<int>(LibraryFunction::count)];
+};
+
+inline GroupedCalls group_library_calls(const std::vector<LibraryCall>& calls) {
+    GroupedCalls g;
+    for (const LibraryCall& c : calls) g.by_function[static_cast<int>(c.function)].push_back(c);
+    return g;
+}
+
+// Makes every call of the trace and returns the sum of the results, so that
 // none can be left out.
-inline double replay_library_calls(const std::vector<LibraryCall>& calls) {
+inline double replay_library_calls(const GroupedCalls& g) {
+    using F = LibraryFunction;
+    const auto calls = [&](F f) -> const std::vector<LibraryCall>& {
+        return g.by_function[static_cast<int>(f)];
+    };
     double sum = 0.0;
-    for (const LibraryCall& c : calls) {
-        switch (c.function) {
-            case LibraryFunction::acos: sum += std::acos(c.a); break;
-            case LibraryFunction::atan2: sum += std::atan2(c.a, c.b); break;
-            case LibraryFunction::cos: sum += std::cos(c.a); break;
-            case LibraryFunction::exp: sum += std::exp(c.a); break;
-            case LibraryFunction::fmod: sum += std::fmod(c.a, c.b); break;
-            case LibraryFunction::frexp: {
-                int e = 0;
-                sum += std::frexp(c.a, &e) + e;
-                break;
-            }
-            case LibraryFunction::ldexp: sum += std::ldexp(c.a, static_cast<int>(c.b)); break;
-            case LibraryFunction::log: sum += std::log(c.a); break;
-            case LibraryFunction::log10: sum += std::log10(c.a); break;
-            case LibraryFunction::pow: sum += std::pow(c.a, c.b); break;
-            case LibraryFunction::sin: sum += std::sin(c.a); break;
-            case LibraryFunction::sincos: {
-                double s = 0.0, co = 0.0;
-                ::sincos(c.a, &s, &co);
-                sum += s + co;
-                break;
-            }
-            case LibraryFunction::sinh: sum += std::sinh(c.a); break;
-            case LibraryFunction::sqrt: sum += std::sqrt(c.a); break;
-            case LibraryFunction::tan: sum += std::tan(c.a); break;
-            case LibraryFunction::tanh: sum += std::tanh(c.a); break;
-            case LibraryFunction::count: break;
-        }
+    for (const LibraryCall& c : calls(F::acos)) sum += std::acos(c.a);
+    for (const LibraryCall& c : calls(F::atan2)) sum += std::atan2(c.a, c.b);
+    for (const LibraryCall& c : calls(F::cos)) sum += std::cos(c.a);
+    for (const LibraryCall& c : calls(F::exp)) sum += std::exp(c.a);
+    for (const LibraryCall& c : calls(F::fmod)) sum += std::fmod(c.a, c.b);
+    for (const LibraryCall& c : calls(F::frexp)) {
+        int e = 0;
+        sum += std::frexp(c.a, &e) + e;
     }
+    for (const LibraryCall& c : calls(F::ldexp)) sum += std::ldexp(c.a, static_cast<int>(c.b));
+    for (const LibraryCall& c : calls(F::log)) sum += std::log(c.a);
+    for (const LibraryCall& c : calls(F::log10)) sum += std::log10(c.a);
+    for (const LibraryCall& c : calls(F::pow)) sum += std::pow(c.a, c.b);
+    for (const LibraryCall& c : calls(F::sin)) sum += std::sin(c.a);
+    for (const LibraryCall& c : calls(F::sincos)) {
+        double s = 0.0, co = 0.0;
+        ::sincos(c.a, &s, &co);
+        sum += s + co;
+    }
+    for (const LibraryCall& c : calls(F::sinh)) sum += std::sinh(c.a);
+    for (const LibraryCall& c : calls(F::sqrt)) sum += std::sqrt(c.a);
+    for (const LibraryCall& c : calls(F::tan)) sum += std::tan(c.a);
+    for (const LibraryCall& c : calls(F::tanh)) sum += std::tanh(c.a);
     return sum;
 }
 
