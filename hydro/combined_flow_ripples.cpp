@@ -11,7 +11,8 @@ namespace velmoran {
 namespace {
 
 constexpr double CREST_COEFF = single(3.14f);     // the single-precision 3.14, not pi
-// Ripple steepness and height fits (eta/D linear in u*cw/u*cr) by regime.
+// Ripple steepness and height fits (eta/D linear in u*cw/u*cr) by regime
+// (all -).
 constexpr double WEAK_STEEPNESS = single(0.11f);
 constexpr double WEAK_SLOPE = single(19.59f), WEAK_OFFSET = single(20.92f);
 constexpr double CURRENT_STEEPNESS = single(0.12f);  // equilibrium, u*w/u*c < 1.25

@@ -9,7 +9,8 @@ namespace velmoran {
 namespace {
 
 // Grant and Madsen (1979) friction-factor equation in s = 4*sqrt(fcw), with
-// z0 = kb/30: log10(X*s) + 0.24*s - 1.65 - 1/s = 0 (log10 30 - 1.65 = -0.17).
+// z0 = kb/30: log10(X*s) + 0.24*s - 1.65 - 1/s = 0 (log10 30 - 1.65 = -0.17)
+// (-). The first Newton pass starts from fcw = 0.01, a rough-bed value (-).
 constexpr double GM_SLOPE = single(0.24f);
 constexpr double GM_OFFSET = single(1.65f);
 constexpr double FCW_START = single(0.01f);
@@ -19,7 +20,7 @@ constexpr double FCW_START = single(0.01f);
 // equation, C_mu for the outer fixed point.
 constexpr double FRICTION_FACTOR_TOLERANCE = single(1e-5f);
 constexpr double C_MU_TOLERANCE = single(1e-5f);
-// Current-only fallback: fixed friction factor and drag coefficient.
+// Current-only fallback: fixed friction factor and drag coefficient (-).
 constexpr double FALLBACK_FRICTION = single(0.006f);
 constexpr double FALLBACK_DRAG = single(0.003f);
 

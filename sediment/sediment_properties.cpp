@@ -9,7 +9,8 @@ namespace velmoran {
 namespace {
 
 constexpr double ONE_THIRD = single(static_cast<float>(1.0 / 3.0));  // 0.3333333432674408
-// Three-piece fit of the Shields threshold curve in the particle parameter Xi.
+// Three-piece fit of the Shields threshold curve in the particle parameter Xi
+// (all -).
 constexpr double XI_UPPER = 3000.0;
 constexpr double XI_LOWER = 100.0;
 constexpr double SHIELDS_COARSE = single(0.045f);

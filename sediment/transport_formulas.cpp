@@ -6,6 +6,10 @@ namespace velmoran {
 
 namespace {
 
+// Coefficients and exponents of the formulas (all -): Engelund and Hansen's
+// 0.05, Einstein-Brown's 40 (phi = 40*theta^3), Yalin's 0.635 and
+// 2.45*(rho/rho_s)^0.4, van Rijn's 0.053, D*^-0.3 and T^2.1 (T^1.5 from a
+// transport stage of 3 on).
 constexpr double ENGELUND_HANSEN_COEFFICIENT = single(0.05f);
 constexpr double EINSTEIN_BROWN_COEFFICIENT = 40.0;
 // Stream-power total load. A current alone: q = (m/rho_s)*(U100 - U_cr)^3,
