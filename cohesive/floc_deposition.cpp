@@ -16,7 +16,6 @@ namespace {
 constexpr double HINDERED_SETTLING_LIMIT = 50.0;  // kg/m^3
 constexpr double FLOC_SOLIDS_FRACTION = 0.03;     // solids per floc volume (-)
 constexpr double FLOC_STOKES_FACTOR = 19.8;       // Stokes' 18, raised for flocs (-)
-constexpr double FLOC_GRAVITY = 9.81;  // m/s^2, double, not the single-precision gravity
 constexpr double HINDRANCE_EXPONENT = 4.7;        // Richardson and Zaki (-)
 
 // Denser suspensions, 50 < C <= 82 kg/m^3: the fit ws = 0.00462*(1 - C/100)^3.54,
@@ -60,11 +59,11 @@ double compute_floc_settling_velocity(const CohesiveParameters& p, double C, dou
         // The Stokes velocity goes with Df^2, hence the powers 0.5.
         const double Df = std::pow(phi, 0.5 * p.MFLOC) *
                           std::sqrt(((rho * FLOC_STOKES_FACTOR) * nu) *
-                                    std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_GRAVITY));
+                                    std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_SETTLING_GRAVITY));
         const double R = std::pow(1.0 - phi * (p.RHOCLAY - rho) / d, HINDRANCE_EXPONENT);
         // Soulsby's law in its own shape (see ground/coefficient_sets.hpp).
         const SoulsbySettlingCoefficients& k = FLOC_SETTLING;
-        return (nu / Df) * (std::pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_GRAVITY * d /
+        return (nu / Df) * (std::pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_SETTLING_GRAVITY * d /
                                                        (rho * (nu * nu)),
                                      0.5) -
                             k.c);

@@ -21,10 +21,13 @@ constexpr double single(float value) { return static_cast<double>(value); }
 
 // Acceleration of gravity (m/s^2): 9.81 in single precision,
 // 9.81000041961669921875, the value every law of the sand, wave and
-// bedform code reads. The floc settling of the mud code keeps its own double
-// 9.81 (cohesive/floc_deposition.cpp).
+// bedform code reads.
 constexpr double GRAVITY = single(9.81f);
 static_assert(GRAVITY == 9.81000041961669921875, "9.81 rounded to single precision");
+// The floc settling law of the mud code is stated in double precision and
+// reads gravity as the double 9.81 (m/s^2), like its coefficients
+// (FLOC_SETTLING, ground/coefficient_sets.hpp).
+constexpr double FLOC_SETTLING_GRAVITY = 9.81;
 
 // pi (-), the double nearest to it: 2*asin(1) of the double library, to the
 // bit (ground/tests/test_parameters.cpp checks the equality).

@@ -66,6 +66,7 @@ TEST(Constants, ValuesOfTheirLaws) {
     };
     const Row rows[] = {
         {"GRAVITY", GRAVITY, 9.81000041961669921875},
+        {"FLOC_SETTLING_GRAVITY", FLOC_SETTLING_GRAVITY, 9.81},
         {"PI", PI, 2.0 * std::asin(1.0)},
         {"KAPPA", KAPPA, 0.4000000059604645},
         {"WAVE_PRESENCE_LIMIT", WAVE_PRESENCE_LIMIT, 0.009999999776482582},
