@@ -188,7 +188,8 @@ TransportRate transport_of(const CaseInputs& in,
 }  // namespace
 
 CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInputs& in,
-                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]) {
+                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+                              const SandChainSteps& steps) {
     CaseResults r{};
     SeaWater& water = r.water;
     compute_seawater_properties(in.water_temperature, in.salinity, water.water_density,
@@ -247,9 +248,9 @@ CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInpu
         withhold_sand_transport(in.water_depth, r);
         return r;
     }
-    r.timing = timing_of(in, water, r);
-    r.profile = profile_of(in, water, r);
-    r.transport = transport_of(in, water, r);
+    if (steps.timing || steps.transport) r.timing = timing_of(in, water, r);
+    if (steps.profile) r.profile = profile_of(in, water, r);
+    if (steps.transport) r.transport = transport_of(in, water, r);
     return r;
 }
 

@@ -53,7 +53,7 @@ DerivedTables build_derived_tables() {
 }  // namespace
 
 void reset_model_defaults(CohesiveParameters& p) {
-#define VELMORAN_PARAMETER_DEFAULT(name, type, default_value, unit, description) \
+#define VELMORAN_PARAMETER_DEFAULT(name, type, default_value, unit, udunits, description) \
     p.name = default_value;
     VELMORAN_COHESIVE_PARAMETERS(VELMORAN_PARAMETER_DEFAULT)
 #undef VELMORAN_PARAMETER_DEFAULT
@@ -72,7 +72,7 @@ void reset_model_defaults(CohesiveParameters& p) {
 void apply_parameter_overrides(const double IN2[IN2_SIZE], CohesiveParameters& p) {
     if (IN2[0] == 0.0) return;  // a NaN enables the overrides
     // Element k + 2 (1-based) of IN2 is parameter k; -999 keeps the default.
-#define VELMORAN_PARAMETER_OVERRIDE(name, type, default_value, unit, description) \
+#define VELMORAN_PARAMETER_OVERRIDE(name, type, default_value, unit, udunits, description) \
     if (const double v = IN2[1 + cohesive_parameter::name]; v != -999.0) store_override(p.name, v);
     VELMORAN_COHESIVE_PARAMETERS(VELMORAN_PARAMETER_OVERRIDE)
 #undef VELMORAN_PARAMETER_OVERRIDE

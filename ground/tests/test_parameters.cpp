@@ -24,7 +24,7 @@ struct Store {
 // Parameter k (0-based, IN2 order) of a store, read by its name.
 double parameter_value(const CohesiveParameters& p, int k) {
     switch (k) {
-#define VELMORAN_TEST_PARAMETER_VALUE(name, type, default_value, unit, description) \
+#define VELMORAN_TEST_PARAMETER_VALUE(name, type, default_value, unit, udunits, description) \
     case cohesive_parameter::name:                                                  \
         return p.name;
         VELMORAN_COHESIVE_PARAMETERS(VELMORAN_TEST_PARAMETER_VALUE)

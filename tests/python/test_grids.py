@@ -79,6 +79,26 @@ def test_one_core_call_per_chunk(monkeypatch):
         assert value.tobytes() == ref[name].tobytes()
 
 
+def test_chunks_compute_only_the_asked_outputs(monkeypatch):
+    made = []
+    real = velmoran.cases
+
+    def spy(*a, **k):
+        result = real(*a, **k)
+        made.append(sorted(result))
+        return result
+
+    h = np.linspace(2, 40, 100)
+    lazy = velmoran.dask.cases(water_depth=da.from_array(h, chunks=25), grain_diameter=3e-4, current_speed=0.5,
+                               outputs=["quality_flag", "wave_length"])
+    monkeypatch.setattr(velmoran, "cases", spy)
+    got = dict(zip(lazy, dask.compute(*lazy.values(), scheduler="synchronous")))
+    assert made == [["quality_flag", "wave_length"]] * 4
+    ref = real(water_depth=h, grain_diameter=3e-4, current_speed=0.5)
+    for name, value in got.items():
+        assert value.dtype == ref[name].dtype and value.tobytes() == ref[name].tobytes(), name
+
+
 def test_matrix_of_cases_over_row_chunks():
     from conftest import random_sand_rows
     rows = random_sand_rows(2000, seed=9, columns=17)
@@ -110,6 +130,10 @@ def test_bay_example_writes_its_files(tmp_path):
     assert png[:8] == b"\x89PNG\r\n\x1a\n" and len(png) > 50_000
     with xr.open_dataset(tmp_path / "bay_forcing.nc") as forcing, \
             xr.open_dataset(tmp_path / "bay_transport.nc") as saved:
+        # CF time units: the forcing's times decode to dates, 3726 s apart.
+        assert np.issubdtype(forcing.time.dtype, np.datetime64)
+        assert " since " in forcing.time.encoding["units"]
+        assert (np.diff(forcing.time.values) == np.timedelta64(3726, "s")).all()
         again = velmoran.xarray.cases(forcing.load(), outputs=["mass_transport_rate"])
         assert saved.mass_transport_rate.dims == ("time", "y", "x")
         assert saved.mass_transport_rate.attrs["units"] == "kg/(m s)"
