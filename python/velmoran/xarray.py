@@ -1,70 +1,628 @@
-"""The sand cases over the forcing fields of an xarray Dataset.
+"""The model over the fields of an xarray Dataset, with CF metadata.
 
-``cases(ds)`` takes the data variables of ``ds`` whose names are inputs of
-:func:`velmoran.cases` (``velmoran.CASE_INPUTS``, IOPT1 also as
-``formula``), on any dimensions and coordinates (for example the depth,
-current and wave fields of a coastal model's output), broadcasts them
-against each other as xarray does, and returns a Dataset of the named
-outputs on the same coordinates, each with its unit in ``attrs["units"]``.
-Inputs not given take ``velmoran.CASE_DEFAULTS``; other variables of ``ds``
-are not read. Values are taken in the model's units (``velmoran.UNITS``:
-m, m/s, s, deg, kg/m^3, ppt, deg C), whatever their attributes say.
+``cases(ds)`` runs the sand cases on every point of the forcing fields of
+``ds`` (the depth, current and wave fields of a coastal model's output, on
+any dimensions and coordinates); ``mud_steps(ds)`` advances a mud bed
+through the time steps of ``ds`` at every site of its other dimensions.
+Both return a Dataset whose variables carry CF attributes (``units`` as
+UDUNITS-2 strings, ``long_name``, ``standard_name`` where CF has one,
+``flag_values``/``flag_masks`` and ``flag_meanings`` on the codes), ready
+for ``to_netcdf``.
 
-A Dataset backed by Dask arrays gives a Dataset of Dask arrays, one call
-into the core per chunk (``velmoran.dask``); compute it where you like.
+Inputs are read by name (``velmoran.CASE_INPUTS``; IOPT1 also as
+``formula``) and in the unit of their ``units`` attribute, converted to the
+model's unit with pint (mm to m, cm/s to m/s, K to degree_C, g/cm^3 to
+kg m-3, ...); a variable without ``units`` is taken in the model's unit
+(``velmoran.UNITS``). A unit that does not convert is refused, and so is
+a data variable the model does not use, unless it is named in ``ignore``:
+a misspelled input never silently becomes its default.
 """
+
+import datetime as _datetime
+import difflib as _difflib
+import functools as _functools
+import re as _re
+from collections.abc import Mapping as _Mapping
 
 import numpy as _np
 import xarray as _xr
 
 import velmoran as _v
+from velmoran import _core
 
-__all__ = ["cases", "forcing_variables"]
+__all__ = ["cases", "mud_steps", "forcing_variables", "read_units", "CONVENTIONS"]
+
+#: The CF version the written Datasets follow.
+CONVENTIONS = "CF-1.12"
+
+_STATE_DIMS = {"suspended_mud_concentration": "settling_class", "layer_top_depth": "bed_layer",
+               "critical_erosion_stress": "bed_layer", "dry_density": "bed_layer"}
+_BED_COLUMNS = ("layer_top_depth", "critical_erosion_stress", "dry_density")
 
 
-def forcing_variables(ds):
-    """The names of the data variables of ``ds`` that are model inputs."""
-    return [k for k in ds.data_vars if k in _v.CASE_INPUTS or k == "formula"]
+class _Element:
+    """What the layout table says of one element: its UDUNITS-2 unit, its
+    one-line description and its CF standard name ("" where none fits)."""
+
+    def __init__(self, name, unit, udunits, description, standard_name):
+        self.name, self.unit, self.udunits = name, unit, udunits
+        self.description, self.standard_name = description, standard_name
 
 
-def _result_dataset(arrays, dims, coords, attrs):
-    out = _xr.Dataset(coords=coords, attrs=attrs)
-    for name, a in arrays.items():
-        var_attrs = {"units": _v.UNITS.get(name, "-"), "long_name": name.replace("_", " ")}
-        if name == "bedform_code":  # CF flags: each code's bedform type
-            var_attrs["flag_values"] = _np.arange(len(_v.BEDFORM_NAMES), dtype=_np.int32)
-            var_attrs["flag_meanings"] = " ".join(_v.BEDFORM_NAMES)
-        out[name] = _xr.Variable(dims, a, attrs=var_attrs)
+# Until the core's layout table gives every element's UDUNITS-2 string,
+# description and CF standard name, they are made here from its unit: the
+# UDUNITS-2 spelling of each of its units and the CF names that fit.
+_UDUNITS_OF_UNIT = {"-": "1", "deg": "degree", "ppt": "1e-3", "deg C": "degree_C", "m/s": "m s-1",
+                    "kg/m^3": "kg m-3", "kg/(m s)": "kg m-1 s-1", "m^2/s": "m2 s-1",
+                    "kg/(m^2 s)": "kg m-2 s-1", "%": "percent"}
+_CF_NAMES = {
+    ("IN1", "water_depth"): "sea_floor_depth_below_sea_surface",
+    ("IN1", "current_speed"): "sea_water_speed",
+    ("IN1", "current_height"): "height_above_sea_floor",
+    ("IN1", "grain_diameter"): "sea_floor_sediment_grain_size",
+    ("IN1", "salinity"): "sea_water_salinity",
+    ("IN1", "water_temperature"): "sea_water_temperature",
+    ("OUT1", "current_at_boundary_layer_top"): "sea_water_speed",
+    ("OUT1", "current_at_1m"): "sea_water_speed",
+    ("OUT1", "depth_mean_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
+    ("OUT2", "reference_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
+    ("OUT2", "water_density"): "sea_water_density",
+    ("OUT3", "final_total_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
+    ("CONC", "suspended_mud_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
+}
+
+
+@_functools.lru_cache(maxsize=None)
+def _layout():
+    """{argument: {name: _Element}} from the core's layout table."""
+    table = {}
+    for argument, entries in _core.LAYOUT.items():
+        elements = {}
+        for entry in entries:
+            name, unit = entry[0], entry[1]
+            if len(entry) >= 8:  # name, unit, position, span, description, udunits, standard name, CSDMS
+                elements[name] = _Element(name, unit, entry[5], entry[4], entry[6])
+            else:
+                elements[name] = _Element(name, unit, _UDUNITS_OF_UNIT.get(unit, unit),
+                                          name.replace("_", " "), _CF_NAMES.get((argument, name), ""))
+        table[argument] = elements
+    return table
+
+
+def _element(argument, name):
+    return _layout()[argument][name]
+
+
+# ---------------------------------------------------------------- units
+
+# Spellings of UDUNITS-2 and of oceanography that pint does not read as
+# meant: "ppt" and "psu" are parts per thousand in salinity (UDUNITS-2 reads
+# "ppt" as parts per trillion, pint as a picopint).
+_SPELLINGS = {"-": "1", "": "1", "deg C": "degC", "degree_C": "degC", "degrees_C": "degC", "deg_C": "degC",
+              "degree_Celsius": "degC", "Celsius": "degC", "celsius": "degC", "degree_F": "degF",
+              "ppt": "1e-3", "psu": "1e-3", "PSU": "1e-3", "\u2030": "1e-3", "%": "percent"}
+# Salinity in these units is the model's number (35 in the open sea): the
+# practical salinity of PSS-78, which CF writes with units "1", and its
+# spellings as parts per thousand.
+_SALINITY_AS_IS = {"1e-3", "0.001", "ppt", "psu", "PSU", "\u2030", "g/kg", "g kg-1", "1", "PSS-78", "pss-78"}
+_ANGLES = {"radian", "degree", "arcminute", "arcsecond", "turn", "gradian", "grade", "revolution"}
+
+
+@_functools.lru_cache(maxsize=None)
+def _registry():
+    import pint
+    ureg = pint.UnitRegistry()
+    ureg.define("percent = 0.01")
+    return ureg
+
+
+def _pint_text(text):
+    """A UDUNITS-2 unit string in pint's grammar: integer exponents written
+    after the symbol (m2, s-1, s^-1) and "." between symbols as products."""
+    t = _SPELLINGS.get(text.strip(), text.strip())
+    t = _re.sub(r"(?<=[A-Za-z\d_)])\.(?=[A-Za-z(])", " * ", t)
+    return _re.sub(r"(?<![\w.])([A-Za-z_]+)\^?(-?\d+)(?![\w.])", r"\1**\2", t)
+
+
+@_functools.lru_cache(maxsize=None)
+def _parse(text):
+    """(multiplier, pint unit) of a unit string, or None if it is not one."""
+    ureg = _registry()
+    try:
+        q = ureg.parse_expression(_pint_text(text))
+    except Exception:  # pint raises several kinds for what is not a unit
+        return None
+    if not isinstance(q, ureg.Quantity):
+        q = ureg.Quantity(q)
+    if not _np.isfinite(q.magnitude) or q.magnitude == 0:
+        return None
+    return float(q.magnitude), q.units
+
+
+def _is_angle(units):
+    return any(_registry().get_name(n) in _ANGLES for n, _ in units._units.items())
+
+
+def read_units(name, units, expected):
+    """(scale, offset) that turn values of input ``name`` in ``units`` into
+    ``expected`` (value * scale + offset); raises VelmoranError naming the
+    variable, the unit found and the unit expected when they do not
+    convert."""
+    if name == "salinity" and units.strip() in _SALINITY_AS_IS:
+        return 1.0, 0.0
+    given, wanted = _parse(units), _parse(expected)
+    if given is None:
+        raise _v.VelmoranError("velmoran:units", f"{name} has units {units!r}, which is not a unit string "
+                               f"(expected {expected!r} or a unit that converts to it)")
+    if given[1].dimensionality != wanted[1].dimensionality or _is_angle(given[1]) != _is_angle(wanted[1]):
+        raise _v.VelmoranError("velmoran:units", f"{name} has units {units!r}, which do not convert to the "
+                               f"model's unit {expected!r}")
+    if given == wanted:
+        return 1.0, 0.0
+    ureg = _registry()
+    # Affine in the value: offset units (K, degree_C) convert as 273.15 apart.
+    at = [ureg.Quantity(x * given[0], given[1]).to(wanted[1]).magnitude / wanted[0] for x in (0.0, 1.0)]
+    # To 15 digits: the factors between unit definitions are short decimals
+    # (1000, not the 999.9999999999999 of 1e-3 / 1e-6).
+    return float(f"{at[1] - at[0]:.15g}"), float(f"{at[0]:.15g}")
+
+
+def _in_model_units(name, da, expected):
+    units = da.attrs.get("units")
+    if units is None or da.dtype.kind in "USO":
+        return da
+    if not isinstance(units, str):
+        raise _v.VelmoranError("velmoran:units", f"{name} has units {units!r}, which is not a unit string "
+                               f"(expected {expected!r})")
+    scale, offset = read_units(name, units, expected)
+    if scale != 1.0:
+        da = da * scale
+    if offset != 0.0:
+        da = da + offset
+    return da
+
+
+# ---------------------------------------------------------------- inputs
+
+def _as_dataset(ds, caller):
+    """A Dataset of ``ds``: a Dataset, a named DataArray, or a dict of
+    DataArrays, (dims, values[, attrs]) tuples and scalars."""
+    if isinstance(ds, _xr.Dataset):
+        return ds
+    if isinstance(ds, _xr.DataArray):
+        if ds.name is None:
+            raise _v.VelmoranError("velmoran:dataset", f"{caller} reads its inputs by name, and this DataArray "
+                                   "has none: name it after the input it holds (da.rename('water_depth')), or "
+                                   "give a Dataset or a dict of arrays")
+        return ds.to_dataset()
+    if isinstance(ds, _Mapping):
+        for k, v in ds.items():
+            if isinstance(v, _np.ndarray) and v.ndim > 0 or isinstance(v, (list, tuple)) and not (
+                    len(v) in (2, 3) and isinstance(v[0], (str, tuple))):
+                raise _v.VelmoranError("velmoran:dataset", f"{k} is an array without dimension names: give an "
+                                       "xarray.DataArray or a (dims, values) tuple, or call velmoran.cases "
+                                       "with plain arrays")
+        try:
+            return _xr.Dataset(dict(ds))
+        except (ValueError, TypeError) as e:
+            raise _v.VelmoranError("velmoran:dataset", f"the dict of inputs does not make a Dataset: {e}") from None
+    raise _v.VelmoranError("velmoran:dataset", f"{caller} takes an xarray Dataset, a named DataArray or a dict "
+                           f"of arrays, not {type(ds).__name__}")
+
+
+def _ignore_list(ignore):
+    if ignore is None:
+        return set()
+    return {ignore} if isinstance(ignore, str) else set(ignore)
+
+
+def _check_names(ds, known, ignore, caller):
+    """Refuse the data variables the model does not use and that ``ignore``
+    does not name, with the nearest known name of each."""
+    unused = [k for k in ds.data_vars if k not in known and k not in ignore]
+    if unused:
+        listed = []
+        for k in unused:
+            near = _difflib.get_close_matches(str(k), list(known), n=1)
+            listed.append(f"{k!r}" + (f" (did you mean {near[0]!r}?)" if near else ""))
+        raise _v.VelmoranError("velmoran:variable", f"{caller}: the model does not use the data variable"
+                               f"{'s' if len(unused) > 1 else ''} {', '.join(listed)}; name the variables "
+                               "to leave out in ignore=[...]")
+    if "IOPT1" in ds.data_vars and "formula" in ds.data_vars and not {"IOPT1", "formula"} & ignore:
+        raise _v.VelmoranError("velmoran:variable", f"{caller}: IOPT1 and formula are the same input; give one")
+    return [k for k in ds.data_vars if k in known and k not in ignore]
+
+
+def forcing_variables(ds, ignore=None):
+    """The names of the data variables of ``ds`` that :func:`cases` reads."""
+    ignore = _ignore_list(ignore)
+    return [k for k in ds.data_vars if (k in _v.CASE_INPUTS or k == "formula") and k not in ignore]
+
+
+def _read_inputs(ds, names, expected_unit):
+    """The inputs in the model's units, as DataArrays."""
+    out = {}
+    for k in names:
+        key = "IOPT1" if k == "formula" else k
+        out[key] = _in_model_units(k, ds[k], expected_unit(key))
     return out
 
 
-def cases(ds, *, threads=None, outputs=None):
+def _option_numbers(da):
+    """IOPT1 as numbers (formula names become their numbers)."""
+    if da.dtype.kind not in "US":
+        return da
+    names = da.values.astype(str)
+    unknown = sorted(set(_np.unique(names)) - set(_v.FORMULAS))
+    if unknown:
+        near = _difflib.get_close_matches(unknown[0], list(_v.FORMULAS), n=1)
+        raise _v.VelmoranError("velmoran07m_cases:formula", f"unknown formula {unknown[0]!r}"
+                               + (f" (did you mean {near[0]!r}?)" if near else "") + "; the formulas are "
+                               + ", ".join(_v.FORMULAS))
+    return da.copy(data=_np.vectorize(_v.FORMULAS.__getitem__, otypes=[_np.float64])(names))
+
+
+# ---------------------------------------------------------------- outputs
+
+def _variable_attrs(argument, name):
+    e = _element(argument, name)
+    attrs = {"units": e.udunits, "long_name": e.description}
+    if e.standard_name:
+        attrs["standard_name"] = e.standard_name
+    if e.udunits == "degree_C":
+        attrs["units_metadata"] = "temperature: on_scale"
+    return attrs
+
+
+def _bedform_attrs():
+    names = _v.BEDFORM_NAMES
+    return {"long_name": "bedform type of the description of the bed (the code of its bedform line)",
+            "flag_values": _np.arange(len(names), dtype=_np.int32), "flag_meanings": " ".join(names),
+            "_FillValue": _np.int32(_BEDFORM_UNDEFINED)}
+
+
+def _quality_bits():
+    bits = getattr(_v, "QUALITY_BITS", None) or getattr(_core, "QUALITY_BITS", None)
+    return [tuple(b) for b in bits] if bits else None
+
+
+def _quality_attrs():
+    bits = _quality_bits()
+    return {"long_name": "quality flag of the case: why outputs are missing, or where a limit of the model's "
+                         "equations is passed (0: none)",
+            "standard_name": "quality_flag",
+            "flag_masks": _np.array([b[0] for b in bits], dtype=_np.int32),
+            "flag_meanings": " ".join(b[1] for b in bits)}
+
+
+# The undefined bedform code of a case whose bed could not be described;
+# ground/bedform_codes.hpp defines it.
+_BEDFORM_UNDEFINED = getattr(_core, "BEDFORM_CODE_UNDEFINED", -1)
+
+
+def _output_attrs(name, argument):
+    if name == "bedform_code":
+        return _bedform_attrs()
+    if name == "quality_flag":
+        return _quality_attrs()
+    return _variable_attrs(argument, name)
+
+
+def _output_argument(name):
+    layout = _layout()
+    for argument in ("OUT1", "OUT2", "OUT3"):
+        if name in layout[argument]:
+            return argument
+    return None
+
+
+def _global_attrs(ds, what):
+    version = getattr(_v, "__version__", None)
+    source = f"velmoran {version} ({_v.VERSION} of velmoran07m)" if version else f"velmoran {_v.VERSION}"
+    stamp = _datetime.datetime.now(_datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+    before = ds.attrs.get("history")
+    line = f"{stamp} velmoran.xarray.{what}: {source}"
+    return {"Conventions": CONVENTIONS,
+            "title": "Sand transport under waves and currents" if what == "cases"
+                     else "A mud bed and its suspended mud under waves and currents, step by step",
+            "source": source,
+            "history": line + ("\n" + before if isinstance(before, str) and before else "")}
+
+
+def _output_names(outputs):
+    available = tuple(getattr(_v, "CASE_OUTPUTS", _v.OUTPUT_NAMES + ("bedform_code",)))
+    if outputs is None:
+        return None, available
+    names = [outputs] if isinstance(outputs, str) else list(outputs)
+    for n in names:
+        if n not in available:
+            near = _difflib.get_close_matches(str(n), list(available), n=1)
+            raise _v.VelmoranError("velmoran:output", f"unknown output {n!r}"
+                                   + (f" (did you mean {near[0]!r}?)" if near else ""))
+    return list(dict.fromkeys(names)), available
+
+
+def _input_echo(read, dims_of_output):
+    """The inputs beside the outputs, in the model's units: the given ones
+    on their own dimensions, the others at their default. An input that is
+    also an output (the ripple) is ``given_<name>``."""
+    out = {}
+    for name in _v.CASE_INPUTS:
+        if name in read:
+            da = read[name]
+        elif name in _v.CASE_DEFAULTS:
+            da = _xr.DataArray(_v.CASE_DEFAULTS[name])
+        else:
+            continue
+        attrs = _variable_attrs("IN1", name)
+        if name == "IOPT1":
+            attrs = {"long_name": _element("IN1", name).description,
+                     "flag_values": _np.arange(1, len(_v.FORMULAS) + 1, dtype=_np.float64),
+                     "flag_meanings": " ".join(_v.FORMULAS)}
+        key = f"given_{name}" if name in dims_of_output else name
+        out[key] = _xr.Variable(da.dims, da.data, attrs=attrs)
+    return out
+
+
+def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None):
     """Sand cases on every point of the forcing fields of ``ds``.
 
-    ``outputs``: names of the outputs to keep (``velmoran.OUTPUT_NAMES`` and
-    ``bedform_code``, whose attributes name every code; None keeps all). ``threads``: worker threads of each call (None: the
-    module's default; for a Dask-backed Dataset, 1 per chunk).
+    Parameters
+    ----------
+    ds : xarray.Dataset, xarray.DataArray or dict
+        The forcing: data variables named as ``velmoran.CASE_INPUTS`` (IOPT1
+        also as ``formula``, numbers or names of ``velmoran.FORMULAS``), on
+        any dimensions; they broadcast against each other as xarray
+        broadcasts. A named DataArray is one input; a dict holds DataArrays,
+        ``(dims, values)`` tuples or scalars. Each is read in the unit of its
+        ``units`` attribute (converted with pint: mm, cm/s, K, g/cm^3, ...)
+        or, without one, in the model's unit (``velmoran.UNITS``). Inputs
+        not given take ``velmoran.CASE_DEFAULTS``.
+    ignore : str or sequence of str, optional
+        Data variables of ``ds`` to leave out. Any other variable that is
+        not an input is refused, so that a misspelled name does not pass
+        for its default.
+    outputs : sequence of str, optional
+        The outputs to return (``velmoran.OUTPUT_NAMES``, ``bedform_code``,
+        ``quality_flag``); None: all.
+    inputs : bool, optional
+        Also return the inputs as read, in the model's units (an input that
+        is also an output, the ripple, as ``given_ripple_height`` and
+        ``given_ripple_length``; the defaults as scalars).
+    threads : int, optional
+        Worker threads of each call (None: the module's default; for a
+        Dask-backed Dataset, 1 per chunk).
+
+    Returns
+    -------
+    xarray.Dataset
+        The outputs on the broadcast dimensions and coordinates of the
+        inputs, with CF attributes; lazy (one core call per chunk) when
+        ``ds`` holds Dask arrays.
+
+    Raises
+    ------
+    VelmoranError
+        ``velmoran:dataset`` (not a Dataset, a named DataArray or a dict of
+        arrays), ``velmoran:variable`` (a data variable the model does not
+        use), ``velmoran:units`` (a unit that does not convert),
+        ``velmoran:output``, and the refusals of :func:`velmoran.cases`.
+
+    Examples
+    --------
+    >>> import xarray as xr, velmoran.xarray
+    >>> ds = xr.Dataset({"water_depth": ("x", [5.0, 10.0], {"units": "m"}),
+    ...                  "current_speed": ((), 60.0, {"units": "cm/s"}),
+    ...                  "grain_diameter": ((), 0.25, {"units": "mm"})})
+    >>> out = velmoran.xarray.cases(ds, outputs=["skin_shear_velocity"])
+    >>> out.skin_shear_velocity.attrs["units"], out.attrs["Conventions"]
+    ('m s-1', 'CF-1.12')
     """
-    names = forcing_variables(ds)
+    ds = _as_dataset(ds, "velmoran.xarray.cases")
+    ignore = _ignore_list(ignore)
+    names = _check_names(ds, set(_v.CASE_INPUTS) | {"formula"}, ignore, "velmoran.xarray.cases")
     if not names:
         raise _v.VelmoranError("velmoran:name", "the Dataset holds none of the inputs "
                                + ", ".join(_v.CASE_INPUTS))
+    keep, available = _output_names(outputs)
+    read = _read_inputs(ds, names, lambda k: _element("IN1", k).udunits)
+    if "IOPT1" in read:
+        read["IOPT1"] = _option_numbers(read["IOPT1"])
     # Dimensions in the order of the input with the most of them, then the others.
     order = []
-    for k in sorted(names, key=lambda k: -ds[k].ndim):
-        order += [d for d in ds[k].dims if d not in order]
-    fields = [f.transpose(*order) for f in _xr.broadcast(*(ds[k] for k in names))]
+    for k in sorted(read, key=lambda k: -read[k].ndim):
+        order += [d for d in read[k].dims if d not in order]
+    keys = list(read)
+    fields = [f.transpose(*order) for f in _xr.broadcast(*(read[k] for k in keys))]
     dims = fields[0].dims
     coords = {k: c for k, c in fields[0].coords.items()}
-    attrs = {"source": f"velmoran {_v.VERSION}"}
-    keep = list(_v.OUTPUT_NAMES) + ["bedform_code"] if outputs is None else list(outputs)
     if any(f.chunks is not None for f in fields):
         from velmoran import dask as vdask
-        lazy = vdask.cases(threads=1 if threads is None else threads, outputs=keep,
-                           **{k: f.data for k, f in zip(names, fields)})
-        return _result_dataset(lazy, dims, coords, attrs)
-    result = _v.cases(threads=threads, **{k: _np.asarray(f.values) for k, f in zip(names, fields)})
-    unknown = [k for k in keep if k not in result]
-    if unknown:
-        raise _v.VelmoranError("velmoran:output", f"unknown output {unknown[0]!r}")
-    return _result_dataset({k: result[k] for k in keep}, dims, coords, attrs)
+        made = vdask.cases(threads=1 if threads is None else threads, outputs=keep,
+                           **{k: f.data for k, f in zip(keys, fields)})
+    else:
+        named = {k: _np.asarray(f.values) for k, f in zip(keys, fields)}
+        made = _v.cases(threads=threads, outputs=keep, **named) if "CASE_OUTPUTS" in dir(_v) \
+            else _v.cases(threads=threads, **named)
+        made = {k: made[k] for k in (keep or made)}
+    out = _xr.Dataset(coords=coords, attrs=_global_attrs(ds, "cases"))
+    flagged = "quality_flag" in made
+    for name, a in made.items():
+        attrs = _output_attrs(name, _output_argument(name))
+        if flagged and name not in ("quality_flag", "bedform_code"):
+            attrs["ancillary_variables"] = "quality_flag"
+        out[name] = _xr.Variable(dims, a, attrs=attrs)
+    if inputs:
+        for k, v in _input_echo(read, set(made)).items():
+            out[k] = v
+    return out
+
+
+# ---------------------------------------------------------------- mud series
+
+# OUT1 elements each mud option computes (IOPT1 = 7: after the boundary
+# layer; 10: under an imposed stress); the others are 0 and not returned.
+_MUD_OUT1 = {7: ("orbital_velocity", "friction_factor", "current_at_boundary_layer_top", "current_at_1m",
+                 "skin_shear_velocity", "total_shear_velocity", "roughness_length", "ripple_height",
+                 "ripple_length", "mass_transport_rate", "transport_direction"),
+             10: ("skin_shear_velocity", "ripple_height", "ripple_length", "mass_transport_rate")}
+
+
+def _mud_options(option):
+    """The mud options (7, 10) present in the IOPT1 values (truncated as the
+    module truncates them); others are left to the series to refuse."""
+    try:
+        values = _np.unique(_np.trunc(_np.asarray(option, dtype=_np.float64)))
+    except (TypeError, ValueError):
+        return set()
+    return {int(v) for v in values if v in (7.0, 10.0)}
+
+
+def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, threads=None):
+    """A mud bed advanced through the time steps of ``ds`` at every site.
+
+    Parameters
+    ----------
+    ds : xarray.Dataset, xarray.DataArray or dict
+        The forcing of every step: data variables named as the elements of
+        IN1 (``velmoran.INPUT_NAMES``; ``IOPT1`` 7 or 10 and ``time_step``
+        are required, ``ulva_cover`` is 0 when not given, the others take
+        ``velmoran.CASE_DEFAULTS``) over the dimension ``time`` and any
+        site dimensions, or constant; units as in :func:`cases`
+        (``current_speed`` is the imposed bed shear stress in Pa where
+        IOPT1 is 10). It may also hold the first state:
+        ``suspended_mud_concentration`` (kg m-3) over ``settling_class``
+        (21) and ``layer_top_depth`` (m), ``critical_erosion_stress`` (Pa)
+        and ``dry_density`` (kg m-3) over ``bed_layer`` (up to 20), per
+        site or for all.
+    conc : array_like, optional
+        The first concentrations of the 21 settling classes (kg m-3) for
+        every site, if ``ds`` does not hold them (default: none).
+    bed : array_like, optional
+        The first bed, up to 20 x 3 (layer top depth, critical erosion
+        stress, dry density) for every site, if ``ds`` does not hold it.
+    in2 : array_like, optional
+        The 30 elements of IN2 (the overrides of the mud parameters).
+    time : str, optional
+        The name of the time dimension (steps in its order).
+    ignore : str or sequence of str, optional
+        Data variables to leave out; any other that is not an input is
+        refused.
+    threads : int, optional
+        Worker threads (sites run side by side).
+
+    Returns
+    -------
+    xarray.Dataset
+        Over ``time`` and the sites: the results of every step (OUT3:
+        ``bed_shear_stress``, ``ulva_stress_increment``,
+        ``net_bed_lowering``, ``net_erosion_rate``,
+        ``final_total_concentration``; the OUT1 elements that the options
+        compute); over the sites: the state after the last step, named as
+        the first state (pass it back to go on). Bit for bit
+        :func:`velmoran.mud_steps` on the same forcing.
+
+    Raises
+    ------
+    VelmoranError
+        As :func:`cases`, ``velmoran:state`` (no bed, or a state of the
+        wrong size), and the refusals of :func:`velmoran.mud_steps`.
+    """
+    ds = _as_dataset(ds, "velmoran.xarray.mud_steps")
+    ignore = _ignore_list(ignore)
+    known = set(_v.INPUT_NAMES) | {"formula"} | set(_STATE_DIMS)
+    names = _check_names(ds, known, ignore, "velmoran.xarray.mud_steps")
+    forcing_names = [k for k in names if k not in _STATE_DIMS]
+    if not any(k in ("IOPT1", "formula") for k in forcing_names) or "time_step" not in forcing_names:
+        raise _v.VelmoranError("velmoran:name", "velmoran.xarray.mud_steps needs IOPT1 (7 or 10) and time_step "
+                               "in the Dataset")
+    if time not in ds.dims:
+        raise _v.VelmoranError("velmoran:time", f"the Dataset has no dimension {time!r} (the steps); name it "
+                               "with time=...")
+    option_values = ds["IOPT1" if "IOPT1" in ds.data_vars else "formula"].values
+    options = _mud_options(option_values)
+
+    def expected(k):
+        if k == "current_speed" and options == {10}:
+            return "Pa"  # IN1 element 3 is the imposed bed shear stress
+        return _element("IN1", k).udunits
+
+    if "current_speed" in forcing_names and options == {7, 10} and "units" in ds["current_speed"].attrs:
+        raise _v.VelmoranError("velmoran:units", "current_speed is a speed where IOPT1 is 7 and a stress where "
+                               "it is 10: run the two options apart to read its units")
+    read = _read_inputs(ds, forcing_names, expected)
+
+    # The first state.
+    state = {k: _in_model_units(k, ds[k], _element("CONC" if k == "suspended_mud_concentration"
+                                                   else "BEDCHA", k).udunits)
+             for k in names if k in _STATE_DIMS}
+    if conc is not None:
+        state["suspended_mud_concentration"] = _xr.DataArray(_np.asarray(conc, dtype=_np.float64),
+                                                             dims=("settling_class",))
+    if bed is not None:
+        b = _np.asarray(bed, dtype=_np.float64)
+        if b.ndim != 2 or b.shape[1] != 3:
+            raise _v.VelmoranError("velmoran:state", f"bed must be a table of up to 20 rows x 3, not {b.shape}")
+        for c, k in enumerate(_BED_COLUMNS):
+            state[k] = _xr.DataArray(b[:, c], dims=("bed_layer",))
+    if "suspended_mud_concentration" not in state:
+        state["suspended_mud_concentration"] = _xr.DataArray(_np.zeros(21), dims=("settling_class",))
+    missing = [k for k in _BED_COLUMNS if k not in state]
+    if missing:
+        raise _v.VelmoranError("velmoran:state", "the first bed is missing: give bed=, or "
+                               + ", ".join(missing) + " over bed_layer in the Dataset")
+    for k, da in state.items():
+        if _STATE_DIMS[k] not in da.dims:
+            raise _v.VelmoranError("velmoran:state", f"{k} needs the dimension {_STATE_DIMS[k]!r}")
+
+    # Sites: every dimension but time, the classes and the layers.
+    sites = []
+    for da in list(read.values()) + list(state.values()):
+        sites += [d for d in da.dims if d not in sites and d not in (time, "settling_class", "bed_layer")]
+    site_sizes = {}
+    for da in list(read.values()) + list(state.values()):
+        site_sizes.update({d: n for d, n in da.sizes.items() if d in sites})
+    steps = ds.sizes[time]
+    n = int(_np.prod([site_sizes[d] for d in sites], dtype=_np.int64))
+    template = _xr.DataArray(_np.empty((steps,) + tuple(site_sizes[d] for d in sites)), dims=(time, *sites))
+
+    forcing = _np.zeros((steps, 17, n), order="F")
+    for k, name in enumerate(_v.INPUT_NAMES):
+        if name in read:
+            da = _option_numbers(read[name]) if name == "IOPT1" else read[name]
+            value = _xr.broadcast(da, template)[0].transpose(time, *sites).values
+            forcing[:, k, :] = value.reshape(steps, n)
+        else:
+            forcing[:, k, :] = _v.CASE_DEFAULTS.get(name, 0.0)
+    site_template = template.isel({time: 0}, drop=True)
+
+    def per_site(da, inner):
+        b = _xr.broadcast(da, site_template)[0].transpose(*sites, inner).values
+        return b.reshape(n, da.sizes[inner])
+
+    conc0 = per_site(state["suspended_mud_concentration"], "settling_class")
+    columns = [per_site(state[k], "bed_layer") for k in _BED_COLUMNS]
+    bed0 = _np.stack(columns, axis=1).transpose(2, 1, 0).copy(order="F")  # layers x 3 x sites
+    made = _v.mud_steps(forcing, conc0, bed0, in2, threads=threads)
+
+    coords = {k: c for k, c in template.coords.items()}
+    out = _xr.Dataset(coords=coords, attrs=_global_attrs(ds, "mud_steps"))
+    shape = (steps,) + tuple(site_sizes[d] for d in sites)
+    for k, (name, _) in enumerate(_v.LAYOUT["OUT3"]):
+        out[name] = _xr.Variable((time, *sites), made.OUT3[:, k, :].reshape(shape), _variable_attrs("OUT3", name))
+    out1 = [name for name, _ in _v.LAYOUT["OUT1"]]
+    computed = [name for name in out1 if all(name in _MUD_OUT1[o] for o in options)] if options else []
+    for name in computed:
+        k = out1.index(name)
+        out[name] = _xr.Variable((time, *sites), made.OUT1[:, k, :].reshape(shape), _variable_attrs("OUT1", name))
+    site_shape = tuple(site_sizes[d] for d in sites)
+    conc_attrs = _variable_attrs("CONC", "suspended_mud_concentration")
+    out["suspended_mud_concentration"] = _xr.Variable(
+        (*sites, "settling_class"), made.CONC.reshape(site_shape + (21,)),
+        dict(conc_attrs, long_name=conc_attrs["long_name"] + ", after the last step"))
+    for c, name in enumerate(_BED_COLUMNS):
+        attrs = _variable_attrs("BEDCHA", name)
+        out[name] = _xr.Variable((*sites, "bed_layer"), made.BEDCHA[:, c, :].T.reshape(site_shape + (20,)),
+                                 dict(attrs, long_name=attrs["long_name"] + " of each layer top, after the "
+                                      "last step (0 below the last layer)"))
+    return out
