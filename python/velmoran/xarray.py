@@ -110,8 +110,11 @@ _ANGLES = {"radian", "degree", "arcminute", "arcsecond", "turn", "gradian", "gra
 
 @_functools.lru_cache(maxsize=None)
 def _registry():
+    import warnings
     import pint
-    ureg = pint.UnitRegistry()
+    with warnings.catch_warnings():  # a DeprecationWarning of pint's own loading
+        warnings.simplefilter("ignore", DeprecationWarning)
+        ureg = pint.UnitRegistry()
     ureg.define("percent = 0.01")
     return ureg
 
@@ -162,9 +165,16 @@ def read_units(name, units, expected):
     ureg = _registry()
     # Affine in the value: offset units (K, degree_C) convert as 273.15 apart.
     at = [ureg.Quantity(x * given[0], given[1]).to(wanted[1]).magnitude / wanted[0] for x in (0.0, 1.0)]
-    # To 15 digits: the factors between unit definitions are short decimals
-    # (1000, not the 999.9999999999999 of 1e-3 / 1e-6).
-    return float(f"{at[1] - at[0]:.15g}"), float(f"{at[0]:.15g}")
+    return _snapped(at[1] - at[0]), _snapped(at[0])
+
+
+def _snapped(x):
+    """x, or the short decimal within 2 units in the last place of it: most
+    factors between units are short decimals (1000, not the
+    999.9999999999999 of 1e-3 / 1e-6 in binary), and a factor such as
+    180/pi or 1852/3600 stays as computed."""
+    short = float(f"{x:.12g}")
+    return short if abs(short - x) <= 2 * _np.spacing(abs(x)) else x
 
 
 def _in_model_units(name, da, expected):
@@ -577,7 +587,7 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
 
     # Sites: every dimension but time, the classes and the layers.
     sites = []
-    for da in list(read.values()) + list(state.values()):
+    for da in sorted(list(read.values()) + list(state.values()), key=lambda da: -da.ndim):
         sites += [d for d in da.dims if d not in sites and d not in (time, "settling_class", "bed_layer")]
     site_sizes = {}
     for da in list(read.values()) + list(state.values()):
