@@ -30,7 +30,7 @@ import xarray as _xr
 import velmoran as _v
 from velmoran import _core
 
-__all__ = ["cases", "mud_steps", "forcing_variables", "read_units", "CONVENTIONS"]
+__all__ = ["cases", "mud_steps", "forcing_variables", "read_units", "CONVENTIONS", "STATE_VARIABLES"]
 
 #: The CF version the written Datasets follow.
 CONVENTIONS = "CF-1.12"
@@ -38,6 +38,10 @@ CONVENTIONS = "CF-1.12"
 _STATE_DIMS = {"suspended_mud_concentration": "settling_class", "layer_top_depth": "bed_layer",
                "critical_erosion_stress": "bed_layer", "dry_density": "bed_layer"}
 _BED_COLUMNS = ("layer_top_depth", "critical_erosion_stress", "dry_density")
+#: The variables of the state of a mud bed that :func:`mud_steps` reads
+#: and returns: the suspended mud over ``settling_class``, the bed over
+#: ``bed_layer``.
+STATE_VARIABLES = tuple(_STATE_DIMS)
 
 
 class _Element:
@@ -147,10 +151,37 @@ def _is_angle(units):
 
 
 def read_units(name, units, expected):
-    """(scale, offset) that turn values of input ``name`` in ``units`` into
-    ``expected`` (value * scale + offset); raises VelmoranError naming the
-    variable, the unit found and the unit expected when they do not
-    convert."""
+    """How values of input ``name`` in ``units`` become values in ``expected``.
+
+    Parameters
+    ----------
+    name : str
+        The input (its name is in the messages; ``salinity`` takes its
+        parts-per-thousand spellings and CF's practical salinity ``1`` as
+        the model's number).
+    units, expected : str
+        Unit strings (UDUNITS-2, pint, or the layout table's spellings).
+
+    Returns
+    -------
+    (float, float)
+        ``scale`` and ``offset``: the value in ``expected`` is
+        ``value * scale + offset`` (1 and 0 for the same unit).
+
+    Raises
+    ------
+    VelmoranError
+        ``velmoran:units``, naming the variable, the unit found and the unit
+        expected, when ``units`` is not a unit or does not convert.
+
+    Examples
+    --------
+    >>> from velmoran.xarray import read_units
+    >>> read_units("water_temperature", "K", "degree_C")
+    (1.0, -273.15)
+    >>> read_units("sediment_density", "g/cm^3", "kg m-3")
+    (1000.0, 0.0)
+    """
     if name == "salinity" and units.strip() in _SALINITY_AS_IS:
         return 1.0, 0.0
     given, wanted = _parse(units), _parse(expected)
@@ -244,7 +275,18 @@ def _check_names(ds, known, ignore, caller):
 
 
 def forcing_variables(ds, ignore=None):
-    """The names of the data variables of ``ds`` that :func:`cases` reads."""
+    """The names of the data variables of ``ds`` that :func:`cases` reads.
+
+    Parameters
+    ----------
+    ds : xarray.Dataset
+    ignore : str or sequence of str, optional
+        Variables to leave out.
+
+    Returns
+    -------
+    list of str
+    """
     ignore = _ignore_list(ignore)
     return [k for k in ds.data_vars if (k in _v.CASE_INPUTS or k == "formula") and k not in ignore]
 
@@ -535,8 +577,21 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     Raises
     ------
     VelmoranError
-        As :func:`cases`, ``velmoran:state`` (no bed, or a state of the
-        wrong size), and the refusals of :func:`velmoran.mud_steps`.
+        As :func:`cases`, ``velmoran:time`` (no time dimension),
+        ``velmoran:state`` (no bed, or a state of the wrong shape), and the
+        refusals of :func:`velmoran.mud_steps`.
+
+    Examples
+    --------
+    >>> import numpy as np, xarray as xr, velmoran.xarray
+    >>> ds = xr.Dataset({"IOPT1": 10.0, "time_step": ((), 10.0, {"units": "min"}),
+    ...                  "water_depth": ("site", [3.0, 8.0]), "grain_diameter": 2e-5,
+    ...                  "current_speed": ("time", [0.1, 0.5, 0.2], {"units": "Pa"})})
+    >>> out = velmoran.xarray.mud_steps(ds, bed=[[0.0, 0.2, 500.0], [0.02, 0.6, 900.0]])
+    >>> out.net_erosion_rate.dims, out.dry_density.dims
+    (('time', 'site'), ('site', 'bed_layer'))
+    >>> out.net_erosion_rate.attrs["units"]
+    'kg m-2 s-1'
     """
     ds = _as_dataset(ds, "velmoran.xarray.mud_steps")
     ignore = _ignore_list(ignore)

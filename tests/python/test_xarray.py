@@ -77,8 +77,18 @@ def test_units_converted_exactly_as_the_user_would():
                          wave_height=1.0, wave_period=8.0, grain_diameter=(d * 0.001)[None, :, None],
                          water_temperature=(t - 273.15)[None, None, :])
     assert got.mass_transport_rate.dims == ("x", "d", "t")
+    lazy = vx.cases(ds.chunk({"d": 2})).compute(scheduler="synchronous") if _dask() else got
     for name in ref:
         assert got[name].values.tobytes() == ref[name].tobytes(), name
+        assert lazy[name].values.tobytes() == ref[name].tobytes(), name
+
+
+def _dask():
+    try:
+        import dask.array  # noqa: F401
+    except ImportError:
+        return False
+    return True
 
 
 @pytest.mark.parametrize("name, units, expected", [
