@@ -257,10 +257,30 @@ def _ignore_list(ignore):
     return {ignore} if isinstance(ignore, str) else set(ignore)
 
 
+# Attributes by which CF variables name the variables that describe them
+# (cell bounds, the grid mapping, quality flags, cell areas).
+_CF_REFERENCES = ("bounds", "climatology", "grid_mapping", "ancillary_variables", "cell_measures")
+
+
+def _described_by_others(ds):
+    """The variables that other variables of ``ds`` name in their CF
+    attributes: metadata of the fields, not inputs."""
+    named = set()
+    for v in list(ds.variables.values()):
+        for source in (v.attrs, v.encoding):
+            for key in _CF_REFERENCES:
+                text = source.get(key)
+                if isinstance(text, str):
+                    named.update(w for w in text.split() if not w.endswith(":"))
+    return named
+
+
 def _check_names(ds, known, ignore, caller):
     """Refuse the data variables the model does not use and that ``ignore``
-    does not name, with the nearest known name of each."""
-    unused = [k for k in ds.data_vars if k not in known and k not in ignore]
+    does not name, with the nearest known name of each. Variables that
+    others name in their CF attributes (a time_bnds, a crs) are left out."""
+    skip = ignore | (_described_by_others(ds) - known)
+    unused = [k for k in ds.data_vars if k not in known and k not in skip]
     if unused:
         listed = []
         for k in unused:
@@ -604,8 +624,7 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     if time not in ds.dims:
         raise _v.VelmoranError("velmoran:time", f"the Dataset has no dimension {time!r} (the steps); name it "
                                "with time=...")
-    option_values = ds["IOPT1" if "IOPT1" in ds.data_vars else "formula"].values
-    options = _mud_options(option_values)
+    options = _mud_options(ds[next(k for k in forcing_names if k in ("IOPT1", "formula"))].values)
 
     def expected(k):
         if k == "current_speed" and options == {10}:
@@ -637,8 +656,9 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
         raise _v.VelmoranError("velmoran:state", "the first bed is missing: give bed=, or "
                                + ", ".join(missing) + " over bed_layer in the Dataset")
     for k, da in state.items():
-        if _STATE_DIMS[k] not in da.dims:
-            raise _v.VelmoranError("velmoran:state", f"{k} needs the dimension {_STATE_DIMS[k]!r}")
+        if _STATE_DIMS[k] not in da.dims or time in da.dims:
+            raise _v.VelmoranError("velmoran:state", f"{k} is the first state: over {_STATE_DIMS[k]!r} and the "
+                                   f"sites, not over {time!r}")
 
     # Sites: every dimension but time, the classes and the layers.
     sites = []

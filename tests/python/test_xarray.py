@@ -119,6 +119,10 @@ def test_unused_variables_are_refused_with_the_nearest_name():
     assert "'bathymetry'" in text and "ignore=" in text
     # Left out on request: the same as without them.
     same(vx.cases(ds, ignore=["current_sped", "wave_hieght", "bathymetry"]), vx.cases(small()))
+    # Variables that describe others by CF's attributes are no inputs.
+    cf = small(time_bnds=(("x", "nv"), np.zeros((3, 2))), crs=0).assign_coords(time=0.0)
+    cf.x.attrs["bounds"], cf.water_depth.attrs["grid_mapping"] = "time_bnds", "crs"
+    same(vx.cases(cf), vx.cases(small()).assign_coords(time=0.0))
     # An input left out takes its default.
     same(vx.cases(small(), ignore="current_speed"), vx.cases(small().drop_vars("current_speed")))
     with pytest.raises(velmoran.VelmoranError) as e:
