@@ -414,7 +414,7 @@ def _output_names(outputs):
     return list(dict.fromkeys(names)), available
 
 
-def _input_echo(read, dims_of_output):
+def _input_echo(read, output_names):
     """The inputs beside the outputs, in the model's units: the given ones
     on their own dimensions, the others at their default. An input that is
     also an output (the ripple) is ``given_<name>``."""
@@ -431,7 +431,7 @@ def _input_echo(read, dims_of_output):
             attrs = {"long_name": _element("IN1", name).description,
                      "flag_values": _np.arange(1, len(_v.FORMULAS) + 1, dtype=_np.float64),
                      "flag_meanings": " ".join(_v.FORMULAS)}
-        key = f"given_{name}" if name in dims_of_output else name
+        key = f"given_{name}" if name in output_names else name
         out[key] = _xr.Variable(da.dims, da.data, attrs=attrs)
     return out
 

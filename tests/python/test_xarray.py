@@ -225,6 +225,8 @@ def test_netcdf_round_trip(tmp_path):
     ds = grid_with_time()
     out = vx.cases(ds, inputs=True)
     check_attributes(out)
+    density = out.water_density.attrs
+    assert (density["units"], density["standard_name"]) == ("kg m-3", "sea_water_density")
     assert out.attrs["history"].endswith("\n2024-03-02 made by hand")
     codes = out.bedform_code.values
     assert out.bedform_code.dtype == np.int32 and out.bedform_code.attrs["_FillValue"] == -1
