@@ -573,8 +573,10 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     bed : array_like, optional
         The first bed, up to 20 x 3 (layer top depth, critical erosion
         stress, dry density) for every site, if ``ds`` does not hold it.
-    in2 : array_like, optional
-        The 30 elements of IN2 (the overrides of the mud parameters).
+    in2 : array_like or xarray.DataArray, optional
+        The 30 elements of IN2 (the overrides of the mud parameters) for
+        every site, or a DataArray over a dimension ``IN2`` (30) and site
+        dimensions: one IN2 per site.
     time : str, optional
         The name of the time dimension (steps in its order).
     ignore : str or sequence of str, optional
@@ -688,6 +690,12 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     conc0 = per_site(state["suspended_mud_concentration"], "settling_class")
     columns = [per_site(state[k], "bed_layer") for k in _BED_COLUMNS]
     bed0 = _np.stack(columns, axis=1).transpose(2, 1, 0).copy(order="F")  # layers x 3 x sites
+    if isinstance(in2, _xr.DataArray):
+        if "IN2" not in in2.dims or any(d not in sites for d in in2.dims if d != "IN2"):
+            raise _v.VelmoranError("velmoran:state", "in2 as a DataArray is over the dimension 'IN2' (30) and "
+                                   f"site dimensions ({', '.join(sites) or 'none'}), not {in2.dims}")
+        rows = per_site(in2.astype(_np.float64), "IN2")
+        in2 = rows[0] if (rows == rows[0]).all() else rows  # one IN2 for all, or a row per site
     made = _v.mud_steps(forcing, conc0, bed0, in2, threads=threads)
 
     coords = {k: c for k, c in template.coords.items()}

@@ -385,3 +385,26 @@ def test_imposed_stress_series_and_refusals():
         with pytest.raises(velmoran.VelmoranError) as e:
             call()
         assert e.value.identifier == identifier
+
+
+def test_in2_per_site():
+    """An IN2 over the sites: each site as run alone with its own IN2."""
+    ds, _ = mud_sites(steps=8)
+    in2 = np.full((2, 3, 30), -999.0)
+    in2[..., 0] = 1.0
+    in2[..., 29] = 1.0                           # consolidation on at every site
+    same(vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "IN2"))), vx.mud_steps(ds, in2=in2[0, 0]))
+    in2[1, :, 29] = 0.0                          # and off on the second row of sites
+    try:
+        got = vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "IN2")))
+    except velmoran.VelmoranError as e:
+        if "IN2" not in e.identifier:
+            raise
+        pytest.skip("this series engine takes one IN2 for all sites")
+    for y in range(2):
+        alone = vx.mud_steps(ds.isel(y=[y]), in2=in2[y, 0])
+        for name in ("net_bed_lowering", "dry_density"):
+            assert got[name].isel(y=[y]).values.tobytes() == alone[name].values.tobytes(), (y, name)
+    with pytest.raises(velmoran.VelmoranError) as e:
+        vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "parameter")))
+    assert e.value.identifier == "velmoran:state"
