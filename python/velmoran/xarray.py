@@ -216,6 +216,8 @@ def _in_model_units(name, da, expected):
         raise _v.VelmoranError("velmoran:units", f"{name} has units {units!r}, which is not a unit string "
                                f"(expected {expected!r})")
     scale, offset = read_units(name, units, expected)
+    if (scale, offset) != (1.0, 0.0) and da.dtype != _np.float64:
+        da = da.astype(_np.float64)  # converted in double precision, as the model computes
     if scale != 1.0:
         da = da * scale
     if offset != 0.0:
