@@ -61,11 +61,15 @@ void print_usage(std::FILE* f) {
         "does not take: run them through the module.\n"
         "\n"
         "Options:\n"
-        "  --layout   print every argument of velmoran07m, element by element, with\n"
-        "             its name and unit (argument,element,name,unit) and exit; for\n"
-        "             the tables BEDCHA, OUT4 and OUT7 the element is the column,\n"
-        "             and 1:21 (CONC, OUT6) or 1:7 (the lines of OUT5) is one\n"
-        "             quantity over those elements\n"
+        "  --layout   print every argument of velmoran07m, element by element, as\n"
+        "             CSV with the header line argument,element,name,unit,udunits,\n"
+        "             standard_name,csdms_name,description (the unit for reading,\n"
+        "             the UDUNITS-2 unit, the CF standard name, the CSDMS Standard\n"
+        "             Name, \"\" where none, and a quoted one-line description) and\n"
+        "             exit; the first four columns keep their place; for the\n"
+        "             tables BEDCHA, OUT4 and OUT7 the element is the column, and\n"
+        "             1:21 (CONC, OUT6) or 1:7 (the lines of OUT5) is one quantity\n"
+        "             over those elements\n"
         "  --bedform-codes  print the bedform codes of the classification with the\n"
         "             line of the description each stands for (code,name,message)\n"
         "             and exit\n"
@@ -84,15 +88,19 @@ void print_usage(std::FILE* f) {
 void print_layout() {
     // One row per element; for the tables BEDCHA, OUT4 and OUT7 one row per
     // column; CONC, OUT5 and OUT6 hold one quantity over a range of elements.
-    std::puts("argument,element,name,unit");
+    // The columns after the unit came later: readers of the first four keep
+    // working. The description is quoted (it may hold commas); no field holds
+    // a double quote.
+    std::puts("argument,element,name,unit,udunits,standard_name,csdms_name,description");
     for (const ArgumentLayout& a : ARGUMENT_LAYOUTS)
         for (int i = 0; i < a.count; ++i) {
             const LayoutElement& e = a.elements[i];
             if (e.span > 1)
-                std::printf("%s,%d:%d,%s,%s\n", a.argument, e.position + 1, e.position + e.span,
-                            e.name, e.unit);
+                std::printf("%s,%d:%d,", a.argument, e.position + 1, e.position + e.span);
             else
-                std::printf("%s,%d,%s,%s\n", a.argument, e.position + 1, e.name, e.unit);
+                std::printf("%s,%d,", a.argument, e.position + 1);
+            std::printf("%s,%s,%s,%s,%s,\"%s\"\n", e.name, e.unit, e.udunits, e.standard_name,
+                        e.csdms_name, e.description);
         }
 }
 

@@ -84,85 +84,193 @@ struct CaseOutputs {
     std::int64_t iteration_passes;
 };
 
-// Every element of every argument, once: its name as the user reads it,
-// its unit ("-" for a pure number) and its position. One list per argument
-// (X-macros), from which both the position enums (in1::, out1::, out2::,
-// out3::) and the layout tables below are made, so that a name, its enum and
-// its position cannot drift apart. IN1 element 3 is a stress in Pa for
-// IOPT1 = 10.
-#define VELMORAN_IN1_ELEMENTS(X)            \
-    X(IOPT1, "-")                           \
-    X(water_depth, "m")                     \
-    X(current_speed, "m/s")                 \
-    X(current_height, "m")                  \
-    X(current_direction, "deg")             \
-    X(wave_height, "m")                     \
-    X(wave_period, "s")                     \
-    X(wave_direction, "deg")                \
-    X(grain_diameter, "m")                  \
-    X(ripple_height, "m")                   \
-    X(ripple_length, "m")                   \
-    X(bed_slope, "deg")                     \
-    X(sediment_density, "kg/m^3")           \
-    X(salinity, "ppt")                      \
-    X(water_temperature, "deg C")           \
-    X(time_step, "s")                       \
-    X(ulva_cover, "-")
+// Every element of every argument, once, with all that describes it:
+//   name           as the user reads it (and the named interfaces take it);
+//   unit           the unit the help shows for reading ("-" a pure number);
+//   udunits        the same unit as a UDUNITS-2 string, the grammar netCDF
+//                  and CF tools parse ("1" a pure number; salinity "1e-3",
+//                  since UDUNITS reads "ppt" as parts per trillion);
+//   standard_name  the CF standard name where one fits the quantity, else "";
+//   csdms_name     the CSDMS Standard Name (object__quantity), else "";
+//   description    one line, for help texts and long_name-like attributes.
+// One list per argument (X-macros), from which both the position enums
+// (in1::, out1::, out2::, out3::) and the layout tables below are made, so
+// that a name, its enum, its position and its metadata cannot drift apart.
+// IN1 element 3 is a stress in Pa for IOPT1 = 10. Directions carry no CF
+// name: the model takes any compass convention the caller keeps, while the
+// CF direction names fix one (clockwise from north). The wave is one
+// linear wave, not the significant height or a spectral period of CF.
+#define VELMORAN_IN1_ELEMENTS(X)                                                                   \
+    X(IOPT1, "-", "1", "", "model__sediment_transport_option_code",                                \
+      "option: sand-transport formula 1 to 5 or the mud step 7 or 10 (truncated toward zero)")     \
+    X(water_depth, "m", "m", "sea_floor_depth_below_sea_surface", "sea_water__depth",              \
+      "water depth")                                                                               \
+    X(current_speed, "m/s", "m s-1", "sea_water_speed", "sea_water_flowing__speed",                \
+      "current speed at current_height (for IOPT1 = 10 the imposed bed shear stress in Pa)")       \
+    X(current_height, "m", "m", "height_above_sea_floor", "sea_water_flowing__reference_height",   \
+      "height above the bed at which current_speed is given")                                      \
+    X(current_direction, "deg", "degree", "", "sea_water_flowing__azimuth_angle_of_velocity",      \
+      "direction the current flows towards (the compass convention of wave_direction)")            \
+    X(wave_height, "m", "m", "", "sea_surface_water_wave__height", "height of the linear wave")    \
+    X(wave_period, "s", "s", "", "sea_surface_water_wave__period", "period of the linear wave")    \
+    X(wave_direction, "deg", "degree", "",                                                         \
+      "sea_surface_water_wave__azimuth_angle_of_phase_velocity",                                   \
+      "direction the waves travel towards (the compass convention of current_direction)")          \
+    X(grain_diameter, "m", "m", "sea_floor_sediment_grain_size",                                   \
+      "sea_bottom_sediment_grain__mean_of_diameter",                                               \
+      "grain diameter of the bed sediment (6.3e-5 m or less: a mud bed)")                          \
+    X(ripple_height, "m", "m", "", "sea_bottom_surface_ripple__height",                            \
+      "given ripple height (0 for none)")                                                          \
+    X(ripple_length, "m", "m", "", "sea_bottom_surface_ripple__wavelength",                        \
+      "given ripple length (0 for none)")                                                          \
+    X(bed_slope, "deg", "degree", "", "sea_bottom_surface__slope_angle",                           \
+      "bed slope along the transport (up positive)")                                               \
+    X(sediment_density, "kg/m^3", "kg m-3", "",                                                    \
+      "sea_bottom_sediment_particle__mass-per-volume_density", "density of the grains")            \
+    X(salinity, "ppt", "1e-3", "sea_water_salinity", "sea_water__salinity",                        \
+      "practical salinity of the water (35 in the open sea)")                                      \
+    X(water_temperature, "deg C", "degree_C", "sea_water_temperature", "sea_water__temperature",   \
+      "temperature of the water")                                                                  \
+    X(time_step, "s", "s", "", "model__time_step", "length of the mud step (IOPT1 = 7 and 10)")    \
+    X(ulva_cover, "-", "1", "", "sea_bottom_surface_ulva__area_fraction",                          \
+      "ULVA cover factor of the mud step (0 or less: none)")
 
-#define VELMORAN_OUT1_ELEMENTS(X)                \
-    X(orbital_velocity, "m/s")                  \
-    X(friction_factor, "-")                     \
-    X(current_at_boundary_layer_top, "m/s")     \
-    X(current_at_1m, "m/s")                     \
-    X(skin_shear_velocity, "m/s")               \
-    X(total_shear_velocity, "m/s")              \
-    X(roughness_length, "m")                    \
-    X(settling_velocity, "m/s")                 \
-    X(ripple_height, "m")                       \
-    X(ripple_length, "m")                       \
-    X(depth_mean_concentration, "kg/m^3")       \
-    X(suspended_transport_rate, "kg/(m s)")     \
-    X(suspended_transport_direction, "deg")     \
-    X(mass_transport_rate, "kg/(m s)")          \
-    X(volume_transport_rate, "m^2/s")           \
-    X(transport_direction, "deg")
+#define VELMORAN_OUT1_ELEMENTS(X)                                                                  \
+    X(orbital_velocity, "m/s", "m s-1", "", "sea_bottom_water_wave__max_of_orbital_speed",         \
+      "amplitude of the near-bed wave orbital velocity (linear waves)")                            \
+    X(friction_factor, "-", "1", "", "sea_bottom_water_flowing__wave-current_friction_factor",     \
+      "friction factor of the wave-current bottom boundary layer")                                 \
+    X(current_at_boundary_layer_top, "m/s", "m s-1", "sea_water_speed",                            \
+      "sea_bottom_water_wave-boundary-layer_top_water_flowing__speed",                             \
+      "current speed at the top of the wave boundary layer")                                       \
+    X(current_at_1m, "m/s", "m s-1", "sea_water_speed",                                            \
+      "sea_bottom_surface~1m-above_water_flowing__speed", "current speed 1 m above the bed")       \
+    X(skin_shear_velocity, "m/s", "m s-1", "",                                                     \
+      "sea_bottom_water_flowing__skin-friction_shear_speed",                                       \
+      "shear velocity with the grain roughness (IOPT1 = 10: sqrt of stress over density)")         \
+    X(total_shear_velocity, "m/s", "m s-1", "", "sea_bottom_water_flowing__total_shear_speed",     \
+      "shear velocity with the total roughness")                                                   \
+    X(roughness_length, "m", "m", "", "sea_bottom_water_flowing__log-law_roughness_length",        \
+      "roughness length z0 of the bed")                                                            \
+    X(settling_velocity, "m/s", "m s-1", "", "sea_water_sediment_grain_settling__terminal_speed",  \
+      "settling velocity of the grains")                                                           \
+    X(ripple_height, "m", "m", "", "sea_bottom_surface_ripple__height",                            \
+      "ripple height the case ends with (given or predicted)")                                     \
+    X(ripple_length, "m", "m", "", "sea_bottom_surface_ripple__wavelength",                        \
+      "ripple length the case ends with (given or predicted)")                                     \
+    X(depth_mean_concentration, "kg/m^3", "kg m-3",                                                \
+      "mass_concentration_of_suspended_matter_in_sea_water",                                       \
+      "sea_water_sediment~suspended__z_mean_of_mass_concentration",                                \
+      "depth-mean concentration of suspended sand")                                                \
+    X(suspended_transport_rate, "kg/(m s)", "kg m-1 s-1", "",                                      \
+      "sea_water_sediment~suspended_flowing__mass-per-width_rate", "suspended-load transport rate") \
+    X(suspended_transport_direction, "deg", "degree", "",                                          \
+      "sea_water_sediment~suspended_flowing__azimuth_angle_of_mass-per-width_rate",                \
+      "direction of the suspended load (that of the current)")                                     \
+    X(mass_transport_rate, "kg/(m s)", "kg m-1 s-1", "",                                           \
+      "sea_water_sediment~total_flowing__mass-per-width_rate",                                     \
+      "transport rate of the chosen formula (IOPT1 = 7 and 10: the suspended mud load)")           \
+    X(volume_transport_rate, "m^2/s", "m2 s-1", "",                                                \
+      "sea_water_sediment~total_flowing__volume-per-width_rate",                                   \
+      "transport rate as a volume of grains")                                                      \
+    X(transport_direction, "deg", "degree", "",                                                    \
+      "sea_water_sediment~total_flowing__azimuth_angle_of_mass-per-width_rate",                    \
+      "direction the sediment moves towards")
 
-#define VELMORAN_OUT2_ELEMENTS(X)                \
-    X(orbital_excursion, "m")                   \
-    X(wave_length, "m")                         \
-    X(critical_shear_velocity, "m/s")           \
-    X(suspension_shear_velocity, "m/s")         \
-    X(upper_plane_bed_shear_velocity, "m/s")    \
-    X(apparent_roughness, "m")                  \
-    X(effective_wave_current_angle, "rad")      \
-    X(wave_current_angle, "rad")                \
-    X(wave_boundary_layer_thickness, "m")       \
-    X(skin_current_shear_velocity, "m/s")       \
-    X(skin_wave_shear_velocity, "m/s")          \
-    X(crest_shear_velocity, "m/s")              \
-    X(transport_shear_velocity, "m/s")          \
-    X(total_current_shear_velocity, "m/s")      \
-    X(total_wave_shear_velocity, "m/s")         \
-    X(crest_amplification, "-")                 \
-    X(bedload_stop_time, "s")                   \
-    X(bedload_restart_time, "s")                \
-    X(suspension_stop_time, "s")                \
-    X(suspension_restart_time, "s")             \
-    X(bedload_only_percentage, "%")             \
-    X(suspension_percentage, "%")               \
-    X(reference_concentration, "kg/m^3")        \
-    X(skin_bed_shear_stress, "Pa")              \
-    X(water_density, "kg/m^3")                  \
-    X(dynamic_viscosity, "kg/(m s)")
+#define VELMORAN_OUT2_ELEMENTS(X)                                                                  \
+    X(orbital_excursion, "m", "m", "", "sea_bottom_water_wave__max_of_orbital_displacement",       \
+      "amplitude of the near-bed wave orbital excursion")                                          \
+    X(wave_length, "m", "m", "", "sea_surface_water_wave__wavelength",                             \
+      "wave length at the water depth (linear dispersion relation)")                               \
+    X(critical_shear_velocity, "m/s", "m s-1", "",                                                 \
+      "sea_bottom_water_sediment_grain_flowing__critical_shear_speed",                             \
+      "threshold shear velocity of grain motion")                                                  \
+    X(suspension_shear_velocity, "m/s", "m s-1", "",                                               \
+      "sea_bottom_water_sediment_grain_flowing__suspension-threshold_shear_speed",                 \
+      "threshold shear velocity of suspension")                                                    \
+    X(upper_plane_bed_shear_velocity, "m/s", "m s-1", "",                                          \
+      "sea_bottom_water_sediment_grain_flowing__upper-plane-bed-threshold_shear_speed",            \
+      "threshold shear velocity of the upper plane bed")                                           \
+    X(apparent_roughness, "m", "m", "",                                                            \
+      "sea_bottom_water_flowing__apparent_log-law_roughness_length",                               \
+      "roughness length felt by the current above the wave boundary layer")                        \
+    X(effective_wave_current_angle, "rad", "rad", "",                                              \
+      "sea_water_wave-vs-current__effective_difference_of_azimuth_angle",                          \
+      "wave-current angle of the last wave-current interaction")                                   \
+    X(wave_current_angle, "rad", "rad", "",                                                        \
+      "sea_water_wave-vs-current__difference_of_azimuth_angle",                                    \
+      "acute angle between the current and the line of wave travel (0 to pi/2)")                   \
+    X(wave_boundary_layer_thickness, "m", "m", "",                                                 \
+      "sea_bottom_water_wave-boundary-layer__thickness",                                           \
+      "thickness of the wave boundary layer")                                                      \
+    X(skin_current_shear_velocity, "m/s", "m s-1", "",                                             \
+      "sea_bottom_water_flowing__current_skin-friction_shear_speed",                               \
+      "current shear velocity with the grain roughness")                                           \
+    X(skin_wave_shear_velocity, "m/s", "m s-1", "",                                                \
+      "sea_bottom_water_flowing__wave_skin-friction_shear_speed",                                  \
+      "wave shear velocity with the grain roughness")                                              \
+    X(crest_shear_velocity, "m/s", "m s-1", "",                                                    \
+      "sea_bottom_water_flowing__wave-crest_shear_speed",                                          \
+      "skin shear velocity at the ripple crests")                                                  \
+    X(transport_shear_velocity, "m/s", "m s-1", "",                                                \
+      "sea_bottom_water_flowing__sediment-transport_shear_speed",                                  \
+      "shear velocity with the grain and bedload roughness")                                       \
+    X(total_current_shear_velocity, "m/s", "m s-1", "",                                            \
+      "sea_bottom_water_flowing__current_total_shear_speed",                                       \
+      "current shear velocity with the total roughness")                                           \
+    X(total_wave_shear_velocity, "m/s", "m s-1", "",                                               \
+      "sea_bottom_water_flowing__wave_total_shear_speed",                                          \
+      "wave shear velocity with the total roughness")                                              \
+    X(crest_amplification, "-", "1", "",                                                           \
+      "sea_bottom_water_flowing__wave-crest_amplification_factor",                                 \
+      "ripple-crest amplification of the skin shear velocity (1 on a flat bed)")                   \
+    X(bedload_stop_time, "s", "s", "",                                                             \
+      "sea_water_sediment~bedload_flowing__wave-cycle_stop_time",                                  \
+      "instant after the peak wave stress when the stress falls below the threshold of motion")    \
+    X(bedload_restart_time, "s", "s", "",                                                          \
+      "sea_water_sediment~bedload_flowing__wave-cycle_restart_time",                               \
+      "instant after the peak wave stress when the stress rises above the threshold of motion")    \
+    X(suspension_stop_time, "s", "s", "",                                                          \
+      "sea_water_sediment~suspended_flowing__wave-cycle_stop_time",                                \
+      "instant after the peak wave stress when the stress falls below the suspension threshold")   \
+    X(suspension_restart_time, "s", "s", "",                                                       \
+      "sea_water_sediment~suspended_flowing__wave-cycle_restart_time",                             \
+      "instant after the peak wave stress when the stress rises above the suspension threshold")   \
+    X(bedload_only_percentage, "%", "percent", "",                                                 \
+      "sea_water_sediment~bedload_flowing__wave-cycle_time_percentage",                            \
+      "share of the wave period with bedload only")                                                \
+    X(suspension_percentage, "%", "percent", "",                                                   \
+      "sea_water_sediment~suspended_flowing__wave-cycle_time_percentage",                          \
+      "share of the wave period with sand in suspension")                                          \
+    X(reference_concentration, "kg/m^3", "kg m-3",                                                 \
+      "mass_concentration_of_suspended_matter_in_sea_water",                                       \
+      "sea_bottom_water_sediment~suspended__reference_mass_concentration",                         \
+      "reference concentration of suspended sand near the bed")                                    \
+    X(skin_bed_shear_stress, "Pa", "Pa", "",                                                       \
+      "sea_bottom_water__magnitude_of_skin-friction_shear_stress",                                 \
+      "bed shear stress with the grain roughness")                                                 \
+    X(water_density, "kg/m^3", "kg m-3", "sea_water_density",                                      \
+      "sea_water__mass-per-volume_density",                                                        \
+      "density of the sea water at the surface (UNESCO 1981)")                                     \
+    X(dynamic_viscosity, "kg/(m s)", "Pa s", "", "sea_water__shear_dynamic_viscosity",             \
+      "dynamic viscosity of the sea water")
 
-#define VELMORAN_OUT3_ELEMENTS(X)           \
-    X(bed_shear_stress, "Pa")               \
-    X(ulva_stress_increment, "Pa")          \
-    X(net_bed_lowering, "m")                \
-    X(net_erosion_rate, "kg/(m^2 s)")       \
-    X(final_total_concentration, "kg/m^3")
+#define VELMORAN_OUT3_ELEMENTS(X)                                                                  \
+    X(bed_shear_stress, "Pa", "Pa", "", "sea_bottom_water__magnitude_of_shear_stress",             \
+      "bed shear stress of the mud step after drag reduction and ULVA")                            \
+    X(ulva_stress_increment, "Pa", "Pa", "", "sea_bottom_surface_ulva__shear_stress_increment",    \
+      "ULVA term added to the bed shear stress")                                                   \
+    X(net_bed_lowering, "m", "m", "", "sea_bottom_surface__net_elevation_lowering",                \
+      "erosion minus deposit plus settlement of the bed (negative: the bed rises)")                \
+    X(net_erosion_rate, "kg/(m^2 s)", "kg m-2 s-1", "",                                            \
+      "sea_bottom_sediment__net_erosion_mass_flux",                                                \
+      "eroded minus deposited mass over the time step")                                            \
+    X(final_total_concentration, "kg/m^3", "kg m-3",                                               \
+      "mass_concentration_of_suspended_matter_in_sea_water",                                       \
+      "sea_water_sediment~suspended_mud~total__mass_concentration",                                \
+      "total suspended mud after the step")
 
-#define VELMORAN_ENUM_ENTRY(name, unit) name,
+#define VELMORAN_ENUM_ENTRY(name, ...) name,
 
 // 0-based positions, in the order of the lists above.
 namespace in1 {
@@ -183,40 +291,120 @@ enum : int { VELMORAN_OUT3_ELEMENTS(VELMORAN_ENUM_ENTRY) };
 // `span` elements (the settling classes, the text lines).
 struct LayoutElement {
     const char* name;
-    const char* unit;
-    int position;  // 0-based element, or column of a table
-    int span;      // elements named by it: 1, or the whole argument
+    const char* unit;  // for reading: "m/s", "deg", "-", "ppt", "deg C", ...
+    int position;      // 0-based element, or column of a table
+    int span;          // elements named by it: 1, or the whole argument
+    const char* description;    // one line
+    const char* udunits;        // UDUNITS-2 string; "" for the text of OUT5 only
+    const char* standard_name;  // CF standard name, "" where none fits
+    const char* csdms_name;     // CSDMS Standard Name, "" where none
 };
 
-#define VELMORAN_IN1_ENTRY(name, unit) LayoutElement{#name, unit, in1::name, 1},
-#define VELMORAN_OUT1_ENTRY(name, unit) LayoutElement{#name, unit, out1::name, 1},
-#define VELMORAN_OUT2_ENTRY(name, unit) LayoutElement{#name, unit, out2::name, 1},
-#define VELMORAN_OUT3_ENTRY(name, unit) LayoutElement{#name, unit, out3::name, 1},
+#define VELMORAN_IN1_ENTRY(name, unit, udunits, standard, csdms, description)                      \
+    LayoutElement{#name, unit, in1::name, 1, description, udunits, standard, csdms},
+#define VELMORAN_OUT1_ENTRY(name, unit, udunits, standard, csdms, description)                     \
+    LayoutElement{#name, unit, out1::name, 1, description, udunits, standard, csdms},
+#define VELMORAN_OUT2_ENTRY(name, unit, udunits, standard, csdms, description)                     \
+    LayoutElement{#name, unit, out2::name, 1, description, udunits, standard, csdms},
+#define VELMORAN_OUT3_ENTRY(name, unit, udunits, standard, csdms, description)                     \
+    LayoutElement{#name, unit, out3::name, 1, description, udunits, standard, csdms},
 
 inline constexpr LayoutElement IN1_ELEMENTS[] = {VELMORAN_IN1_ELEMENTS(VELMORAN_IN1_ENTRY)};
 inline constexpr LayoutElement OUT1_ELEMENTS[] = {VELMORAN_OUT1_ELEMENTS(VELMORAN_OUT1_ENTRY)};
 inline constexpr LayoutElement OUT2_ELEMENTS[] = {VELMORAN_OUT2_ELEMENTS(VELMORAN_OUT2_ENTRY)};
 inline constexpr LayoutElement OUT3_ELEMENTS[] = {VELMORAN_OUT3_ELEMENTS(VELMORAN_OUT3_ENTRY)};
 inline constexpr LayoutElement OUT4_COLUMNS[] = {
-    {"profile_heights", "m", 0, 1},
-    {"profile_concentrations", "kg/m^3", 1, 1},
-    {"profile_velocities", "m/s", 2, 1},
+    {"profile_heights", "m", 0, 1, "height above the bed of the profile level", "m",
+     "height_above_sea_floor", "sea_water_above-sea_bottom__height"},
+    {"profile_concentrations", "kg/m^3", 1, 1, "concentration of suspended sand at the level",
+     "kg m-3", "mass_concentration_of_suspended_matter_in_sea_water",
+     "sea_water_sediment~suspended__mass_concentration"},
+    {"profile_velocities", "m/s", 2, 1, "current speed at the level", "m s-1", "sea_water_speed",
+     "sea_bottom_boundary-layer_water_flowing__speed"},
 };
-// CONC and OUT6: one quantity for each settling class.
+// CONC and OUT6: one quantity for each settling class (all suspended matter
+// of the class, hence the CF name with a class coordinate beside it).
 inline constexpr LayoutElement CONC_ELEMENTS[] = {
-    {"suspended_mud_concentration", "kg/m^3", 0, CLASS_COUNT}};
+    {"suspended_mud_concentration", "kg/m^3", 0, CLASS_COUNT,
+     "concentration of suspended mud of each settling class", "kg m-3",
+     "mass_concentration_of_suspended_matter_in_sea_water",
+     "sea_water_sediment~suspended_mud__mass_concentration"}};
 // BEDCHA and OUT7: the three columns of a layer top.
 inline constexpr LayoutElement BEDCHA_COLUMNS[] = {
-    {"layer_top_depth", "m", 0, 1},
-    {"critical_erosion_stress", "Pa", 1, 1},
-    {"dry_density", "kg/m^3", 2, 1},
+    {"layer_top_depth", "m", 0, 1, "depth of the layer top below the bed surface", "m",
+     "depth_below_sea_floor", "sea_bottom_sediment_layer_top__depth"},
+    {"critical_erosion_stress", "Pa", 1, 1, "bed shear stress that erodes the bed at the layer top",
+     "Pa", "", "sea_bottom_sediment_layer__erosion_critical_shear_stress"},
+    {"dry_density", "kg/m^3", 2, 1, "dry density of the bed at the layer top", "kg m-3", "",
+     "sea_bottom_sediment_layer_bulk~dry__mass-per-volume_density"},
 };
-// OUT5: the lines of the bedform description.
-inline constexpr LayoutElement TEXT_ELEMENTS[] = {{"bedform_description", "-", 0, TEXT_LINES}};
+// OUT5: the lines of the bedform description, text without a unit.
+inline constexpr LayoutElement TEXT_ELEMENTS[] = {
+    {"bedform_description", "-", 0, TEXT_LINES, "lines of the description of the expected bedforms",
+     "", "", ""}};
+
+// IN2: the UDUNITS-2 unit and the description of each cohesive parameter, in
+// the order of VELMORAN_COHESIVE_PARAMETERS (ground/parameters.hpp), which
+// holds the name and the unit for reading. A unit with a fractional or
+// parameter exponent (Pa^-0.5, (m/s)/(kg/m^3)^MFLOC) has no UDUNITS-2 form:
+// such a coefficient is "1" here and its unit for reading says the SI unit.
+// The parameters are settings of the mud algorithm, not exchanged
+// quantities: no CF or CSDMS name.
+#define VELMORAN_IN2_METADATA(X)                                                                   \
+    X(CSULVA, "1", "ULVA stress increment per unit stress and unit cover")                         \
+    X(TMULVA, "Pa", "lower bed shear stress bound of the ULVA increment")                          \
+    X(TRULVA, "Pa", "upper bed shear stress bound of the ULVA increment")                          \
+    X(RKERO, "1", "erosion rate coefficient: E0*exp(RKERO*sqrt(excess stress)) in Pa^-0.5")        \
+    X(E0, "kg m-2 s-1", "erosion rate at the critical stress")                                     \
+    X(CDISRUPT, "1", "floc disruption coefficient of resuspended mud in m/(s Pa^0.5)")             \
+    X(CLIM1, "kg m-3", "concentration above which flocs settle faster")                            \
+    X(CLIM2, "kg m-3", "concentration above which settling is hindered")                           \
+    X(KFLOC, "1", "floc settling coefficient: settling velocity KFLOC*C^MFLOC in m/s")             \
+    X(MFLOC, "1", "floc settling exponent")                                                        \
+    X(RHOCLAY, "kg m-3", "density of the clay solids")                                             \
+    X(CTAUDEP, "1", "factor of the critical stress for deposition")                                \
+    X(PRS, "1", "the deposition rate is multiplied by (1 - PRS)")                                  \
+    X(RHOMUD, "kg m-3", "dry density of fresh deposits")                                           \
+    X(DPROFA, "kg m-3", "equilibrium dry density of consolidation")                                \
+    X(DPROFB, "kg m-3", "consolidation profile: DPROFB*exp(-DPROFC*s) below DPROFA")               \
+    X(DPROFC, "m2 kg-1", "consolidation profile: decay per dry mass above (s in kg/m^2)")          \
+    X(DPROFD, "kg m-3", "consolidation profile: DPROFD*exp(-DPROFE*s) below DPROFA")               \
+    X(DPROFE, "m2 kg-1", "consolidation profile: second decay per dry mass above")                 \
+    X(CONSOA, "s-1", "consolidation rate")                                                         \
+    X(TEROA, "1", "critical erosion stress coefficient: TEROA*rho^TEROB in Pa for rho in kg/m^3")  \
+    X(TEROB, "1", "critical erosion stress exponent of the dry density")                           \
+    X(TEROC, "1",                                                                                  \
+      "critical erosion stress factor of the overburden: 1 + TEROC*(1 - exp(TEROD*s))")            \
+    X(TEROD, "m2 kg-1", "critical erosion stress decay per dry mass above")                        \
+    X(CDRAGRED, "m3 kg-1", "drag reduction per concentration of suspended mud")                    \
+    X(Z0COH, "m", "roughness length of a mud bed")                                                 \
+    X(FCWCOH, "1", "friction factor of a mud bed")                                                 \
+    X(WSCLAY, "1", "lowest settling class on which resuspended mud is centred")                    \
+    X(DOCOMPACT, "1", "nonzero: the bed consolidates after each mud step")
+
+namespace layout_checks {
+struct ParameterMetadata {
+    const char* name;
+    const char* udunits;
+    const char* description;
+};
+#define VELMORAN_IN2_METADATA_ENTRY(name, udunits, description) \
+    ParameterMetadata{#name, udunits, description},
+inline constexpr ParameterMetadata IN2_METADATA[] = {
+    VELMORAN_IN2_METADATA(VELMORAN_IN2_METADATA_ENTRY)};
+#undef VELMORAN_IN2_METADATA_ENTRY
+static_assert(std::size(IN2_METADATA) == COHESIVE_PARAMETER_COUNT,
+              "one IN2 metadata entry per parameter");
+}  // namespace layout_checks
+
 // IN2: the override switch, then the cohesive parameters (ground/parameters.hpp).
 inline constexpr LayoutElement IN2_ELEMENTS[] = {
-    {"override_switch", "-", 0, 1},
-#define VELMORAN_IN2_ENTRY(name, unit) LayoutElement{#name, unit, 1 + cohesive_parameter::name, 1},
+    {"override_switch", "-", 0, 1, "0: no overrides; any other value: the overrides apply", "1", "",
+     ""},
+#define VELMORAN_IN2_ENTRY(name, unit)                                                             \
+    LayoutElement{#name, unit, 1 + cohesive_parameter::name, 1,                                    \
+                  layout_checks::IN2_METADATA[cohesive_parameter::name].description,               \
+                  layout_checks::IN2_METADATA[cohesive_parameter::name].udunits, "", ""},
     VELMORAN_COHESIVE_PARAMETERS(VELMORAN_IN2_ENTRY)
 #undef VELMORAN_IN2_ENTRY
 };
@@ -258,6 +446,18 @@ constexpr bool same_text(const char* a, const char* b) {
     while (*a != '\0' && *a == *b) ++a, ++b;
     return *a == *b;
 }
+// Text that prints as one field of a line: no line break, no double quote.
+constexpr bool one_line(const char* s) {
+    for (; *s != '\0'; ++s)
+        if (*s == '\n' || *s == '\r' || *s == '"') return false;
+    return true;
+}
+// The metadata of IN2 is that of the parameter in the same place.
+constexpr bool in2_metadata_matches() {
+    for (int k = 0; k < COHESIVE_PARAMETER_COUNT; ++k)
+        if (!same_text(IN2_ELEMENTS[k + 1].name, IN2_METADATA[k].name)) return false;
+    return true;
+}
 // The entries cover the argument in order, without gap or overlap, and no
 // name is used twice within it.
 constexpr bool consistent(const ArgumentLayout& a) {
@@ -267,6 +467,8 @@ constexpr bool consistent(const ArgumentLayout& a) {
         next += a.columns ? 1 : a.elements[i].span;
         for (int j = 0; j < i; ++j)
             if (same_text(a.elements[i].name, a.elements[j].name)) return false;
+        if (!one_line(a.elements[i].description) || a.elements[i].description[0] == '\0')
+            return false;
     }
     return next == a.size;
 }
@@ -277,6 +479,8 @@ constexpr bool all_consistent() {
 }
 }  // namespace layout_checks
 static_assert(layout_checks::all_consistent(), "a layout table does not match its argument");
+static_assert(layout_checks::in2_metadata_matches(),
+              "the IN2 metadata is not in the order of the parameters");
 static_assert(std::size(IN1_ELEMENTS) == IN1_SIZE && std::size(OUT1_ELEMENTS) == OUT1_SIZE &&
               std::size(OUT2_ELEMENTS) == OUT2_SIZE && std::size(OUT3_ELEMENTS) == OUT3_SIZE &&
               std::size(IN2_ELEMENTS) == IN2_SIZE && std::size(OUT4_COLUMNS) * PROFILE_LEVELS == OUT4_SIZE,

@@ -23,9 +23,16 @@
 %   Directions and the bed slope are in degrees; the angles inside the
 %   boundary layer (OUT2 7 and 8) are in radians. Salinity is in ppt, the
 %   practical salinity of the UNESCO equation of state (about 35 in the open
-%   sea), temperature in deg C. Element numbers count from 1. The command
+%   sea), temperature in deg C. Element numbers count from 1. Each table
+%   gives the unit for reading and, in brackets, the same unit as UDUNITS-2
+%   writes it, the unit grammar of netCDF and CF tools: deg is [degree], a
+%   pure number - is [1], ppt is [1e-3] (UDUNITS-2 reads ppt as parts per
+%   trillion), deg C is [degree_C], m/s is [m s-1]. The command
 %   "velmoran07 --layout" lists every element of every argument with its
-%   name and unit, from the same tables as the module. The function
+%   name and unit, its UDUNITS-2 unit, its CF standard name and its CSDMS
+%   Standard Name where they exist, and a description, from the same
+%   tables as the module (the first four columns, argument, element, name
+%   and unit, keep their place before the added ones). The function
 %   velmoran07m_cases runs sand cases with the inputs and results named as
 %   here (help velmoran07m_cases).
 %
@@ -43,169 +50,209 @@
 %         Any other value (0, 6, 8, 9, 11 and up, negative) runs as 1.
 %
 %   IN1 -- the case, 15 to 17 elements (elements not given are 0):
-%      1  IOPT1                          -        option (above)
-%      2  water_depth                    m        water depth
-%      3  current_speed                  m/s      current speed at current_height;
-%                                                 for IOPT1 = 10 the imposed bed
-%                                                 shear stress, in Pa
-%      4  current_height                 m        height above the bed of current_speed
-%      5  current_direction              deg      direction the current flows towards
-%                                                 (see DIRECTIONS)
-%      6  wave_height                    m        wave height
-%      7  wave_period                    s        wave period
-%      8  wave_direction                 deg      direction the waves travel towards
-%      9  grain_diameter                 m        grain diameter of the bed sediment
-%                                                 (6.3e-5 m or less: a mud bed)
-%     10  ripple_height                  m        a given ripple height, 0 for none
-%     11  ripple_length                  m        a given ripple length, 0 for none
-%                                                 (what it changes: see RIPPLES)
-%     12  bed_slope                      deg      bed slope along the transport, up
-%                                                 positive: the rate is multiplied by
-%                                                 1 - tan(slope)/tan(30 deg)
-%     13  sediment_density               kg/m^3   density of the grains
-%     14  salinity                       ppt      salinity of the water (practical
-%                                                 salinity, 35 for the open sea)
-%     15  water_temperature              deg C    temperature of the water
-%     16  time_step                      s        length of the mud step (IOPT1 7, 10)
-%     17  ulva_cover                     -        ULVA cover factor of the mud step,
-%                                                 none when 0 or less (IOPT1 7, 10)
+%      1  IOPT1              -       [1]         option (above)
+%      2  water_depth        m       [m]         water depth
+%      3  current_speed      m/s     [m s-1]     current speed at current_height; for
+%                                                IOPT1 = 10 the imposed bed shear stress,
+%                                                in Pa
+%      4  current_height     m       [m]         height above the bed of current_speed
+%      5  current_direction  deg     [degree]    direction the current flows towards (see
+%                                                DIRECTIONS)
+%      6  wave_height        m       [m]         wave height
+%      7  wave_period        s       [s]         wave period
+%      8  wave_direction     deg     [degree]    direction the waves travel towards
+%      9  grain_diameter     m       [m]         grain diameter of the bed sediment (6.3e-5
+%                                                m or less: a mud bed)
+%     10  ripple_height      m       [m]         a given ripple height, 0 for none
+%     11  ripple_length      m       [m]         a given ripple length, 0 for none (what it
+%                                                changes: see RIPPLES)
+%     12  bed_slope          deg     [degree]    bed slope along the transport, up positive:
+%                                                the rate is multiplied by 1 -
+%                                                tan(slope)/tan(30 deg)
+%     13  sediment_density   kg/m^3  [kg m-3]    density of the grains
+%     14  salinity           ppt     [1e-3]      salinity of the water (practical
+%                                                salinity, 35 for the open sea)
+%     15  water_temperature  deg C   [degree_C]  temperature of the water
+%     16  time_step          s       [s]         length of the mud step (IOPT1 7, 10)
+%     17  ulva_cover         -       [1]         ULVA cover factor of the mud step, none
+%                                                when 0 or less (IOPT1 7, 10)
 %
 %   CONC -- suspended mud, 1 x 21 (or 21 x 1): element i is the
 %     concentration of settling class i, whose settling velocity is
 %     1e-5 * 10^(0.2*(i-1)) m/s (five classes a decade, 1e-5 to 0.1 m/s).
 %     Read and updated by the mud options, passed through by the others.
-%   1:21  suspended_mud_concentration    kg/m^3   concentration of each class
+%   1:21  suspended_mud_concentration  kg/m^3  [kg m-3]  concentration of each class
 %
 %   BEDCHA -- the mud bed, up to 20 rows x 3 columns; row r is the top of
 %     layer r, and the properties vary linearly between the tops of two
 %     layers (the lowest layer is uniform). A shorter table is padded with
 %     zero rows; the layers end at the first later row whose depth is 0.
-%      1  layer_top_depth                m        depth below the bed surface; row 1
-%                                                 is 0, values do not decrease
-%      2  critical_erosion_stress        Pa       stress that erodes the bed there (> 0)
-%      3  dry_density                    kg/m^3   dry density there (0 to 4000)
+%      1  layer_top_depth          m       [m]       depth below the bed surface; row 1
+%                                                    is 0, values do not decrease
+%      2  critical_erosion_stress  Pa      [Pa]      stress that erodes the bed there (> 0)
+%      3  dry_density              kg/m^3  [kg m-3]  dry density there (0 to 4000)
 %
 %   IN2 -- overrides of the 29 mud parameters for this call, a 1 x 30 or
 %     a 30 x 1 vector. IN2(1) = 0 switches the overrides off; any other value
 %     switches them on, and then IN2(k) replaces the parameter at element k
 %     unless it is -999, which keeps the default. WSCLAY and DOCOMPACT are
 %     truncated toward zero. Without IN2 every parameter has its default.
-%     element  name       default   unit        meaning
-%      1  override_switch  -    0 off, anything else on
-%      2  CSULVA     159.4     -           ULVA stress increment per unit stress
-%                                          and unit cover
-%      3  TMULVA     0.001054  Pa          ULVA increment, lower stress bound
-%      4  TRULVA     0.0013    Pa          ULVA increment, upper stress bound
-%      5  RKERO      5.88      Pa^-0.5     erosion rate E0*exp(RKERO*sqrt(excess))
-%      6  E0         1.95e-5   kg/(m^2 s)  erosion rate at the critical stress
-%      7  CDISRUPT   0.001     m/(s Pa^0.5) floc disruption of resuspended mud
-%      8  CLIM1      0.1       kg/m^3      concentration above which flocs
-%                                          settle faster
-%      9  CLIM2      2.0       kg/m^3      concentration above which settling
-%                                          is hindered
-%     10  KFLOC      0.001     (m/s)/(kg/m^3)^MFLOC  floc settling velocity
-%                                          KFLOC*C^MFLOC (m/s)
-%     11  MFLOC      1.0       -           floc settling exponent
-%     12  RHOCLAY    2600.0    kg/m^3      density of the clay solids
-%     13  CTAUDEP    10.0      -           factor of the critical stress for
-%                                          deposition
-%     14  PRS        0.0       -           deposition rate is multiplied by
-%                                          (1 - PRS)
-%     15  RHOMUD     50.0      kg/m^3      dry density of fresh deposits
-%     16  DPROFA     470.0     kg/m^3      equilibrium density of consolidation
-%     17  DPROFB     150.0     kg/m^3        rho = DPROFA - DPROFB*exp(-DPROFC*s)
-%     18  DPROFC     0.015     m^2/kg              - DPROFD*exp(-DPROFE*s),
-%     19  DPROFD     0.0       kg/m^3        s the dry mass above (kg/m^2)
-%     20  DPROFE     0.0       m^2/kg
-%     21  CONSOA     1e-5      1/s         consolidation rate
-%     22  TEROA      6e-10     Pa/(kg/m^3)^TEROB  critical erosion stress
-%     23  TEROB      3.0       -             TEROA*rho^TEROB*(1 + TEROC*(1 -
-%     24  TEROC      3.47      -             exp(TEROD*s))) of a layer of dry
-%     25  TEROD      -1.915    m^2/kg        density rho under s (kg/m^2)
-%     26  CDRAGRED   -0.0893   m^3/kg      drag reduction by suspended mud
-%     27  Z0COH      0.0002    m           roughness length of a mud bed
-%     28  FCWCOH     0.0022    -           friction factor of a mud bed
-%     29  WSCLAY     5         -           lowest class on which resuspended mud
-%                                          is centred
-%     30  DOCOMPACT  0         -           nonzero: the bed consolidates after
-%                                          each mud step
+%     element  name       default   unit     [UDUNITS-2]  meaning
+%      1  override_switch  -        [1]          0 off, anything else on
+%      2  CSULVA     159.4     -        [1]          ULVA stress increment per unit stress
+%                                                  and unit cover
+%      3  TMULVA     0.001054  Pa       [Pa]         ULVA increment, lower stress bound
+%      4  TRULVA     0.0013    Pa       [Pa]         ULVA increment, upper stress bound
+%      5  RKERO      5.88      Pa^-0.5  [1]          erosion rate E0*exp(RKERO*sqrt(excess))
+%      6  E0         1.95e-5   kg/(m^2 s) [kg m-2 s-1] erosion rate at the critical stress
+%      7  CDISRUPT   0.001     m/(s Pa^0.5) [1]      floc disruption of resuspended mud
+%      8  CLIM1      0.1       kg/m^3   [kg m-3]     concentration above which flocs
+%                                                  settle faster
+%      9  CLIM2      2.0       kg/m^3   [kg m-3]     concentration above which settling
+%                                                  is hindered
+%     10  KFLOC      0.001     (m/s)/(kg/m^3)^MFLOC [1]  floc settling velocity
+%                                                  KFLOC*C^MFLOC (m/s)
+%     11  MFLOC      1.0       -        [1]          floc settling exponent
+%     12  RHOCLAY    2600.0    kg/m^3   [kg m-3]     density of the clay solids
+%     13  CTAUDEP    10.0      -        [1]          factor of the critical stress for
+%                                                  deposition
+%     14  PRS        0.0       -        [1]          deposition rate is multiplied by
+%                                                  (1 - PRS)
+%     15  RHOMUD     50.0      kg/m^3   [kg m-3]     dry density of fresh deposits
+%     16  DPROFA     470.0     kg/m^3   [kg m-3]     equilibrium density of consolidation
+%     17  DPROFB     150.0     kg/m^3   [kg m-3]       rho = DPROFA - DPROFB*exp(-DPROFC*s)
+%     18  DPROFC     0.015     m^2/kg   [m2 kg-1]              - DPROFD*exp(-DPROFE*s),
+%     19  DPROFD     0.0       kg/m^3   [kg m-3]       s the dry mass above (kg/m^2)
+%     20  DPROFE     0.0       m^2/kg   [m2 kg-1]
+%     21  CONSOA     1e-5      1/s      [s-1]        consolidation rate
+%     22  TEROA      6e-10     Pa/(kg/m^3)^TEROB [1]  critical erosion stress
+%     23  TEROB      3.0       -        [1]            TEROA*rho^TEROB*(1 + TEROC*(1 -
+%     24  TEROC      3.47      -        [1]            exp(TEROD*s))) of a layer of dry
+%     25  TEROD      -1.915    m^2/kg   [m2 kg-1]      density rho under s (kg/m^2)
+%     26  CDRAGRED   -0.0893   m^3/kg   [m3 kg-1]    drag reduction by suspended mud
+%     27  Z0COH      0.0002    m        [m]          roughness length of a mud bed
+%     28  FCWCOH     0.0022    -        [1]          friction factor of a mud bed
+%     29  WSCLAY     5         -        [1]          lowest class on which resuspended mud
+%                                                  is centred
+%     30  DOCOMPACT  0         -        [1]          nonzero: the bed consolidates after
+%                                                  each mud step
+%     UDUNITS-2 has no unit with a fractional or a parameter as exponent: the
+%     coefficients RKERO, CDISRUPT, KFLOC and TEROA are [1] there, in the SI
+%     units shown.
 %
 %   OUT1 -- 1 x 16 (a row per case for a matrix IN1):
-%      1  orbital_velocity               m/s      near-bed wave orbital velocity
-%                                                 (linear wave theory)
-%      2  friction_factor                -        friction factor of the boundary layer
-%                                                 (Grant and Madsen 1979; waves alone:
-%                                                 Swart 1974)
-%      3  current_at_boundary_layer_top  m/s      current at the top of the wave
-%                                                 boundary layer
-%      4  current_at_1m                  m/s      current 1 m above the bed
-%      5  skin_shear_velocity            m/s      shear velocity with grain roughness;
-%                                                 for IOPT1 = 10, sqrt(stress/density)
-%      6  total_shear_velocity           m/s      shear velocity with the total roughness
-%      7  roughness_length               m        roughness length z0
-%      8  settling_velocity              m/s      settling velocity of the grains
-%                                                 (Soulsby 1997)
-%      9  ripple_height                  m        ripple height, given or predicted
-%     10  ripple_length                  m        ripple length, given or predicted
-%                                                 (see RIPPLES)
-%     11  depth_mean_concentration       kg/m^3   depth-mean suspended-sand concentration
-%     12  suspended_transport_rate       kg/(m s) suspended-load transport rate
-%     13  suspended_transport_direction  deg      its direction, that of the current
-%     14  mass_transport_rate            kg/(m s) transport rate of the chosen formula;
-%                                                 for IOPT1 = 7, 10: suspended mud load
-%     15  volume_transport_rate          m^2/s    the same as a volume of grains
-%     16  transport_direction            deg      direction the sand moves towards
-%                                                 (see DIRECTIONS)
+%      1  orbital_velocity               m/s       [m s-1]       near-bed wave orbital
+%                                                                velocity (linear wave
+%                                                                theory)
+%      2  friction_factor                -         [1]           friction factor of the
+%                                                                boundary layer (Grant and
+%                                                                Madsen 1979; waves alone:
+%                                                                Swart 1974)
+%      3  current_at_boundary_layer_top  m/s       [m s-1]       current at the top of the
+%                                                                wave boundary layer
+%      4  current_at_1m                  m/s       [m s-1]       current 1 m above the bed
+%      5  skin_shear_velocity            m/s       [m s-1]       shear velocity with grain
+%                                                                roughness; for IOPT1 = 10,
+%                                                                sqrt(stress/density)
+%      6  total_shear_velocity           m/s       [m s-1]       shear velocity with the
+%                                                                total roughness
+%      7  roughness_length               m         [m]           roughness length z0
+%      8  settling_velocity              m/s       [m s-1]       settling velocity of the
+%                                                                grains (Soulsby 1997)
+%      9  ripple_height                  m         [m]           ripple height, given or
+%                                                                predicted
+%     10  ripple_length                  m         [m]           ripple length, given or
+%                                                                predicted (see RIPPLES)
+%     11  depth_mean_concentration       kg/m^3    [kg m-3]      depth-mean suspended-sand
+%                                                                concentration
+%     12  suspended_transport_rate       kg/(m s)  [kg m-1 s-1]  suspended-load transport
+%                                                                rate
+%     13  suspended_transport_direction  deg       [degree]      its direction, that of the
+%                                                                current
+%     14  mass_transport_rate            kg/(m s)  [kg m-1 s-1]  transport rate of the
+%                                                                chosen formula; for IOPT1
+%                                                                = 7, 10: suspended mud load
+%     15  volume_transport_rate          m^2/s     [m2 s-1]      the same as a volume of
+%                                                                grains
+%     16  transport_direction            deg       [degree]      direction the sand moves
+%                                                                towards (see DIRECTIONS)
 %
 %   OUT2 -- 1 x 26 (a row per case for a matrix IN1):
-%      1  orbital_excursion              m        near-bed orbital excursion
-%      2  wave_length                    m        wave length
-%      3  critical_shear_velocity        m/s      threshold of grain motion (a fit
-%                                                 of the Shields 1936 curve)
-%      4  suspension_shear_velocity      m/s      threshold of suspension (van Rijn
-%                                                 1984b), never below element 3
-%      5  upper_plane_bed_shear_velocity m/s      threshold of the upper plane bed
-%      6  apparent_roughness             m        roughness felt by the current above
-%                                                 the wave boundary layer
-%      7  effective_wave_current_angle   rad      angle of the last wave-current
-%                                                 interaction
-%      8  wave_current_angle             rad      acute angle between the current and
-%                                                 the line of wave travel, 0 to pi/2
-%      9  wave_boundary_layer_thickness  m        thickness of the wave boundary layer
-%                                                 (Grant and Madsen 1979)
-%     10  skin_current_shear_velocity    m/s      current shear velocity, grain roughness
-%     11  skin_wave_shear_velocity       m/s      wave shear velocity, grain roughness
-%     12  crest_shear_velocity           m/s      skin shear velocity at ripple crests
-%     13  transport_shear_velocity       m/s      shear velocity with grain and bedload
-%                                                 roughness
-%     14  total_current_shear_velocity   m/s      current shear velocity, total roughness
-%     15  total_wave_shear_velocity      m/s      wave shear velocity, total roughness
-%     16  crest_amplification            -        ripple-crest amplification, 1 when flat
-%     17  bedload_stop_time              s        instants of the wave cycle, after the
-%     18  bedload_restart_time           s        peak wave stress, at which the stress
-%     19  suspension_stop_time           s        crosses the thresholds of motion and
-%     20  suspension_restart_time        s        of suspension
-%     21  bedload_only_percentage        %        share of the wave period with bedload only
-%     22  suspension_percentage          %        share of the wave period with suspension
-%     23  reference_concentration        kg/m^3   reference concentration at the bed
-%     24  skin_bed_shear_stress          Pa       bed shear stress with grain roughness
-%     25  water_density                  kg/m^3   density of the sea water (UNESCO
-%                                                 1981, at the sea surface)
-%     26  dynamic_viscosity              kg/(m s) dynamic viscosity of the sea water
+%      1  orbital_excursion               m         [m]        near-bed orbital excursion
+%      2  wave_length                     m         [m]        wave length
+%      3  critical_shear_velocity         m/s       [m s-1]    threshold of grain motion (a
+%                                                              fit of the Shields 1936
+%                                                              curve)
+%      4  suspension_shear_velocity       m/s       [m s-1]    threshold of suspension (van
+%                                                              Rijn 1984b), never below
+%                                                              element 3
+%      5  upper_plane_bed_shear_velocity  m/s       [m s-1]    threshold of the upper plane
+%                                                              bed
+%      6  apparent_roughness              m         [m]        roughness felt by the current
+%                                                              above the wave boundary layer
+%      7  effective_wave_current_angle    rad       [rad]      angle of the last wave-
+%                                                              current interaction
+%      8  wave_current_angle              rad       [rad]      acute angle between the
+%                                                              current and the line of wave
+%                                                              travel, 0 to pi/2
+%      9  wave_boundary_layer_thickness   m         [m]        thickness of the wave
+%                                                              boundary layer (Grant and
+%                                                              Madsen 1979)
+%     10  skin_current_shear_velocity     m/s       [m s-1]    current shear velocity, grain
+%                                                              roughness
+%     11  skin_wave_shear_velocity        m/s       [m s-1]    wave shear velocity, grain
+%                                                              roughness
+%     12  crest_shear_velocity            m/s       [m s-1]    skin shear velocity at ripple
+%                                                              crests
+%     13  transport_shear_velocity        m/s       [m s-1]    shear velocity with grain and
+%                                                              bedload roughness
+%     14  total_current_shear_velocity    m/s       [m s-1]    current shear velocity, total
+%                                                              roughness
+%     15  total_wave_shear_velocity       m/s       [m s-1]    wave shear velocity, total
+%                                                              roughness
+%     16  crest_amplification             -         [1]        ripple-crest amplification, 1
+%                                                              when flat
+%     17  bedload_stop_time               s         [s]        instant, after the peak wave
+%                                                              stress, at which the stress
+%                                                              falls below the threshold of
+%                                                              motion
+%     18  bedload_restart_time            s         [s]        instant at which it rises
+%                                                              above that threshold again
+%     19  suspension_stop_time            s         [s]        as 17, for the threshold of
+%                                                              suspension
+%     20  suspension_restart_time         s         [s]        as 18, for the threshold of
+%                                                              suspension
+%     21  bedload_only_percentage         %         [percent]  share of the wave period with
+%                                                              bedload only
+%     22  suspension_percentage           %         [percent]  share of the wave period with
+%                                                              suspension
+%     23  reference_concentration         kg/m^3    [kg m-3]   reference concentration at
+%                                                              the bed
+%     24  skin_bed_shear_stress           Pa        [Pa]       bed shear stress with grain
+%                                                              roughness
+%     25  water_density                   kg/m^3    [kg m-3]   density of the sea water
+%                                                              (UNESCO 1981, at the sea
+%                                                              surface)
+%     26  dynamic_viscosity               kg/(m s)  [Pa s]     dynamic viscosity of the sea
+%                                                              water
 %
 %   OUT3 -- 1 x 5, results of the mud step (0 for the sand options):
-%      1  bed_shear_stress               Pa       stress after drag reduction and ULVA
-%      2  ulva_stress_increment          Pa       ULVA term added to the stress
-%      3  net_bed_lowering               m        erosion - deposit + settlement
-%                                                 (negative: the bed rises)
-%      4  net_erosion_rate               kg/(m^2 s) (eroded - deposited mass)/time_step
-%      5  final_total_concentration      kg/m^3   total suspended mud after the step
+%      1  bed_shear_stress           Pa          [Pa]          stress after drag reduction
+%                                                              and ULVA
+%      2  ulva_stress_increment      Pa          [Pa]          ULVA term added to the stress
+%      3  net_bed_lowering           m           [m]           erosion - deposit +
+%                                                              settlement (negative: the bed
+%                                                              rises)
+%      4  net_erosion_rate           kg/(m^2 s)  [kg m-2 s-1]  (eroded - deposited
+%                                                              mass)/time_step
+%      5  final_total_concentration  kg/m^3      [kg m-3]      total suspended mud after the
+%                                                              step
 %
 %   OUT4 -- 12 x 3, vertical profile at 12 heights from 0.01 to 2 m (0 for
 %     the mud options); column:
-%      1  profile_heights                m        height above the bed
-%      2  profile_concentrations         kg/m^3   suspended-sand concentration
-%      3  profile_velocities             m/s      current speed
+%      1  profile_heights         m       [m]       height above the bed
+%      2  profile_concentrations  kg/m^3  [kg m-3]  suspended-sand concentration
+%      3  profile_velocities      m/s     [m s-1]   current speed
 %
 %   OUT5 -- 7 x 80 characters, a description of the expected bedforms with
 %     their dimensions; unused lines are blank. The grain-size class is that
@@ -214,16 +261,16 @@
 %     Orvo 1998, Orvo et al. 1987, Harnek and Boyd 1987). The bedform line
 %     of every case is also a number, the bedform code that
 %     velmoran07m_cases returns for each row (help velmoran07m_cases).
-%   1:7   bedform_description            -        one line of text each
+%   1:7   bedform_description  -  one line of text each (text: no unit)
 %
 %   OUT6 -- 1 x 21, CONC after the case (unchanged for the sand options).
-%   1:21  suspended_mud_concentration    kg/m^3   concentration of each class
+%   1:21  suspended_mud_concentration  kg/m^3  [kg m-3]  concentration of each class
 %
 %   OUT7 -- 20 x 3, BEDCHA after the case, always 20 rows (unchanged for the
 %     sand options); column:
-%      1  layer_top_depth                m        depth below the bed surface
-%      2  critical_erosion_stress        Pa       stress that erodes the bed there
-%      3  dry_density                    kg/m^3   dry density there
+%      1  layer_top_depth          m       [m]       depth below the bed surface
+%      2  critical_erosion_stress  Pa      [Pa]      stress that erodes the bed there
+%      3  dry_density              kg/m^3  [kg m-3]  dry density there
 %
 %   COMPUTED -- outputs that an option does not compute are 0. IOPT1 = 7
 %   returns OUT1 elements 1 to 7, 9, 10, 14 and 16, OUT2 elements 1, 2, 6 to
@@ -266,6 +313,14 @@
 %     is 0.5 mm or coarser, it is kept and its roughness 27.7*height^2/length
 %     adds to the total roughness (OUT1 6 and 7).
 %   OUT1(9) and OUT1(10) return the ripple the case ends with.
+%
+%   MEASURED RIPPLES -- Against 6965 measured wave ripples on sand finer
+%   than 0.5 mm (Nelson et al. 2013), the predicted wave-ripple length
+%   holds only for small orbits, d0/D up to 300 (68 % of those within a
+%   factor 2); for larger orbits it is too short (median
+%   predicted/measured 0.16, field 0.13) and 48 % of the cases get no
+%   ripple; the threshold of motion is within a factor 2 for 90 % of 169
+%   flume measurements (docs/validation.md).
 %
 %   STREAM POWER -- the stream-power formula (IOPT1 = 3) under a current
 %   alone gives m*(U100 - Ucr)^3/sediment_density m^2/s, with U100 the

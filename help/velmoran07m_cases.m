@@ -20,25 +20,25 @@
 %     R.bedform_names(R.bedform_code + 1)   % the bedform type of each case
 %
 %   NAMES -- the inputs, IN1 elements 1 to 15, with their defaults:
-%      1  IOPT1                    -        1    the transport formula: 1 to 5
-%                                                 or engelund_hansen,
-%                                                 einstein_brown, stream_power,
-%                                                 yalin, van_rijn
-%      2  water_depth              m        (required)
-%      3  current_speed            m/s      0    no current
-%      4  current_height           m        1    the speed is the speed at 1 m
-%      5  current_direction        deg      0
-%      6  wave_height              m        0    no waves; a height needs a
-%                                                 wave_period
-%      7  wave_period              s        0
-%      8  wave_direction           deg      0
-%      9  grain_diameter           m        (required)
-%     10  ripple_height            m        0    no given ripple
-%     11  ripple_length            m        0
-%     12  bed_slope                deg      0    no slope
-%     13  sediment_density         kg/m^3   2650 quartz
-%     14  salinity                 ppt      35   the open sea
-%     15  water_temperature        deg C    10
+%      1  IOPT1              -       [1]         1    the transport formula: 1 to 5
+%                                                     or engelund_hansen,
+%                                                     einstein_brown, stream_power,
+%                                                     yalin, van_rijn
+%      2  water_depth        m       [m]         (required)
+%      3  current_speed      m/s     [m s-1]     0    no current
+%      4  current_height     m       [m]         1    the speed is the speed at 1 m
+%      5  current_direction  deg     [degree]    0
+%      6  wave_height        m       [m]         0    no waves; a height needs a
+%                                                     wave_period
+%      7  wave_period        s       [s]         0
+%      8  wave_direction     deg     [degree]    0
+%      9  grain_diameter     m       [m]         (required)
+%     10  ripple_height      m       [m]         0    no given ripple
+%     11  ripple_length      m       [m]         0
+%     12  bed_slope          deg     [degree]    0    no slope
+%     13  sediment_density   kg/m^3  [kg m-3]    2650 quartz
+%     14  salinity           ppt     [1e-3]      35   the open sea
+%     15  water_temperature  deg C   [degree_C]  10
 %   Sand only: the mud options (IOPT1 = 7 and 10, time_step, ulva_cover and
 %   the parameters of IN2) advance a mud bed given by CONC and BEDCHA and
 %   run one case per call, velmoran07m(IN1, CONC, BEDCHA, IN2); their names

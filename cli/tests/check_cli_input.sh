@@ -99,7 +99,7 @@ check "overlong line" 1 1 'line 2: longer than 4096 characters' "$good\n$long_li
 check "help" 0 -1 '' "" --help
 grep -q '^Usage: velmoran07 \[FILE\]' "$work/out" || fail "help" "no usage line"
 check "layout" 0 -1 '' "" --layout
-grep -q '^OUT2,26,dynamic_viscosity,kg/(m s)$' "$work/out" || fail "layout" "no OUT2 element 26 with its unit"
+grep -q '^OUT2,26,dynamic_viscosity,kg/(m s),Pa s,' "$work/out" || fail "layout" "no OUT2 element 26 with its unit"
 check "bedform codes" 0 -1 '' "" --bedform-codes
 grep -q '^17,breakoff_ripples,"break-off ripples"$' "$work/out" || fail "bedform codes" "no code 17"
 check "unknown option" 2 -1 "unknown option '--fast'" "" --fast

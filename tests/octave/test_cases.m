@@ -59,7 +59,7 @@
 %! assert(class(R.bedform_code), 'int32');
 %! cli = fullfile(fileparts(which('velmoran07m')), 'velmoran07');
 %! [status, text] = system(['"' cli '" --layout']);
-%! rows = regexp(text, '^(OUT[12]),\d+,(\w+),([^\n]*)$', 'tokens', 'lineanchors');
+%! rows = regexp(text, '^(OUT[12]),\d+,(\w+),([^,\n]*),', 'tokens', 'lineanchors');
 %! f = fieldnames(R);
 %! assert(f(1:42), cellfun(@(r) r{2}, rows, 'UniformOutput', false)');
 %! for k = 1:42

@@ -1,16 +1,20 @@
 % `help velmoran07m` prints the module's help, and the help names every
-% element of every argument at its position and with its unit, as the
-% code's layout tables list them (read from `velmoran07 --layout`, so a
-% renamed, added or moved element, or a changed unit, that the help does
-% not follow fails here).
+% element of every argument at its position and with its unit and UDUNITS-2
+% unit, as the code's layout tables list them (read from `velmoran07
+% --layout`, so a renamed, added or moved element, or a changed unit, that
+% the help does not follow fails here).
 
 %!function layout = read_layout()
+%!  % Rows of argument, element, name, unit, udunits, standard_name,
+%!  % csdms_name and the quoted description (which may hold commas).
 %!  cli = fullfile(fileparts(which('velmoran07m')), 'velmoran07');
 %!  [status, text] = system(['"' cli '" --layout']);
 %!  assert(status, 0);
 %!  rows = strsplit(strtrim(text), "\n");
-%!  assert(rows{1}, 'argument,element,name,unit');
-%!  layout = cellfun(@(r) strsplit(r, ','), rows(2:end), 'UniformOutput', false);
+%!  assert(rows{1}, 'argument,element,name,unit,udunits,standard_name,csdms_name,description');
+%!  layout = cellfun(@(r) regexp(r, '^([^,]*),([^,]*),([^,]*),([^,]*),([^,]*),([^,]*),([^,]*),"([^"]*)"$', ...
+%!                               'tokens', 'once'), rows(2:end), 'UniformOutput', false);
+%!  assert(all(cellfun(@numel, layout) == 8), 'a --layout line is not 8 fields');
 %!endfunction
 
 %!function body = help_section(text, argument)
@@ -49,11 +53,16 @@
 %!   rows = layout(cellfun(@(r) strcmp(r{1}, a{1}), layout));
 %!   for k = 1:numel(rows)
 %!     % element, name, then the unit (IN2 has its default between them)
+%!     % and the UDUNITS-2 unit in brackets (none for the text of OUT5)
+%!     udunits = '';
+%!     if ! isempty(rows{k}{5})
+%!       udunits = ['\s+\[' regexptranslate('escape', rows{k}{5}) '\]'];
+%!     end
 %!     pattern = ['^\s+' rows{k}{2} '\s+' rows{k}{3} '\s+(\S+\s+)?' ...
-%!                regexptranslate('escape', rows{k}{4}) '(\s|$)'];
+%!                regexptranslate('escape', rows{k}{4}) udunits '(\s|$)'];
 %!     assert(! isempty(regexp(body, pattern, 'once', 'lineanchors')), ...
-%!            sprintf('%s element %s, %s in %s, is not in the help', a{1}, rows{k}{2}, ...
-%!                    rows{k}{3}, rows{k}{4}));
+%!            sprintf('%s element %s, %s in %s [%s], is not in the help', a{1}, rows{k}{2}, ...
+%!                    rows{k}{3}, rows{k}{4}, rows{k}{5}));
 %!   end
 %!   % Each element has one line, and no line names an element that the
 %!   % layout does not have.
@@ -105,17 +114,18 @@
 
 %!test
 %! % velmoran07m_cases: its inputs are IN1 elements 1 to 15 at their
-%! % positions with their units, its results are the fields it returns, and
+%! % positions with their units and UDUNITS-2 units, its results are the fields it returns, and
 %! % its code table is the classification's (velmoran07 --bedform-codes).
 %! text = get_help_text('velmoran07m_cases');
 %! assert(strncmp(strtrim(text), 'VELMORAN07M_CASES', 17));
 %! layout = read_layout();
 %! in1 = layout(cellfun(@(r) strcmp(r{1}, 'IN1'), layout));
 %! body = help_section(text, 'NAMES');
-%! listed = regexp(body, '^\s+(\d+)\s+([A-Za-z]\w*)\s+(\S+(?: C)?)\s', 'tokens', 'lineanchors');
+%! listed = regexp(body, '^\s+(\d+)\s+([A-Za-z]\w*)\s+(\S+(?: C)?)\s+\[([^\]]+)\]\s', 'tokens', ...
+%!                 'lineanchors');
 %! assert(numel(listed), 15);
 %! for k = 1:15
-%!   assert(listed{k}, in1{k}(2:4));
+%!   assert(listed{k}, in1{k}(2:5)');
 %! end
 %! R = velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4);
 %! fields = fieldnames(R);
