@@ -53,9 +53,11 @@ class _Element:
         self.description, self.standard_name = description, standard_name
 
 
-# Until the core's layout table gives every element's UDUNITS-2 string,
-# description and CF standard name, they are made here from its unit: the
-# UDUNITS-2 spelling of each of its units and the CF names that fit.
+# Until the Python binding passes on the layout table's UDUNITS-2 string,
+# description and CF standard name of every element, they are made here
+# from its unit: the UDUNITS-2 spelling of each of its units and the CF
+# names that fit (a test holds them to `velmoran07 --layout`, which prints
+# the table's own).
 _UDUNITS_OF_UNIT = {"-": "1", "deg": "degree", "ppt": "1e-3", "deg C": "degree_C", "m/s": "m s-1",
                     "kg/m^3": "kg m-3", "kg/(m s)": "kg m-1 s-1", "m^2/s": "m2 s-1",
                     "kg/(m^2 s)": "kg m-2 s-1", "%": "percent"}
@@ -73,6 +75,7 @@ _CF_NAMES = {
     ("OUT2", "water_density"): "sea_water_density",
     ("OUT3", "final_total_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
     ("CONC", "suspended_mud_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
+    ("BEDCHA", "layer_top_depth"): "depth_below_sea_floor",
 }
 
 
@@ -87,7 +90,8 @@ def _layout():
             if len(entry) >= 8:  # name, unit, position, span, description, udunits, standard name, CSDMS
                 elements[name] = _Element(name, unit, entry[5], entry[4], entry[6])
             else:
-                elements[name] = _Element(name, unit, _UDUNITS_OF_UNIT.get(unit, unit),
+                udunits = "Pa s" if name == "dynamic_viscosity" else _UDUNITS_OF_UNIT.get(unit, unit)
+                elements[name] = _Element(name, unit, udunits,
                                           name.replace("_", " "), _CF_NAMES.get((argument, name), ""))
         table[argument] = elements
     return table

@@ -178,6 +178,28 @@ CF_NAMES = {
 }
 
 
+def test_metadata_is_the_layout_tables(cli):
+    """Every element's UDUNITS-2 unit and CF standard name (and its
+    description, where the binding gives it) as ``velmoran07 --layout``
+    prints them from the one layout table."""
+    import csv
+    done = subprocess.run([str(cli), "--layout"], capture_output=True, text=True, timeout=60)
+    rows = list(csv.DictReader(done.stdout.splitlines()))
+    if "udunits" not in rows[0]:
+        pytest.skip("this command line prints no UDUNITS-2 units")
+    full = len(next(iter(velmoran._core.LAYOUT.values()))[0]) >= 8
+    checked = 0
+    for row in rows:
+        if row["argument"] not in ("IN1", "OUT1", "OUT2", "OUT3", "CONC", "BEDCHA"):
+            continue
+        e = vx._element(row["argument"], row["name"])
+        assert (e.udunits, e.standard_name) == (row["udunits"], row["standard_name"]), row["name"]
+        if full:
+            assert e.description == row["description"], row["name"]
+        checked += 1
+    assert checked == 17 + 16 + 26 + 5 + 1 + 3
+
+
 def udunits(unit, to=""):
     """udunits2's reading of `unit` (its definition, or its factor to `to`)."""
     done = subprocess.run([UDUNITS2, "-A", "-H", unit, "-W", to], capture_output=True, text=True, timeout=30)
