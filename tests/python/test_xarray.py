@@ -254,10 +254,12 @@ def test_netcdf_round_trip(tmp_path):
     codes = out.bedform_code.values
     assert out.bedform_code.dtype == np.int32 and out.bedform_code.attrs["_FillValue"] == -1
     assert set(np.unique(codes)) <= set(range(-1, len(velmoran.BEDFORM_NAMES)))
-    if "quality_flag" in out:  # a NaN depth: the bed is undefined, and the flag says why
-        assert codes[0, 2].min() == -1 and (out.quality_flag.values[0, 2] & 1).all()
+    if "quality_flag" in out:
         bits = velmoran.QUALITY_BITS
         assert list(out.quality_flag.attrs["flag_masks"]) == [b[0] for b in bits]
+        assert out.quality_flag.attrs["flag_meanings"].split() == [b[1] for b in bits]
+        missing = (out.quality_flag.values & 1) != 0  # a missing input: the bed is undefined
+        assert (codes[missing] == -1).all() and (codes[~missing] >= 0).all()
     out.to_netcdf(tmp_path / "transport.nc")
     with xr.open_dataset(tmp_path / "transport.nc") as back:
         assert back.time.dtype.kind == "M" and np.array_equal(back.time.values, ds.time.values)
