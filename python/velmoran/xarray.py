@@ -546,6 +546,12 @@ _MUD_OUT1 = {7: ("orbital_velocity", "friction_factor", "current_at_boundary_lay
              10: ("skin_shear_velocity", "ripple_height", "ripple_length", "mass_transport_rate")}
 
 
+# Inputs of the mud series not given: the sand cases' defaults (no current
+# at 1 m, no waves, quartz, salinity 35 at 10 degree_C) and no ULVA cover.
+# IOPT1 (7 or 10), the depth, the grain size and the time step have none.
+_MUD_DEFAULTS = {**{k: v for k, v in _v.CASE_DEFAULTS.items() if k != "IOPT1"}, "ulva_cover": 0.0}
+
+
 def _mud_options(option):
     """The mud options (7, 10) present in the IOPT1 values (truncated as the
     module truncates them); others are left to the series to refuse."""
@@ -563,9 +569,10 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     ----------
     ds : xarray.Dataset, xarray.DataArray or dict
         The forcing of every step: data variables named as the elements of
-        IN1 (``velmoran.INPUT_NAMES``; ``IOPT1`` 7 or 10 and ``time_step``
-        are required, ``ulva_cover`` is 0 when not given, the others take
-        ``velmoran.CASE_DEFAULTS``) over the dimension ``time`` and any
+        IN1 (``velmoran.INPUT_NAMES``; ``IOPT1`` 7 or 10, ``water_depth``,
+        ``grain_diameter`` and ``time_step`` are required, ``ulva_cover``
+        is 0 when not given, the others take ``velmoran.CASE_DEFAULTS``)
+        over the dimension ``time`` and any
         site dimensions, or constant; units as in :func:`cases`
         (``current_speed`` is the imposed bed shear stress in Pa where
         IOPT1 is 10). It may also hold the first state:
@@ -626,9 +633,12 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     known = set(_v.INPUT_NAMES) | {"formula"} | set(_STATE_DIMS)
     names = _check_names(ds, known, ignore, "velmoran.xarray.mud_steps")
     forcing_names = [k for k in names if k not in _STATE_DIMS]
-    if not any(k in ("IOPT1", "formula") for k in forcing_names) or "time_step" not in forcing_names:
-        raise _v.VelmoranError("velmoran:name", "velmoran.xarray.mud_steps needs IOPT1 (7 or 10) and time_step "
-                               "in the Dataset")
+    given = {"IOPT1" if k == "formula" else k for k in forcing_names}
+    missing = [k for k in _v.INPUT_NAMES if k not in given and k not in _MUD_DEFAULTS]
+    if missing:
+        raise _v.VelmoranError("velmoran:missing", "velmoran.xarray.mud_steps: " + ", ".join(missing)
+                               + (" has" if len(missing) == 1 else " have") + " no default; give "
+                               + ("it" if len(missing) == 1 else "them") + " in the Dataset")
     if time not in ds.dims:
         raise _v.VelmoranError("velmoran:time", f"the Dataset has no dimension {time!r} (the steps); name it "
                                "with time=...")
@@ -686,7 +696,7 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
             value = _xr.broadcast(da, template)[0].transpose(time, *sites).values
             forcing[:, k, :] = value.reshape(steps, n)
         else:
-            forcing[:, k, :] = _v.CASE_DEFAULTS.get(name, 0.0)
+            forcing[:, k, :] = _MUD_DEFAULTS[name]
     site_template = template.isel({time: 0}, drop=True)
 
     def per_site(da, inner):

@@ -399,7 +399,9 @@ def test_imposed_stress_series_and_refusals():
     assert vx.mud_steps(in_mpa, bed=bed).bed_shear_stress.values.tobytes() == ref.OUT3[:, 0].tobytes()
     for call, identifier in [
         (lambda: vx.mud_steps(ds), "velmoran:state"),
-        (lambda: vx.mud_steps(ds.drop_vars("time_step"), bed=bed), "velmoran:name"),
+        (lambda: vx.mud_steps(ds.drop_vars("time_step"), bed=bed), "velmoran:missing"),
+        (lambda: vx.mud_steps(ds.drop_vars("water_depth"), bed=bed), "velmoran:missing"),
+        (lambda: vx.mud_steps(ds.drop_vars(["IOPT1", "grain_diameter"]), bed=bed), "velmoran:missing"),
         (lambda: vx.mud_steps(ds.rename(time="t"), bed=bed), "velmoran:time"),
         (lambda: vx.mud_steps(ds.assign(tme_step=1.0), bed=bed), "velmoran:variable"),
         (lambda: vx.mud_steps(ds, bed=bed[:, :2]), "velmoran:state"),
