@@ -295,13 +295,18 @@ def _check_names(ds, known, ignore, caller):
         raise _v.VelmoranError("velmoran:variable", f"{caller}: the model does not use the data variable"
                                f"{'s' if len(unused) > 1 else ''} {', '.join(listed)}; name the variables "
                                "to leave out in ignore=[...]")
-    if "IOPT1" in ds.data_vars and "formula" in ds.data_vars and not {"IOPT1", "formula"} & ignore:
+    # A coordinate named as an input is that input (a sweep of current
+    # speeds as a dimension), not a value left to its default.
+    names = [k for k in list(ds.data_vars) + [c for c in ds.coords if c not in ds.data_vars]
+             if k in known and k not in ignore]
+    if "IOPT1" in names and "formula" in names:
         raise _v.VelmoranError("velmoran:variable", f"{caller}: IOPT1 and formula are the same input; give one")
-    return [k for k in ds.data_vars if k in known and k not in ignore]
+    return names
 
 
 def forcing_variables(ds, ignore=None):
-    """The names of the data variables of ``ds`` that :func:`cases` reads.
+    """The names of the variables of ``ds`` that :func:`cases` reads: its
+    data variables and coordinates named as inputs.
 
     Parameters
     ----------
@@ -314,7 +319,8 @@ def forcing_variables(ds, ignore=None):
     list of str
     """
     ignore = _ignore_list(ignore)
-    return [k for k in ds.data_vars if (k in _v.CASE_INPUTS or k == "formula") and k not in ignore]
+    known = set(_v.CASE_INPUTS) | {"formula"}
+    return [k for k in list(ds.data_vars) + list(ds.coords) if k in known and k not in ignore]
 
 
 def _read_inputs(ds, names, expected_unit):
@@ -532,7 +538,8 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None):
         out[name] = _xr.Variable(dims, a, attrs=attrs)
     if inputs:
         for k, v in _input_echo(read, set(made)).items():
-            out[k] = v
+            if k not in out.coords:  # a coordinate of the outputs is there already
+                out[k] = v
     return out
 
 

@@ -120,6 +120,12 @@ def test_unused_variables_are_refused_with_the_nearest_name():
     assert "'bathymetry'" in text and "ignore=" in text
     # Left out on request: the same as without them.
     same(vx.cases(ds, ignore=["current_sped", "wave_hieght", "bathymetry"]), vx.cases(small()))
+    # A coordinate named as an input is read as that input.
+    sweep = small().drop_vars("current_speed").assign_coords(current_speed=("u", [20.0, 60.0], {"units": "cm/s"}))
+    got = vx.cases(sweep, inputs=True)
+    assert got.mass_transport_rate.dims == ("x", "u")
+    for u, speed in enumerate(np.array([20.0, 60.0]) * 0.01):
+        same(got.isel(u=u)[list(vx.cases(small()).data_vars)], vx.cases(small(current_speed=speed)))
     # Variables that describe others by CF's attributes are no inputs.
     cf = small(time_bnds=(("x", "nv"), np.zeros((3, 2))), crs=0).assign_coords(time=0.0)
     cf.x.attrs["bounds"], cf.water_depth.attrs["grid_mapping"] = "time_bnds", "crs"
