@@ -696,7 +696,7 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     n = int(_np.prod([site_sizes[d] for d in sites], dtype=_np.int64))
     template = _xr.DataArray(_np.empty((steps,) + tuple(site_sizes[d] for d in sites)), dims=(time, *sites))
 
-    forcing = _np.zeros((steps, 17, n), order="F")
+    forcing = _np.empty((steps, 17, n), order="F")  # every element is filled below
     for k, name in enumerate(_v.INPUT_NAMES):
         if name in read:
             da = _option_numbers(read[name]) if name == "IOPT1" else read[name]
