@@ -92,6 +92,12 @@ def _dask():
     return True
 
 
+def test_every_unit_of_the_layout_table_reads_as_its_udunits_string():
+    for argument in ("IN1", "OUT1", "OUT2", "OUT3", "CONC", "BEDCHA"):
+        for name, unit in velmoran.LAYOUT[argument]:
+            assert vx.read_units(name, unit, vx._element(argument, name).udunits) == (1.0, 0.0), (name, unit)
+
+
 @pytest.mark.parametrize("name, units, expected", [
     ("water_depth", "m s-1", "m"),
     ("grain_diameter", "kg", "m"),
