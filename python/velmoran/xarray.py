@@ -721,7 +721,8 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
         in2 = rows[0] if (rows == rows[0]).all() else rows  # one IN2 for all, or a row per site
     made = _v.mud_steps(forcing, conc0, bed0, in2, threads=threads)
 
-    coords = {k: c for k, c in template.coords.items()}
+    # The coordinates of the time and the sites (and those over them only).
+    coords = {k: c for k, c in ds.coords.items() if set(c.dims) <= {time, *sites}}
     out = _xr.Dataset(coords=coords, attrs=_global_attrs(ds, "mud_steps"))
     shape = (steps,) + tuple(site_sizes[d] for d in sites)
     for k, (name, _) in enumerate(_v.LAYOUT["OUT3"]):

@@ -378,6 +378,8 @@ def test_mud_series_over_sites_is_the_matrix_series():
     for c, name in enumerate(vx._BED_COLUMNS):
         assert out[name].values.reshape(n, 20).tobytes() == ref.BEDCHA[:, c].T.copy().tobytes(), name
     assert out.bed_shear_stress.attrs["units"] == "Pa" and out.attrs["Conventions"] == vx.CONVENTIONS
+    for c in ("time", "y", "x"):
+        assert np.array_equal(out[c], ds[c]), c
 
 
 def test_mud_series_goes_on_from_its_final_state():
