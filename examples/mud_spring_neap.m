@@ -106,36 +106,37 @@ grey = [0.45 0.45 0.45];
 red = [0.85 0.33 0.10];
 blue = [0 0.45 0.74];
 
-h = velmoran_example_figure(1200, 950);
+h = velmoran_example_figure(1200, 1000);
 panels = zeros(3, 2);
+drawn = cell(3, 2);
 series = {stress, surface_critical, suspended, 1000 * bed_level};
 labels = {'stress (Pa)', 'suspended mud (kg/m^3)', 'bed level (mm)'};
 for row = 1:3
   panels(row, 1) = subplot(3, 2, 2 * row - 1);
   if row == 1
-    plot(t_tide, envelope(stress, @max), '-', 'color', grey, 'linewidth', 2.5);
+    % A log axis: the weakest surface, fresh deposit, resists only about
+    % 1e-4 to 1e-3 Pa, which a linear axis would lay on its zero line.
+    row_lines = semilogy(t_tide, envelope(stress, @max), '-', 'color', grey, 'linewidth', 2.5);
     hold on;
-    plot(t_tide, envelope(surface_critical, @max), '-', 'color', red, 'linewidth', 2);
-    plot(t_tide, envelope(surface_critical, @min), '--', 'color', red, 'linewidth', 2);
-    legend({'imposed stress, peak of each tide', 'critical stress at the surface, highest', ...
-            'critical stress at the surface, lowest'}, 'location', 'northwest');
-    ylim([0, 0.9]);
+    row_lines(2) = semilogy(t_tide, envelope(surface_critical, @max), '-', 'color', red, 'linewidth', 2);
+    row_lines(3) = semilogy(t_tide, envelope(surface_critical, @min), '--', 'color', red, 'linewidth', 2);
+    ylim([3e-5, 1]);
   else
     x = series{row + 1};
     colour = blue;
     if row == 3
       colour = [0 0 0];
     end
-    plot(t_tide, envelope(x, @max), '-', 'color', colour, 'linewidth', 2);
+    row_lines = plot(t_tide, envelope(x, @max), '-', 'color', colour, 'linewidth', 2);
     hold on;
-    plot(t_tide, envelope(x, @min), '--', 'color', colour, 'linewidth', 2);
+    row_lines(2) = plot(t_tide, envelope(x, @min), '--', 'color', colour, 'linewidth', 2);
     if row == 2
-      legend({'highest of each tide', 'lowest of each tide'}, 'location', 'southeast');
+      ylim([0, 0.7]);
     else
-      ylim([-35, 5]);
-      legend({'highest of each tide', 'lowest of each tide'}, 'location', 'northeast');
+      ylim([-33, 2]);
     end
   end
+  drawn{row, 1} = row_lines;
   yl = ylim();
   plot(t(strongest) / 86400 + [-1 -1 1 1 -1] * 2 * tide / 86400, yl([1 2 2 1 1]), ':', ...
        'color', grey, 'linewidth', 1.5);
@@ -150,12 +151,12 @@ for row = 1:3
 
   panels(row, 2) = subplot(3, 2, 2 * row);
   if row == 1
-    plot(t_days(zoom), stress(zoom), '-', 'color', grey, 'linewidth', 2.5);
+    row_lines = plot(t_days(zoom), stress(zoom), '-', 'color', grey, 'linewidth', 2.5);
     hold on;
-    plot(t_days(zoom), surface_critical(zoom), '-', 'color', red, 'linewidth', 2);
+    row_lines(2) = plot(t_days(zoom), surface_critical(zoom), '-', 'color', red, 'linewidth', 2);
     hold off;
-    legend({'imposed bed shear stress', 'critical stress at the surface'}, 'location', 'northeast');
-    ylim([0, 0.9]);
+    ylim([0, 0.6]);
+    drawn{row, 2} = row_lines;
   else
     colour = blue;
     if row == 3
@@ -164,19 +165,22 @@ for row = 1:3
     plot(t_days(zoom), series{row + 1}(zoom), '-', 'color', colour, 'linewidth', 2);
   end
   xlim(t(strongest) / 86400 + [-1 1] * 2 * tide / 86400);
+  ylabel(labels{row});
   if row == 3
-    xlabel('time (days): four tides at the spring peak');
+    xlabel('time (days): the spring peak');
   end
   velmoran_example_axes(panels(row, 2), char('b' + 2 * (row - 1)));
 end
+bottoms = [0.66, 0.365, 0.065];
 for row = 1:3
-  set(panels(row, 1), 'position', [0.075, 0.07 + (3 - row) * 0.275, 0.5, 0.205]);
-  set(panels(row, 2), 'position', [0.645, 0.07 + (3 - row) * 0.275, 0.33, 0.205]);
+  set(panels(row, 1), 'position', [0.08, bottoms(row), 0.5, 0.225]);
+  set(panels(row, 2), 'position', [0.675, bottoms(row), 0.3, 0.225]);
 end
-velmoran_example_caption(h, { ...
-  'Mud bed under a spring-neap cycle of imposed bed shear stress (IOPT1 = 10), consolidation on', ...
-  sprintf(['semidiurnal tide of 12.42 h, stress peaks %.2f Pa at neaps to %.2f Pa at springs ' ...
-           '(14.77 days); %g m of water, %g ppt, %g deg C, steps of %g min'], ...
-          max(stress(t < 86400)), max(stress), in1(2), in1(14), in1(15), dt / 60), ...
-  'bed level: + above, - below the initial bed surface (erosion lowers it, deposition raises it)'});
+% The legends in rows above their panels; (d) and (f) need none.
+velmoran_example_legend(panels(1, 1), drawn{1, 1}, {'imposed stress, peak of each tide', ...
+        'surface critical stress, highest of each tide', 'surface critical stress, lowest of each tide'}, 3);
+velmoran_example_legend(panels(1, 2), drawn{1, 2}, {'imposed stress', 'surface critical stress'}, 2);
+for row = 2:3
+  velmoran_example_legend(panels(row, 1), drawn{row, 1}, {'highest of each tide', 'lowest of each tide'});
+end
 velmoran_example_print(h, 'mud_spring_neap.png');

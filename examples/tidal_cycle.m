@@ -1,5 +1,5 @@
 % TIDAL_CYCLE  Sand transport over one tidal cycle under steady waves.
-%   A rectilinear tide of 12.42 t_hours (M2) floods towards 0 degrees and ebbs
+%   A rectilinear tide of 12.42 h (M2) floods towards 0 degrees and ebbs
 %   towards 180 degrees, with 0.8 m/s at 1 m above the bed at its strongest,
 %   over medium sand in 15 m of water whose level rises and falls by 1.2 m
 %   with the current (high water at the strongest flood). Waves of 1.5 m and
@@ -70,64 +70,54 @@ fprintf(['\nNet transport is towards the ebb for %d of the 5 formulas. The waves
         sum(net_along < 0), out1(ebb_peak, 1), depth(ebb_peak), out1(flood_peak, 1), ...
         depth(flood_peak));
 
-h = velmoran_example_figure(1100, 950);
+h = velmoran_example_figure(1100, 900);
 t_hours = t / 3600;
 colours = [0 0.45 0.74; 0.85 0.33 0.10; 0.93 0.69 0.13; 0.49 0.18 0.56; 0.47 0.67 0.19];
 panels = zeros(1, 3);
-legends = zeros(1, 3);
 panels(1) = subplot(3, 1, 1);
-plot(t_hours, u, 'k-', 'linewidth', 2);
+drawn_a = plot(t_hours, u, 'k-', 'linewidth', 2);
 hold on;
-plot(t_hours, out1(:, 1), '--', 'color', [0 0.45 0.74], 'linewidth', 2);
+drawn_a(2) = plot(t_hours, out1(:, 1), '--', 'color', [0 0.45 0.74], 'linewidth', 2);
 hold off;
 xlim([0, period / 3600]);
 ylim([-1, 1]);
 ylabel('velocity (m/s)');
-legends(1) = legend({'current at 1 m (+ flood)', 'wave orbital velocity'}, 'location', 'eastoutside');
 velmoran_example_axes(panels(1), 'a');
 
 panels(2) = subplot(3, 1, 2);
+drawn_b = zeros(1, 5);
 for k = 1:5
-  semilogy(t_hours, max(rate(:, k), 1e-12), '-', 'color', colours(k, :), 'linewidth', 2);
+  drawn_b(k) = semilogy(t_hours, max(rate(:, k), 1e-12), '-', 'color', colours(k, :), 'linewidth', 2);
   hold on;
 end
 hold off;
 xlim([0, period / 3600]);
 ylim([1e-7, 10 ^ ceil(log10(max(rate(:))))]);
 ylabel('transport rate (kg/(m s))');
-legends(2) = legend(names, 'location', 'eastoutside');
 velmoran_example_axes(panels(2), 'b');
 
 panels(3) = subplot(3, 1, 3);
-plot(t_hours, skin, '-', 'color', [0.85 0.33 0.10], 'linewidth', 2);
+drawn_c = plot(t_hours, skin, '-', 'color', [0.85 0.33 0.10], 'linewidth', 2);
 hold on;
-plot(t_hours, skin_current, '-', 'color', [0.49 0.18 0.56], 'linewidth', 2);
-plot(t_hours, skin_wave, '-', 'color', [0.30 0.75 0.93], 'linewidth', 2);
-plot(t_hours, total, '-', 'color', [0 0.45 0.74], 'linewidth', 2);
-plot(t_hours, critical, 'k--', 'linewidth', 1.5);
-plot(t_hours, suspension, '--', 'color', [0.5 0.5 0.5], 'linewidth', 1.5);
+drawn_c(2) = plot(t_hours, skin_current, '-', 'color', [0.49 0.18 0.56], 'linewidth', 2);
+drawn_c(3) = plot(t_hours, skin_wave, '-', 'color', [0.30 0.75 0.93], 'linewidth', 2);
+drawn_c(4) = plot(t_hours, total, '-', 'color', [0 0.45 0.74], 'linewidth', 2);
+drawn_c(5) = plot(t_hours, critical, 'k--', 'linewidth', 1.5);
+drawn_c(6) = plot(t_hours, suspension, '--', 'color', [0.5 0.5 0.5], 'linewidth', 1.5);
 hold off;
 xlim([0, period / 3600]);
 ylim([0, 0.13]);
 xlabel('time after high water (h)');
 ylabel('shear velocity (m/s)');
-legends(3) = legend({'skin, waves and current', 'skin, current', 'skin, waves', 'total roughness', ...
-        'threshold of motion', 'threshold of suspension'}, 'location', 'eastoutside');
 velmoran_example_axes(panels(3), 'c');
 
-% The same width for the three panels, whatever their legends take, each
-% legend beside its panel, and room for the caption above.
-for k = 1:3
-  p = [0.09, 0.07 + (3 - k) * 0.29, 0.6, 0.22];
-  set(panels(k), 'position', p);
-  q = get(legends(k), 'position');
-  set(legends(k), 'position', [0.71, p(2) + (p(4) - q(4)) / 2, q(3), q(4)]);
-end
-
-% The case, above the panels (subplot would delete an axes made earlier there).
-velmoran_example_caption(h, { ...
-  sprintf(['Tidal cycle (M2) in %.0f +/- %.1f m of water: current up to %.1f m/s at 1 m above ' ...
-           'the bed, flood towards 0 deg, ebb towards 180 deg'], base(2), 1.2, max(abs(u))), ...
-  sprintf(['steady waves H = %.1f m, T = %.0f s travelling towards %.0f deg; sand D = %.2f mm; ' ...
-           '%.0f ppt, %.0f deg C'], base(6), base(7), base(8), base(9) * 1000, base(14), base(15))});
+% The full width for the three panels, each legend in rows above its panel
+% (the case is told in the caption, not in the figure).
+set(panels(1), 'position', [0.09, 0.725, 0.88, 0.22]);
+set(panels(2), 'position', [0.09, 0.40, 0.88, 0.22]);
+set(panels(3), 'position', [0.09, 0.075, 0.88, 0.22]);
+velmoran_example_legend(panels(1), drawn_a, {'current at 1 m (+ flood)', 'wave orbital velocity'});
+velmoran_example_legend(panels(2), drawn_b, names, 2);
+velmoran_example_legend(panels(3), drawn_c, {'skin, waves and current', 'skin, current', ...
+        'skin, waves', 'total roughness', 'threshold of motion', 'threshold of suspension'}, 2);
 velmoran_example_print(h, 'tidal_cycle.png');

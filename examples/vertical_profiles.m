@@ -53,48 +53,54 @@ for k = 1:2
   end
 end
 
-h = velmoran_example_figure(1000, 650);
+h = velmoran_example_figure(1000, 600);
 colours = {[0 0.45 0.74], [0.85 0.33 0.10]};
 markers = {'o', 's'};
 layer_colour = [0.4 0.4 0.4];
+% The heights of OUT4 run from 0.01 to 2 m: the axes hold just these.
+heights = [0.008, 2.5];
 
+drawn = zeros(1, 3);
+panels = zeros(1, 2);
 panels(1) = subplot(1, 2, 1);
 for k = 1:2
-  semilogy(profiles{k}(:, 3), profiles{k}(:, 1), '-', 'color', colours{k}, 'marker', markers{k}, ...
-           'markerfacecolor', colours{k}, 'markersize', 6, 'linewidth', 2);
+  drawn(k) = semilogy(profiles{k}(:, 3), profiles{k}(:, 1), '-', 'color', colours{k}, ...
+                      'marker', markers{k}, 'markerfacecolor', colours{k}, 'markersize', 6, ...
+                      'linewidth', 2);
   hold on;
 end
-semilogy([0 0.8], [layer(2) layer(2)], '--', 'color', layer_colour, 'linewidth', 1.5);
+drawn(3) = semilogy([0 0.8], [layer(2) layer(2)], '--', 'color', layer_colour, 'linewidth', 1.5);
 hold off;
 xlim([0, 0.8]);
-ylim([0.001, 3]);       % room below the profiles for the legend
+ylim(heights);
 xlabel('current speed (m/s)');
 ylabel('height above the bed (m)');
-legend({labels{1}, labels{2}, 'wave boundary layer top'}, 'location', 'southeast');
 velmoran_example_axes(panels(1), 'a');
 
 panels(2) = subplot(1, 2, 2);
+low = Inf;
+high = 0;
 for k = 1:2
   c = profiles{k}(:, 2);
   shown = c > 0;               % a log axis has no room for zeros
   loglog(c(shown), profiles{k}(shown, 1), '-', 'color', colours{k}, 'marker', markers{k}, ...
          'markerfacecolor', colours{k}, 'markersize', 6, 'linewidth', 2);
   hold on;
+  low = min([low; c(shown)]);
+  high = max([high; c(shown)]);
 end
-loglog([1e-3 10], [layer(2) layer(2)], '--', 'color', layer_colour, 'linewidth', 1.5);
+% Whole decades around the concentrations.
+span = 10 .^ [floor(log10(low)), ceil(log10(high))];
+loglog(span, [layer(2) layer(2)], '--', 'color', layer_colour, 'linewidth', 1.5);
 hold off;
-xlim([1e-3, 10]);
-ylim([0.001, 3]);       % room below the profiles for the legend
+xlim(span);
+ylim(heights);
 xlabel('suspended-sand concentration (kg/m^3)');
 ylabel('height above the bed (m)');
-legend({labels{1}, labels{2}, 'wave boundary layer top'}, 'location', 'southwest');
 velmoran_example_axes(panels(2), 'b');
 
-set(panels(1), 'position', [0.1 0.11 0.38 0.72]);
-set(panels(2), 'position', [0.6 0.11 0.38 0.72]);
-velmoran_example_caption(h, { ...
-  sprintf('%g m of water, current %.1f m/s at 1 m above the bed, sand D = %.1f mm, %g ppt, %g deg C;', ...
-          current(2), current(3), current(9) * 1000, current(14), current(15)), ...
-  sprintf(['with waves H = %g m, T = %g s travelling at %g deg to the current ' ...
-           '(wave boundary layer %.2f m thick)'], combined(6), combined(7), combined(8), layer(2))});
+set(panels(1), 'position', [0.1 0.12 0.38 0.76]);
+set(panels(2), 'position', [0.6 0.12 0.38 0.76]);
+% One legend for both panels, above them.
+velmoran_example_legend(panels, drawn, {labels{1}, labels{2}, 'wave boundary layer top'});
 velmoran_example_print(h, 'vertical_profiles.png');

@@ -466,6 +466,10 @@
 %     Millero, F.J., Poisson, A. (1981). International one-atmosphere
 %       equation of state of seawater. Deep-Sea Research 28A, 625-629.
 %       With UNESCO (1981): the density OUT2(25).
+%     Nelson, T.R., Voulgaris, G., Traykovski, P. (2013). Predicting
+%       wave-induced ripple equilibrium geometry. Journal of Geophysical
+%       Research: Oceans 118, doi:10.1002/jgrc.20241. The measured ripples
+%       of the validation report (docs/validation.md).
 %     Shields, A. (1936). Anwendung der Aehnlichkeitsmechanik und der
 %       Turbulenzforschung auf die Geschiebebewegung. Mitteilungen der
 %       Preussischen Versuchsanstalt fuer Wasserbau und Schiffbau 26,

@@ -3,7 +3,8 @@
 Writes a synthetic forcing file as a coastal model would (bay_forcing.nc: a
 bay 20 km long that shoals from 25 m at its mouth to 2 m at its head, a
 semi-diurnal tidal current that speeds up where the water is shallow, and
-swell that decays into the bay), computes the sand transport of every cell
+swell that decays into the bay; units as UDUNITS-2 writes them, times in
+CF units that netCDF tools decode), computes the sand transport of every cell
 and time with velmoran.xarray, saves it (bay_transport.nc) and draws
 bay_transport.png: (a) the depth, (b) the transport at peak flood, (c) the
 tide-mean net transport with its direction, (d) the bedform types expected
@@ -29,6 +30,7 @@ import velmoran  # noqa: E402
 import velmoran.xarray  # noqa: E402
 
 TIDE = 12.42  # h, M2
+START = np.datetime64("2026-01-01T00:00:00", "ns")  # the forcing's first time
 
 
 def write_forcing(path):
@@ -45,20 +47,29 @@ def write_forcing(path):
     speed = np.abs(phase)[:, None, None] * amplitude[None]
     direction = np.where(phase >= 0, 0.0, 180.0)
     swell = 1.5 * np.exp(-X / 8e3) * (0.6 + 0.4 * np.cos(2 * np.pi * t / TIDE + 1.0))[:, None, None]
+    # Units as UDUNITS-2 writes them and times as CF tools decode them.
+    time = START + np.round(t * 3600e9).astype("timedelta64[ns]")
     ds = xr.Dataset(
         {
-            "water_depth": (("y", "x"), depth, {"units": "m", "long_name": "water depth"}),
-            "current_speed": (("time", "y", "x"), speed, {"units": "m/s", "long_name": "depth-mean tidal current at 1 m"}),
-            "current_direction": ("time", direction, {"units": "deg"}),
-            "wave_height": (("time", "y", "x"), swell, {"units": "m", "long_name": "significant wave height"}),
-            "wave_period": ((), 8.0, {"units": "s"}),
-            "wave_direction": ((), 0.0, {"units": "deg"}),
-            "grain_diameter": ((), 2.0e-4, {"units": "m"}),
+            "water_depth": (("y", "x"), depth, {"units": "m", "long_name": "water depth",
+                                                 "standard_name": "sea_floor_depth_below_sea_surface"}),
+            "current_speed": (("time", "y", "x"), speed, {"units": "m s-1", "long_name": "tidal current at 1 m",
+                                                            "standard_name": "sea_water_speed"}),
+            "current_direction": ("time", direction,
+                                  {"units": "degree", "long_name": "current direction, anticlockwise from x"}),
+            "wave_height": (("time", "y", "x"), swell, {"units": "m", "long_name": "wave height"}),
+            "wave_period": ((), 8.0, {"units": "s", "long_name": "wave period"}),
+            "wave_direction": ((), 0.0, {"units": "degree", "long_name": "wave direction, anticlockwise from x"}),
+            "grain_diameter": ((), 2.0e-4, {"units": "m", "long_name": "grain diameter",
+                                             "standard_name": "sea_floor_sediment_grain_size"}),
         },
-        coords={"time": ("time", t, {"units": "h"}), "y": ("y", y, {"units": "m"}),
-                "x": ("x", x, {"units": "m"})},
-        attrs={"title": "synthetic bay forcing"})
-    ds.to_netcdf(path)
+        coords={"time": ("time", time, {"standard_name": "time", "axis": "T"}),
+                "y": ("y", y, {"units": "m", "long_name": "across the bay", "axis": "Y"}),
+                "x": ("x", x, {"units": "m", "long_name": "up the bay from its mouth", "axis": "X"})},
+        attrs={"title": "synthetic bay forcing", "Conventions": "CF-1.8"})
+    # Whole seconds (the step is 3726 s): the times decode exactly.
+    ds.to_netcdf(path, encoding={"time": {"units": "seconds since 2026-01-01 00:00:00",
+                                          "calendar": "proleptic_gregorian", "dtype": "int64"}})
 
 
 def main():
@@ -85,33 +96,37 @@ def main():
           f"mean up-bay component {float(qx.mean()):.3g} kg/(m s)")
 
     km = 1e-3
-    fig, axes = plt.subplots(4, 1, figsize=(8, 13), constrained_layout=True, sharex=True)
+    hours = (result.time - result.time[0]) / np.timedelta64(1, "h")   # since the first time
+    fig, axes = plt.subplots(4, 1, figsize=(8, 12.5), constrained_layout=True, sharex=True)
     extent = dict(x=forcing.x * km, y=forcing.y * km)
+    # Sequential colour maps, light for small values: a pale cell is shallow
+    # water or little transport, never the largest value.
     a = axes[0].pcolormesh(extent["x"], extent["y"], forcing.water_depth, cmap="Blues", shading="auto")
     cs = axes[0].contour(extent["x"], extent["y"], forcing.water_depth, levels=[3, 5, 10, 15, 20], colors="k",
                          linewidths=0.6)
     axes[0].clabel(cs, fmt="%g m", fontsize=7)
     fig.colorbar(a, ax=axes[0], label="water depth (m)")
-    axes[0].set_title("(a) water depth; mouth at x = 0, head at x = 20 km", loc="left")
+    axes[0].set_title("(a) water depth", loc="left")
 
     # Three decades below the largest rate of each panel.
     top = float(flood.max())
-    b = axes[1].pcolormesh(extent["x"], extent["y"], np.maximum(flood, top / 1e3), shading="auto", cmap="magma",
+    b = axes[1].pcolormesh(extent["x"], extent["y"], np.maximum(flood, top / 1e3), shading="auto", cmap="YlOrRd",
                            norm=colors.LogNorm(vmin=top / 1e3, vmax=top))
     fig.colorbar(b, ax=axes[1], label="transport rate (kg/(m s))")
-    axes[1].set_title(f"(b) peak flood, t = 0 h: Engelund-Hansen total load, {flood.size} cells", loc="left")
+    axes[1].set_title(f"(b) peak flood, t = {float(hours[0]):.0f} h", loc="left")
 
     top = float(net.max())
-    c = axes[2].pcolormesh(extent["x"], extent["y"], np.maximum(net, top / 1e3), shading="auto", cmap="viridis",
+    c = axes[2].pcolormesh(extent["x"], extent["y"], np.maximum(net, top / 1e3), shading="auto", cmap="YlGnBu",
                            norm=colors.LogNorm(vmin=top / 1e3, vmax=top))
     s = (slice(None, None, 5), slice(None, None, 6))
     axes[2].quiver(extent["x"][s[1]], extent["y"][s[0]], (qx / net.where(net > 0, 1))[s],
-                   (qy / net.where(net > 0, 1))[s], color="w", scale=30, width=0.003)
+                   (qy / net.where(net > 0, 1))[s], color="w", edgecolor="k", linewidth=0.5, scale=30,
+                   width=0.003)
     fig.colorbar(c, ax=axes[2], label="net transport rate (kg/(m s))")
-    axes[2].set_title(f"(c) mean over a {TIDE} h tide, with its direction (unit arrows)", loc="left")
+    axes[2].set_title("(c) tide-mean net transport and its direction", loc="left")
     kinds_at = [np.unique(result.bedform_code.isel(time=t)).size for t in range(result.sizes["time"])]
     when = int(np.argmax(kinds_at))
-    hour = float(result.time[when])
+    hour = float(hours[when])
     codes = result.bedform_code.isel(time=when).values
     present = np.unique(codes)
     index = np.searchsorted(present, codes)  # 0 .. len(present) - 1
@@ -119,14 +134,13 @@ def main():
     d = axes[3].pcolormesh(extent["x"], extent["y"], index, shading="auto", cmap=palette,
                            vmin=-0.5, vmax=len(present) - 0.5)
     bar = fig.colorbar(d, ax=axes[3], ticks=range(len(present)))
-    bar.ax.set_yticklabels([velmoran.BEDFORM_NAMES[c].replace("_", " ") for c in present], fontsize=7)
+    bar.ax.set_yticklabels([velmoran.BEDFORM_NAMES[c].replace("_", " ") for c in present], fontsize=8)
     stage = "flood" if np.cos(2 * np.pi * hour / TIDE) >= 0 else "ebb"
-    axes[3].set_title(f"(d) bedform type at t = {hour:.1f} h ({stage}), from the bedform code", loc="left")
+    axes[3].set_title(f"(d) bedform type, t = {hour:.1f} h ({stage})", loc="left")
     for ax in axes:
         ax.set_ylabel("y (km)")
         ax.set_aspect("equal")
     axes[3].set_xlabel("x, up the bay (km)")
-    fig.suptitle("Sand of 0.2 mm under a tidal current and 8 s swell, salinity 35, 10 deg C")
     fig.savefig(out / "bay_transport.png", dpi=110)
     kinds = {velmoran.BEDFORM_NAMES[c]: int((codes == c).sum()) for c in present}
     print(f"bedforms at t = {hour:.1f} h (cells): {kinds}")

@@ -109,6 +109,10 @@ def test_bay_example_writes_its_files(tmp_path):
     assert png[:8] == b"\x89PNG\r\n\x1a\n" and len(png) > 50_000
     with xr.open_dataset(tmp_path / "bay_forcing.nc") as forcing, \
             xr.open_dataset(tmp_path / "bay_transport.nc") as saved:
+        # CF time units: the forcing's times decode to dates, 3726 s apart.
+        assert np.issubdtype(forcing.time.dtype, np.datetime64)
+        assert " since " in forcing.time.encoding["units"]
+        assert (np.diff(forcing.time.values) == np.timedelta64(3726, "s")).all()
         again = velmoran.xarray.cases(forcing.load(), outputs=["mass_transport_rate"])
         assert saved.mass_transport_rate.dims == ("time", "y", "x")
         assert saved.mass_transport_rate.attrs["units"] == "kg m-1 s-1"
