@@ -8,8 +8,13 @@
 2. The Dask path on one machine for 10^6 cells: a LocalCluster of P worker
    processes (one thread each) and the threaded scheduler, against
    velmoran.cases on all cores; and the overhead of one chunk.
+3. outputs=: three outputs of 10^6 rows against all of them, peak memory of
+   the call (the resident high-water mark, reset before each call) and time.
+4. The named mud series against the same series on matrices, 10^3 sites x
+   10^3 steps.
 
-Usage: python3 bench_python.py [ROWS]   (PYTHONPATH=build/python)
+Usage: python3 bench_python.py [ROWS] [--only cases,dask,outputs,series] [--threads P]
+(PYTHONPATH=build/python)
 """
 import multiprocessing as mp
 import os
@@ -169,11 +174,143 @@ def bench_dask(rows, allt, cpus):
               f" ({chunks} chunks of 100 cells in {t3:.2f} s)")
 
 
+def _resident_bytes(field):
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) * 1024
+    raise RuntimeError(field)
+
+
+def peak_of_call(f):
+    """Bytes by which a call raises the process's resident high-water mark
+    (VmHWM, reset through /proc/self/clear_refs before the call)."""
+    with open("/proc/self/clear_refs", "w") as c:
+        c.write("5")
+    before = _resident_bytes("VmRSS")
+    result = f()
+    peak = _resident_bytes("VmHWM") - before
+    del result
+    return peak
+
+
+_OUTPUT_CALLS = {
+    "matrix, all outputs": "velmoran.cases(rows, threads=cpus)",
+    "matrix, three outputs": "velmoran.cases(rows, threads=cpus, outputs=three)",
+    "matrix, three + bedform_code": "velmoran.cases(rows, threads=cpus, outputs=three + ['bedform_code'])",
+    "named, all outputs": "velmoran.cases(threads=cpus, **cols)",
+    "named, three outputs": "velmoran.cases(threads=cpus, outputs=three, **cols)",
+    # The boundary layer's outputs only: no timing, profile or transport.
+    "matrix, three flow outputs": "velmoran.cases(rows, threads=cpus, outputs=flow)",
+}
+_FLOW = ["skin_shear_velocity", "friction_factor", "current_at_1m"]
+_THREE = ["mass_transport_rate", "transport_direction", "skin_shear_velocity"]
+
+
+def _peak_in_fresh_process(call, n, cpus):
+    """peak_of_call of one call in a new interpreter, whose allocator holds
+    no memory freed by earlier calls."""
+    import subprocess
+    code = (f"import sys; sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r}); "
+            "import bench_python as b, velmoran; "
+            f"rows = b.random_rows({n}); cpus = {cpus}; three = {_THREE!r}; flow = {_FLOW!r}; "
+            "cols = {k: rows[:, i].copy() for i, k in enumerate(velmoran.CASE_INPUTS)}; "
+            f"print(b.peak_of_call(lambda: {call}))")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+    return int(done.stdout.split()[-1])
+
+
+def bench_outputs(n, cpus):
+    rows = random_rows(n)
+    three = _THREE
+    cols = {name: rows[:, k].copy() for k, name in enumerate(velmoran.CASE_INPUTS)}
+    print(f"== outputs=: {n} rows, {cpus} threads; three outputs: {', '.join(three)}")
+    peaks = {label: _peak_in_fresh_process(call, n, cpus) for label, call in _OUTPUT_CALLS.items()}
+    calls = {label: eval("lambda: " + call, {"velmoran": velmoran, "rows": rows, "cpus": cpus, "three": three,
+                                             "cols": cols, "flow": _FLOW})
+             for label, call in _OUTPUT_CALLS.items()}
+    # Interleaved rounds, best of each (the machine is shared).
+    times = {label: [] for label in calls}
+    for _ in range(5):
+        for label, f in calls.items():
+            times[label].append(best(f, 1))
+    for label in calls:
+        t = min(times[label])
+        print(f"{label:30s} peak {peaks[label] / 2**20:8.1f} MiB  {t:7.3f} s  {1e9 * t * cpus / n:6.0f} ns/case/thread")
+    print(f"three flow outputs ({', '.join(_FLOW)}) / all: time "
+          f"{min(times['matrix, three flow outputs']) / min(times['matrix, all outputs']):.3f}")
+    for form in ("matrix", "named"):
+        ratio = peaks[f"{form}, three outputs"] / peaks[f"{form}, all outputs"]
+        speed = min(times[f"{form}, three outputs"]) / min(times[f"{form}, all outputs"])
+        print(f"{form}: peak memory of three / all: {ratio:.3f}; time of three / all: {speed:.3f}")
+
+
+def series_forcing(sites, steps, seed=3):
+    """Imposed-stress (IOPT1 10) and full (7) mud steps under a tide: the
+    current speed (or stress) and direction vary by step and site, the rest
+    is constant."""
+    rng = np.random.default_rng(seed)
+    t = np.arange(steps)[:, None] * 600.0
+    phase = rng.uniform(0, 2 * np.pi, sites)
+    tide = np.cos(2 * np.pi * t / 44712 + phase)
+    named = dict(IOPT1=np.where(np.arange(sites) % 2, 7.0, 10.0), water_depth=rng.uniform(3, 20, sites),
+                 current_speed=np.abs(tide) * rng.uniform(0.2, 1.0, sites),
+                 current_direction=np.where(tide > 0, 30.0, 210.0), grain_diameter=3e-5, time_step=600.0,
+                 water_temperature=12.0, salinity=30.0)
+    named = {k: np.ascontiguousarray(np.broadcast_to(v, (steps, sites))) if np.ndim(v) else v
+             for k, v in named.items()}
+    bed = np.array([[0, 0.15, 80], [0.005, 0.25, 150], [0.02, 0.4, 250]])
+    return named, bed
+
+
+def bench_series(cpus, sites=1000, steps=1000):
+    named, bed = series_forcing(sites, steps)
+    forcing = np.zeros((steps, 17, sites), order="F")
+    for k, name in enumerate(velmoran.SERIES_INPUTS):
+        forcing[:, k, :] = named.get(name, velmoran.SERIES_DEFAULTS.get(name))
+    conc = np.zeros(21)
+    fortran = {k: np.asfortranarray(v) if np.ndim(v) else v for k, v in named.items()}
+    calls = [
+        ("matrices (S x 17 x N, Fortran order)", lambda: velmoran.mud_steps(forcing, conc, bed, threads=cpus)),
+        ("named, steps x sites in C order", lambda: velmoran.mud_steps(bed=bed, conc=conc, threads=cpus, **named)),
+        ("named, steps x sites in Fortran order",
+         lambda: velmoran.mud_steps(bed=bed, conc=conc, threads=cpus, **fortran)),
+    ]
+    a = velmoran.mud_steps(forcing, conc, bed, threads=cpus)
+    b = calls[1][1]()
+    assert a.OUT3.tobytes() == b.OUT3.tobytes() and a.OUT1.tobytes() == b.OUT1.tobytes()
+    print(f"== mud series, {sites} sites x {steps} steps, {cpus} threads")
+    times = {label: [] for label, _ in calls}
+    for _ in range(5):
+        for label, f in calls:
+            times[label].append(best(f, 1))
+    ref = min(times[calls[0][0]])
+    for label, _ in calls:
+        t = min(times[label])
+        print(f"{label:40s} {t:7.3f} s  {100 * (t / ref - 1):+6.1f} % of the matrices")
+
+
 def main():
-    n = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+    args = sys.argv[1:]
+    only = {"cases", "dask", "outputs", "series"}
     cpus = _core.available_cpu_count()
-    rows, allt = bench_cases(n, cpus)
-    bench_dask(rows, allt, cpus)
+    if "--only" in args:
+        i = args.index("--only")
+        only = set(args[i + 1].split(","))
+        del args[i:i + 2]
+    if "--threads" in args:
+        i = args.index("--threads")
+        cpus = int(args[i + 1])
+        del args[i:i + 2]
+    n = int(args[0]) if args else 1_000_000
+    if "cases" in only or "dask" in only:
+        rows, allt = bench_cases(n, cpus)
+        if "dask" in only:
+            bench_dask(rows, allt, cpus)
+    if "outputs" in only:
+        bench_outputs(n, cpus)
+    if "series" in only:
+        bench_series(cpus)
 
 
 if __name__ == "__main__":

@@ -137,7 +137,7 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
 
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
-              bool classify) {
+              bool classify, const SandChainSteps& steps) {
     // The parameter store of this case alone: defaults, then the overrides.
     PhysicalConstants constants{};
     CohesiveParameters cohesive{};
@@ -145,7 +145,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     const CaseInputs in = decode_case_inputs(IN1);
     apply_parameter_overrides(IN2, cohesive);
 
-    const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA);
+    const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA, steps);
     write_outputs(in, r, out);
 
     // A case without a boundary layer (IOPT1 = 10) is described from the

@@ -13,10 +13,12 @@ namespace velmoran {
 // the description; it runs only when either is wanted (`classify`, or a
 // text), else out.bedform_code is BedformCode::none: the matrix rows and the
 // mud time series, which return neither, skip it. It is the last step of a
-// case and changes none of the numeric outputs.
+// case and changes none of the numeric outputs. `steps`: the steps of the
+// sand chain to run (all by default; the outputs of one not run are 0, and
+// the classification needs the timing).
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
-              bool classify = false);
+              bool classify = false, const SandChainSteps& steps = {});
 
 // Every element of OUT1 to OUT4 from the case's results, by name; elements
 // the option does not compute are 0.

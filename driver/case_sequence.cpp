@@ -191,7 +191,8 @@ TransportRate transport_of(const PhysicalConstants& constants, const CaseInputs&
 
 CaseResults run_case_sequence(const PhysicalConstants& constants,
                               const CohesiveParameters& cohesive, const CaseInputs& in,
-                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]) {
+                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+                              const SandChainSteps& steps) {
     CaseResults r{};
     SeaWater& water = r.water;
     compute_seawater_properties(in.water_temperature, in.salinity, water.water_density,
@@ -250,9 +251,9 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
         withhold_sand_transport(in.water_depth, r);
         return r;
     }
-    r.timing = timing_of(constants, in, water, r);
-    r.profile = profile_of(in, water, r);
-    r.transport = transport_of(constants, in, water, r);
+    if (steps.timing || steps.transport) r.timing = timing_of(constants, in, water, r);
+    if (steps.profile) r.profile = profile_of(in, water, r);
+    if (steps.transport) r.transport = transport_of(constants, in, water, r);
     return r;
 }
 

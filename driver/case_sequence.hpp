@@ -44,10 +44,21 @@ struct CaseResults {
     bool converged;
 };
 
+// The steps of the sand chain after the boundary layer that a caller
+// needs. A step not needed is not run and its record stays zero; nothing
+// else reads it but the steps after it (the transport reads the timing)
+// and the classification (the crest shear velocity of the timing).
+struct SandChainSteps {
+    bool timing = true;     // wave-cycle timing
+    bool profile = true;    // concentration profile
+    bool transport = true;  // transport rate (runs the timing too)
+};
+
 // Runs the computations of one case in their order. CONC and BEDCHA are
 // advanced in place by the mud options.
 CaseResults run_case_sequence(const PhysicalConstants& constants,
                               const CohesiveParameters& cohesive, const CaseInputs& in,
-                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE]);
+                              double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+                              const SandChainSteps& steps = {});
 
 }  // namespace velmoran

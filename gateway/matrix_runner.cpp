@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "driver/case_driver.hpp"
+#include "gateway/output_selection.hpp"
 #include "gateway/work_chunks.hpp"
 
 namespace velmoran {
@@ -36,6 +37,7 @@ struct RowJob {
     const RowInputs& rows;
     std::size_t case_count;
     const RowOutputs& outputs;
+    SandChainSteps steps;
 };
 
 void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
@@ -51,13 +53,15 @@ void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
         // row keeps every row independent all the same.
         std::memcpy(CONC, b.CONC, sizeof CONC);
         std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        // The classification only when its code is wanted.
-        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, o.bedform_code != nullptr);
+        // The classification only when its code is wanted, the sand chain's
+        // steps only as the outputs wanted read them.
+        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, o.bedform_code != nullptr, job.steps);
         for (int c = 0; c < OUT1_SIZE; ++c)
             if (o.out1[c]) o.out1[c][r] = out.OUT1[c];
         for (int c = 0; c < OUT2_SIZE; ++c)
             if (o.out2[c]) o.out2[c][r] = out.OUT2[c];
         if (o.bedform_code) o.bedform_code[r] = static_cast<std::int32_t>(out.bedform_code);
+        if (o.quality_flag) o.quality_flag[r] = 0;  // the case's flag once the driver sets it
     }
 }
 
@@ -123,7 +127,7 @@ void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int thre
 
 void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
                    const RowOutputs& outputs, int threads) {
-    const RowJob job{b, rows, M, outputs};
+    const RowJob job{b, rows, M, outputs, sand_chain_steps_for(outputs)};
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
     run_in_chunks(M, rows_per_chunk(M, workers), static_cast<int>(workers),

@@ -53,6 +53,7 @@ struct RowOutputs {
     double* out1[OUT1_SIZE] = {};
     double* out2[OUT2_SIZE] = {};
     std::int32_t* bedform_code = nullptr;  // BedformCode of each row
+    std::int32_t* quality_flag = nullptr;  // QualityBit mask of each row
 };
 
 // The general form of run_matrix_cases: `case_count` rows read through

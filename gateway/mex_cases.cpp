@@ -90,7 +90,7 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
 
     const ThreadChoice threads = requested_thread_count();
     if (threads.setting_ignored) outcome.warning = &diagnostic(Diagnostic::threads);
-    run_named_cases(cases, fields, static_cast<std::int32_t*>(mxGetData(codes)), threads.count);
+    run_named_cases(cases, fields, static_cast<std::int32_t*>(mxGetData(codes)), nullptr, threads.count);
     plhs[0] = R;
 }
 

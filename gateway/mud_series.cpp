@@ -56,13 +56,16 @@ ArgumentArray module_view(const ArgumentArray& a) {
 }
 
 // Runs the steps of site n; returns the first check it fails (0-based step
-// in `step`), or nullptr.
+// in `step`), or nullptr (also when `control` stops it).
 const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOutputs& o,
-                            std::size_t& step) {
+                            std::size_t& step, const SeriesControl* control) {
     const std::size_t S = m.steps, N = m.sites;
-    const double* in1 = m.inputs[0].data + S * IN1_SIZE * n;
+    const SeriesForcing& f = m.forcing;
+    const double* at[IN1_SIZE];  // element c of step s of this site: at[c][s * step_stride[c]]
+    for (int c = 0; c < IN1_SIZE; ++c) at[c] = f.columns[c] + static_cast<std::ptrdiff_t>(n) * f.site_stride[c];
     double row[IN1_SIZE];
     double conc_row[CLASS_COUNT];
+    double in2_row[IN2_SIZE];
 
     // The first step's arguments, as the loop passes them.
     ArgumentArray args[SERIES_MAX_INPUTS];
@@ -79,13 +82,23 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
         args[2] = ArgumentArray{true, bed0.rows, bed0.cols, bed0.data + bed0.rows * bed0.cols * n};
     else
         args[2] = module_view(bed0);
-    if (m.nrhs == 4) args[3] = module_view(m.inputs[3]);
+    if (m.nrhs == 4) {
+        const ArgumentArray& in2 = m.inputs[3];
+        if (m.in2_per_site) {
+            for (int k = 0; k < IN2_SIZE; ++k) in2_row[k] = in2.data[n + N * k];
+            args[3] = ArgumentArray{true, 1, IN2_SIZE, in2_row};
+        } else {
+            args[3] = module_view(in2);
+        }
+    }
 
     CallBuffers b;
     CaseOutputs out;
     for (std::size_t s = 0; s < S; ++s) {
         step = s;
-        for (int c = 0; c < IN1_SIZE; ++c) row[c] = in1[s + S * c];
+        // A stop leaves the site unfinished: its outputs are dropped.
+        if (control && s % 1024 == 1023 && control->stop.load(std::memory_order_relaxed)) return nullptr;
+        for (int c = 0; c < IN1_SIZE; ++c) row[c] = at[c][static_cast<std::ptrdiff_t>(s) * f.step_stride[c]];
         if (!is_mud_option(row[0])) return fail(SeriesDiagnostic::IN1option);
         if (s == 0) {
             if (const CallMessage* e = check_call_arguments(MAX_OUTPUTS, m.nrhs, args, b)) return e;
@@ -116,22 +129,12 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
 
 const CallMessage& series_diagnostic(SeriesDiagnostic d) { return MESSAGES[static_cast<int>(d)]; }
 
-const CallMessage* check_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
-                                    MudSeries& m) {
-    m = MudSeries{};
-    if (nrhs != 3 && nrhs != 4) return fail(SeriesDiagnostic::inputCount);
-    if (nlhs > SERIES_MAX_OUTPUTS) return fail(SeriesDiagnostic::outputCount);
-    m.nrhs = nrhs;
-    for (int i = 0; i < nrhs; ++i) m.inputs[i] = inputs[i];
+namespace {
 
-    const ArgumentArray& in1 = inputs[0];
-    if (const CallMessage* e = check_argument_class(in1, 0)) return e;
-    if (in1.dimensions > 3 || in1.cols != IN1_SIZE || in1.rows < 1 || in1.pages < 1)
-        return fail(SeriesDiagnostic::IN1size);
-    m.steps = in1.rows;
-    m.sites = in1.pages;
+// CONC0, BEDCHA0 and IN2 of a series of m.sites sites (inputs 1 to 3).
+const CallMessage* check_states(const ArgumentArray* inputs, MudSeries& m) {
     const std::size_t N = m.sites;
-
+    for (int i = 1; i < m.nrhs; ++i) m.inputs[i] = inputs[i];
     // One site: CONC0 and BEDCHA0 are the module's, with its checks.
     const ArgumentArray& conc = inputs[1];
     if (const CallMessage* e = check_argument_class(conc, 1)) return e;
@@ -149,12 +152,58 @@ const CallMessage* check_mud_series(int nlhs, int nrhs, const ArgumentArray* inp
         return fail(SeriesDiagnostic::BEDCHA0size);
     m.bed_per_site = bed.dimensions == 3;
 
-    if (nrhs == 4)
-        if (const CallMessage* e = check_argument_class(inputs[3], 3)) return e;
+    if (m.nrhs == 4) {
+        const ArgumentArray& in2 = inputs[3];
+        if (const CallMessage* e = check_argument_class(in2, 3)) return e;
+        // N x 30, one row per site; any other shape is the module's IN2,
+        // checked by the module's rules at the first step.
+        m.in2_per_site = N > 1 && in2.dimensions == 2 && in2.rows == N &&
+                         in2.cols == static_cast<std::size_t>(IN2_SIZE);
+    }
     return nullptr;
 }
 
-SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int threads) {
+}  // namespace
+
+const CallMessage* check_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
+                                    MudSeries& m) {
+    m = MudSeries{};
+    if (nrhs != 3 && nrhs != 4) return fail(SeriesDiagnostic::inputCount);
+    if (nlhs > SERIES_MAX_OUTPUTS) return fail(SeriesDiagnostic::outputCount);
+    m.nrhs = nrhs;
+    m.inputs[0] = inputs[0];
+
+    const ArgumentArray& in1 = inputs[0];
+    if (const CallMessage* e = check_argument_class(in1, 0)) return e;
+    if (in1.dimensions > 3 || in1.cols != IN1_SIZE || in1.rows < 1 || in1.pages < 1)
+        return fail(SeriesDiagnostic::IN1size);
+    m.steps = in1.rows;
+    m.sites = in1.pages;
+    const std::size_t S = m.steps;
+    for (int c = 0; c < IN1_SIZE; ++c) {
+        m.forcing.columns[c] = in1.data + S * c;
+        m.forcing.step_stride[c] = 1;
+        m.forcing.site_stride[c] = static_cast<std::ptrdiff_t>(S * IN1_SIZE);
+    }
+    return check_states(inputs, m);
+}
+
+const CallMessage* check_mud_series_forcing(int nlhs, int nrhs, const SeriesForcing& forcing,
+                                            std::size_t steps, std::size_t sites,
+                                            const ArgumentArray* inputs, MudSeries& m) {
+    m = MudSeries{};
+    if (nrhs != 3 && nrhs != 4) return fail(SeriesDiagnostic::inputCount);
+    if (nlhs > SERIES_MAX_OUTPUTS) return fail(SeriesDiagnostic::outputCount);
+    if (steps < 1 || sites < 1) return fail(SeriesDiagnostic::IN1size);
+    m.nrhs = nrhs;
+    m.steps = steps;
+    m.sites = sites;
+    m.forcing = forcing;
+    return check_states(inputs, m);
+}
+
+SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int threads,
+                             SeriesControl* control) {
     const std::size_t N = m.sites, S = m.steps;
     constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
     // The failure the loop meets first: that of the lowest site. Sites above
@@ -166,9 +215,13 @@ SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int 
     auto run_sites = [&](std::size_t first, std::size_t last) {
         for (std::size_t n = first; n < last; ++n) {
             if (n > failed_site.load(std::memory_order_relaxed)) return;
+            if (control && control->stop.load(std::memory_order_relaxed)) return;
             std::size_t step = 0;
-            const CallMessage* e = run_site(m, n, o, step);
-            if (!e) continue;
+            const CallMessage* e = run_site(m, n, o, step, control);
+            if (!e) {
+                if (control) control->sites_done.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
             std::lock_guard<std::mutex> guard(lock);
             if (!failure.error || n < failure.site - 1) failure = {e, n + 1, step + 1};
             failed_site.store(std::min(failed_site.load(), n), std::memory_order_relaxed);
@@ -187,6 +240,12 @@ CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
     CallResult result;
     MudSeries m;
     if ((result.error = check_mud_series(nlhs, nrhs, inputs, m))) return result;
+    return call_checked_mud_series(nlhs, m, outputs, threads, where);
+}
+
+CallResult call_checked_mud_series(int nlhs, const MudSeries& m, SeriesOutputStore& outputs,
+                                   int threads, SeriesFailure* where, SeriesControl* control) {
+    CallResult result;
     if (threads <= 0) {
         const ThreadChoice choice = requested_thread_count();
         threads = choice.count;
@@ -198,7 +257,7 @@ CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
     if (nlhs >= 2) o.CONC = outputs.make_array(1, N, CLASS_COUNT, 1);
     if (nlhs >= 3) o.BEDCHA = outputs.make_array(2, BED_ROWS, 3, N);
     if (nlhs >= 4) o.OUT1 = outputs.make_array(3, S, OUT1_SIZE, N);
-    const SeriesFailure f = run_mud_series(m, o, threads);
+    const SeriesFailure f = run_mud_series(m, o, threads, control);
     if (where) *where = f;
     if (f.error) {
         outputs.drop_arrays();

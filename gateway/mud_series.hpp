@@ -12,7 +12,8 @@
 //            or N x 21, row n for site n.
 //   BEDCHA0  the BEDCHA of the first step: up to 20 x 3 for every site, or
 //            up to 20 x 3 x N, page n for site n.
-//   IN2      optional, as the module's IN2, the same for every site.
+//   IN2      optional, as the module's IN2 (1 x 30 or 30 x 1) for every site,
+//            or N x 30 (N > 1), row n for site n.
 // Outputs (positions 0 to 3, made as the requested count asks; OUT3 always):
 //   OUT3     S x 5 x N, the OUT3 of every step;
 //   CONC     N x 21, the CONC after the last step of each site;
@@ -48,6 +49,7 @@
 // row or a state met during the run; the outputs are then to be dropped).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -73,6 +75,17 @@ constexpr int SERIES_DIAGNOSTIC_COUNT = static_cast<int>(SeriesDiagnostic::count
 
 const CallMessage& series_diagnostic(SeriesDiagnostic d);
 
+// Where the forcing is read: element c of step s at site n is
+// columns[c][s * step_stride[c] + n * site_stride[c]] (strides in doubles;
+// 0 repeats one value over the steps or the sites). An S x 17 x N IN1 is
+// columns[c] = IN1 + S c, step stride 1, site stride 17 S; a front end with
+// named arrays points at them where they are.
+struct SeriesForcing {
+    const double* columns[IN1_SIZE] = {};
+    std::ptrdiff_t step_stride[IN1_SIZE] = {};
+    std::ptrdiff_t site_stride[IN1_SIZE] = {};
+};
+
 // A checked call: the inputs as given (their data is read, never written)
 // and the sizes of the series.
 struct MudSeries {
@@ -80,8 +93,10 @@ struct MudSeries {
     std::size_t steps = 0;  // S
     std::size_t sites = 0;  // N
     ArgumentArray inputs[SERIES_MAX_INPUTS] = {};
+    SeriesForcing forcing;
     bool conc_per_site = false;  // CONC0 is N x 21
     bool bed_per_site = false;   // BEDCHA0 is R x 3 x N
+    bool in2_per_site = false;   // IN2 is N x 30
 };
 
 // Output buffers, column by column as the host stores arrays; a null pointer
@@ -93,7 +108,8 @@ struct MudSeriesOutputs {
     double* OUT1 = nullptr;    // S x 16 x N
 };
 
-// Where the run stopped on a module check (1-based, as the user counts).
+// Where the run stopped on a module check (1-based, as the user counts;
+// a front end that counts from 0 subtracts 1).
 struct SeriesFailure {
     const CallMessage* error = nullptr;
     std::size_t site = 0;
@@ -105,9 +121,27 @@ struct SeriesFailure {
 const CallMessage* check_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
                                     MudSeries& series);
 
+// The same checks for a forcing given by element (S steps at N sites, both
+// at least 1), and the inputs CONC0, BEDCHA0 and IN2 at positions 1 to 3 of
+// `inputs` (position 0 is not read); nrhs counts IN1 as for
+// check_mud_series. The forcing's rows are checked during the run, as those
+// of an IN1.
+const CallMessage* check_mud_series_forcing(int nlhs, int nrhs, const SeriesForcing& forcing,
+                                            std::size_t steps, std::size_t sites,
+                                            const ArgumentArray* inputs, MudSeries& series);
+
+// A front end's hold on a running series, from another thread: setting
+// `stop` leaves the sites not yet begun unrun (the outputs are then
+// incomplete, to be dropped); `sites_done` counts the sites finished.
+struct SeriesControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> sites_done{0};
+};
+
 // Runs every site on `threads` threads (at least 1). On a failure no output
 // is complete and the front end is to drop them.
-SeriesFailure run_mud_series(const MudSeries& series, const MudSeriesOutputs& outputs, int threads);
+SeriesFailure run_mud_series(const MudSeries& series, const MudSeriesOutputs& outputs, int threads,
+                             SeriesControl* control = nullptr);
 
 // Makes the output arrays of a series call; from the calling thread only.
 class SeriesOutputStore {
@@ -129,6 +163,13 @@ protected:
 CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
                            SeriesOutputStore& outputs, int threads = 0,
                            SeriesFailure* failure = nullptr);
+
+// The same for a checked series (check_mud_series or
+// check_mud_series_forcing): makes the outputs, runs, and drops the outputs
+// on a failure.
+CallResult call_checked_mud_series(int nlhs, const MudSeries& series, SeriesOutputStore& outputs,
+                                   int threads = 0, SeriesFailure* failure = nullptr,
+                                   SeriesControl* control = nullptr);
 
 // Output arrays in plain memory, for front ends without a host and tests.
 class HeldSeriesOutputs final : public SeriesOutputStore {

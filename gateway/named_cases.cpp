@@ -185,11 +185,12 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
 }
 
 void run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
-                     std::int32_t* bedform_code, int threads) {
+                     std::int32_t* bedform_code, std::int32_t* quality_flag, int threads) {
     RowOutputs o;
     for (int k = 0; k < OUT1_SIZE; ++k) o.out1[k] = fields[k];
     for (int k = 0; k < OUT2_SIZE; ++k) o.out2[k] = fields[OUT1_SIZE + k];
     o.bedform_code = bedform_code;
+    o.quality_flag = quality_flag;
     run_case_rows(cases.buffers, cases.rows, cases.case_count, o, threads);
 }
 

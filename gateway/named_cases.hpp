@@ -79,8 +79,9 @@ constexpr int NAMED_OUTPUT_COUNT = OUT1_SIZE + OUT2_SIZE;
 const LayoutElement& named_output(int k);
 
 // Runs the rows; field k's column is fields[k] (N values, or null when not
-// wanted), the codes go to bedform_code (null: not wanted).
+// wanted), the codes go to bedform_code and the flags to quality_flag (null:
+// not wanted).
 void run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
-                     std::int32_t* bedform_code, int threads);
+                     std::int32_t* bedform_code, std::int32_t* quality_flag, int threads);
 
 }  // namespace velmoran

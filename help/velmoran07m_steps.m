@@ -12,7 +12,7 @@
 %     for n = 1:N
 %       conc = CONC0;  bed = BEDCHA0;        % or CONC0(n, :), BEDCHA0(:, :, n)
 %       for s = 1:S
-%         [o1, o2, o3, o4, o5, conc, bed] = velmoran07m(IN1(s, :, n), conc, bed, IN2);
+%         [o1, o2, o3, o4, o5, conc, bed] = velmoran07m(IN1(s, :, n), conc, bed, IN2);  % or IN2(n, :)
 %         OUT3(s, :, n) = o3;  OUT1(s, :, n) = o1;
 %       end
 %       CONC(n, :) = conc;  BEDCHA(:, :, n) = bed;
@@ -34,7 +34,7 @@
 %              the same for every site, or up to 20 x 3 x N with page n for
 %              site n.
 %     IN2      optional: the overrides of the mud parameters, 1 x 30, the
-%              same for every site and step.
+%              same for every site and step, or N x 30 with row n for site n.
 %
 %   Outputs (OUT3 also when no output is requested):
 %     OUT3     S x 5 x N: OUT3 of every step (bed shear stress, ULVA stress

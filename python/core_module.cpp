@@ -7,11 +7,19 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -27,11 +35,31 @@
 #include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
+#include "ground/quality_flags.hpp"
 
 namespace py = pybind11;
 
 namespace velmoran {
 namespace {
+
+// Whether `bytes` can be held at all: not more than the machine's memory
+// and swap. An allocation beyond them is refused here even where the
+// kernel would promise it (overcommit) and then kill the process while the
+// cases fill it.
+bool fits_in_memory(std::size_t bytes) {
+    struct sysinfo info;
+    if (sysinfo(&info) != 0) return true;
+    const double total = (static_cast<double>(info.totalram) + static_cast<double>(info.totalswap)) * info.mem_unit;
+    return static_cast<double>(bytes) <= total;
+}
+
+// malloc of `bytes`, or std::bad_alloc (which the package turns into a
+// MemoryError that states the size of the call).
+void* allocate(std::size_t bytes) {
+    void* p = fits_in_memory(bytes) ? std::malloc(std::max<std::size_t>(1, bytes)) : nullptr;
+    if (!p) throw std::bad_alloc();
+    return p;
+}
 
 using FArray = py::array_t<double, py::array::f_style | py::array::forcecast>;
 using CArray = py::array_t<double, py::array::c_style>;
@@ -41,6 +69,7 @@ using CArray = py::array_t<double, py::array::c_style>;
 // thread cannot fill the memory bus).
 std::unique_ptr<double[]> column_major_copy(const double* src, std::size_t rows, std::size_t cols,
                                             int threads) {
+    if (!fits_in_memory(rows * cols * sizeof(double))) throw std::bad_alloc();
     std::unique_ptr<double[]> dst(new double[std::max<std::size_t>(1, rows * cols)]);
     double* d = dst.get();
     py::gil_scoped_release unlocked;
@@ -79,8 +108,7 @@ public:
         a.pages = d2;
         a.three_d = d2 != 1;
         // The call writes every element: no need to clear it.
-        a.data = static_cast<double*>(std::malloc(std::max<std::size_t>(1, d0 * d1 * d2) * sizeof(double)));
-        if (!a.data) throw std::bad_alloc();
+        a.data = static_cast<double*>(allocate(d0 * d1 * d2 * sizeof(double)));
         return a.data;
     }
 
@@ -180,60 +208,202 @@ py::tuple call(int nlhs, const std::vector<py::tuple>& given, int threads) {
     return py::make_tuple(made, message(result.error), message(result.warning));
 }
 
-// Runs call_mud_series (velmoran07m_steps) with the GIL released. Returns
-// (outputs, error, warning, site, step): site and step (1-based) of a
-// failure met during the run, else 0.
-py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads) {
+// How often the calling thread looks at the signals and the progress.
+constexpr auto WATCH_INTERVAL = std::chrono::milliseconds(25);
+
+// Runs job() on a thread of its own, with the GIL released, while the
+// calling thread takes the GIL every WATCH_INTERVAL to run Python's signal
+// handlers (PyErr_CheckSignals: Ctrl-C raises KeyboardInterrupt) and to
+// report done() to `progress` (a callable, or None). On an exception from
+// either, `stop` is set (the job's workers look at it between chunks) and
+// the job's thread is joined before the exception propagates: no thread
+// outlives the call. An exception of the job is rethrown here.
+void run_watched(const std::function<void()>& job, std::atomic<bool>& stop,
+                 const std::function<std::size_t()>& done, const py::object& progress) {
+    std::mutex lock;
+    std::condition_variable finished_signal;
+    bool finished = false;
+    std::exception_ptr failure;
+    std::thread runner;
+    {
+        py::gil_scoped_release unlocked;
+        runner = std::thread([&] {
+            try {
+                job();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            finished = true;
+            finished_signal.notify_all();
+        });
+    }
+    for (bool over = false; !over;) {
+        {
+            py::gil_scoped_release unlocked;
+            std::unique_lock<std::mutex> guard(lock);
+            over = finished_signal.wait_for(guard, WATCH_INTERVAL, [&] { return finished; });
+        }
+        try {
+            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+            if (!progress.is_none()) progress(done());
+        } catch (...) {
+            stop.store(true, std::memory_order_relaxed);
+            py::gil_scoped_release unlocked;
+            runner.join();
+            throw;
+        }
+    }
+    {
+        py::gil_scoped_release unlocked;
+        runner.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// A checked series run as run_watched runs a job: Ctrl-C stops it between
+// sites (and every 1024 steps of a site), progress counts the sites done.
+CallResult run_series_watched(int nlhs, const MudSeries& series, NumpyOutputs& outputs, int threads,
+                              SeriesFailure& failure, const py::object& progress) {
+    SeriesControl control;
+    CallResult result;
+    run_watched([&] { result = call_checked_mud_series(nlhs, series, outputs, threads, &failure, &control); },
+                control.stop, [&] { return control.sites_done.load(std::memory_order_relaxed); }, progress);
+    return result;
+}
+
+// Runs call_mud_series (velmoran07m_steps) watched (run_series_watched).
+// Returns (outputs, error, warning, site, step): site and step (1-based) of
+// a failure met during the run, else 0.
+py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads, const py::object& progress) {
     Arguments args(given);
     NumpyOutputs outputs;
     CallResult result;
     SeriesFailure failure;
-    {
-        py::gil_scoped_release unlocked;
-        result = call_mud_series(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), outputs,
-                                 threads, &failure);
+    MudSeries series;
+    if ((result.error = check_mud_series(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), series)))
+        return py::make_tuple(py::list(), message(result.error), py::none(), 0, 0);
+    result = run_series_watched(nlhs, series, outputs, threads, failure, progress);
+    py::list made;
+    for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
+    return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
+}
+
+// Runs a series whose forcing is given by element (check_mud_series_forcing)
+// with the GIL released: `columns` holds the 17 IN1 elements, each a float
+// (one value for every step and site) or (array, step stride, site stride)
+// with the strides in doubles (0 repeats the value); `states` the argument
+// tuples of CONC0, BEDCHA0 and optionally IN2. Returns (outputs, error,
+// warning, site, step) as steps does.
+py::tuple named_steps(int nlhs, const std::vector<py::object>& columns, std::size_t S, std::size_t N,
+                      const std::vector<py::tuple>& states, int threads, const py::object& progress) {
+    if (columns.size() != static_cast<std::size_t>(IN1_SIZE)) throw py::value_error("named_steps: 17 columns");
+    SeriesForcing forcing;
+    double values[IN1_SIZE];
+    std::vector<py::array_t<double>> held;
+    for (int c = 0; c < IN1_SIZE; ++c) {
+        const py::object& v = columns[c];
+        if (py::isinstance<py::tuple>(v)) {
+            const py::tuple t = v.cast<py::tuple>();
+            held.push_back(t[0].cast<py::array_t<double>>());
+            forcing.columns[c] = held.back().data();
+            forcing.step_stride[c] = t[1].cast<std::ptrdiff_t>();
+            forcing.site_stride[c] = t[2].cast<std::ptrdiff_t>();
+        } else {
+            values[c] = v.cast<double>();
+            forcing.columns[c] = &values[c];
+        }
     }
+    std::vector<py::tuple> given;
+    given.push_back(py::make_tuple(py::none(), true, false, 0, 0, 1, 2));  // IN1: not read
+    for (const py::tuple& t : states) given.push_back(t);
+    Arguments args(given);
+    NumpyOutputs outputs;
+    CallResult result;
+    SeriesFailure failure;
+    MudSeries series;
+    if ((result.error = check_mud_series_forcing(nlhs, static_cast<int>(args.inputs.size()), forcing, S, N,
+                                                 args.inputs.data(), series))) {
+        return py::make_tuple(py::list(), message(result.error), py::none(), 0, 0);
+    }
+    result = run_series_watched(nlhs, series, outputs, threads, failure, progress);
     py::list made;
     for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
     return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
 }
 
 // The results of many sand cases in memory that numpy takes over: one
-// block of the 42 output columns (OUT1 then OUT2, N values each) and the
-// bedform code of each row.
+// block of the output columns asked for (k columns of N values, in the
+// order asked), and the bedform code and quality flag of each row when they
+// are asked for. Nothing else is allocated for the outputs, so a call that
+// asks for three outputs needs 24 bytes a case, not 344.
 struct CaseColumns {
     std::size_t N = 0;
+    std::vector<int> fields;  // named output index of each column
     double* block = nullptr;
     std::int32_t* codes = nullptr;
+    std::int32_t* flags = nullptr;
 
-    explicit CaseColumns(std::size_t n) : N(n) {
-        block = static_cast<double*>(std::malloc(std::max<std::size_t>(1, NAMED_OUTPUT_COUNT * n) * sizeof(double)));
-        codes = static_cast<std::int32_t*>(std::malloc(std::max<std::size_t>(1, n) * sizeof(std::int32_t)));
-        if (!block || !codes) {
-            std::free(block);
-            std::free(codes);
+    CaseColumns(std::size_t n, std::vector<int> wanted, bool code, bool flag) : N(n), fields(std::move(wanted)) {
+        for (int f : fields)
+            if (f < 0 || f >= NAMED_OUTPUT_COUNT) throw py::value_error("an output index out of range");
+        if (n > std::numeric_limits<std::size_t>::max() / (sizeof(double) * (fields.size() + 1)))
+            throw std::bad_alloc();  // more bytes than an address can count
+        // Refused as a whole (the package states the size and how to split
+        // the call), never a part of it allocated.
+        if (!fits_in_memory(n * (sizeof(double) * fields.size() + sizeof(std::int32_t) * (code + flag))))
             throw std::bad_alloc();
+        try {
+            block = static_cast<double*>(allocate(fields.size() * n * sizeof(double)));
+            if (code) codes = static_cast<std::int32_t*>(allocate(n * sizeof(std::int32_t)));
+            if (flag) flags = static_cast<std::int32_t*>(allocate(n * sizeof(std::int32_t)));
+        } catch (const std::bad_alloc&) {
+            release();
+            throw;
         }
     }
-    ~CaseColumns() {
+    ~CaseColumns() { release(); }
+    void release() {
         std::free(block);
         std::free(codes);
+        std::free(flags);
+        block = nullptr;
+        codes = flags = nullptr;
     }
-    RowOutputs outputs() const { return matrix_row_outputs(N, block, block + OUT1_SIZE * N, codes); }
 
-    // (42 x N float64 array, N int32 array), owning the memory.
+    RowOutputs outputs() const {
+        RowOutputs o;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            double* column = block + N * k;
+            if (fields[k] < OUT1_SIZE)
+                o.out1[fields[k]] = column;
+            else
+                o.out2[fields[k] - OUT1_SIZE] = column;
+        }
+        o.bedform_code = codes;
+        o.quality_flag = flags;
+        return o;
+    }
+
+    // (k x N float64 array, N int32 array or None, N int32 array or None),
+    // owning the memory.
     py::tuple take() {
         const auto n = static_cast<py::ssize_t>(N);
         const auto item = static_cast<py::ssize_t>(sizeof(double));
         py::capsule block_owner(block, [](void* p) { std::free(p); });
-        py::capsule code_owner(codes, [](void* p) { std::free(p); });
-        py::array_t<double> values({static_cast<py::ssize_t>(NAMED_OUTPUT_COUNT), n}, {item * n, item}, block,
+        py::array_t<double> values({static_cast<py::ssize_t>(fields.size()), n}, {item * n, item}, block,
                                    block_owner);
-        py::array_t<std::int32_t> code_array({n}, {static_cast<py::ssize_t>(sizeof(std::int32_t))}, codes,
-                                             code_owner);
         block = nullptr;
-        codes = nullptr;
-        return py::make_tuple(values, code_array);
+        auto int_column = [n](std::int32_t*& p) -> py::object {
+            if (!p) return py::none();
+            py::capsule owner(p, [](void* q) { std::free(q); });
+            py::array_t<std::int32_t> a({n}, {static_cast<py::ssize_t>(sizeof(std::int32_t))}, p, owner);
+            p = nullptr;
+            return a;
+        };
+        py::object code_array = int_column(codes);
+        py::object flag_array = int_column(flags);
+        return py::make_tuple(values, code_array, flag_array);
     }
 };
 
@@ -244,34 +414,81 @@ int thread_count(int threads, const CallMessage*& warning) {
     return choice.count;
 }
 
+// Rows [first, first + count) of `rows` and `o`.
+RowInputs rows_from(const RowInputs& rows, std::size_t first) {
+    RowInputs r = rows;
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) r.columns[c] += first * rows.steps[c];
+    return r;
+}
+RowOutputs outputs_from(const RowOutputs& o, std::size_t first) {
+    RowOutputs r;
+    for (int c = 0; c < OUT1_SIZE; ++c) r.out1[c] = o.out1[c] ? o.out1[c] + first : nullptr;
+    for (int c = 0; c < OUT2_SIZE; ++c) r.out2[c] = o.out2[c] ? o.out2[c] + first : nullptr;
+    r.bedform_code = o.bedform_code ? o.bedform_code + first : nullptr;
+    r.quality_flag = o.quality_flag ? o.quality_flag + first : nullptr;
+    return r;
+}
+
+// Rows a call runs straight through: at most a few tens of milliseconds on
+// one thread, shorter than a user waits for Ctrl-C.
+constexpr std::size_t UNWATCHED_ROWS = 4096;
+
+// Runs the rows as run_case_rows does (the same chunks, threads and
+// results, bit for bit), with the GIL released; a call of more than
+// UNWATCHED_ROWS rows, or with a progress bar, runs watched (run_watched):
+// Ctrl-C stops the workers at their next chunk of rows.
+void run_rows_watched(const CallBuffers& b, const RowInputs& rows, std::size_t M, const RowOutputs& o,
+                      int threads, const py::object& progress) {
+    std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
+    workers = std::min(workers, std::max<std::size_t>(1, M / 256));
+    if (M <= UNWATCHED_ROWS && progress.is_none()) {
+        py::gil_scoped_release unlocked;
+        run_case_rows(b, rows, M, o, static_cast<int>(workers));
+        return;
+    }
+    // The chunks of run_case_rows: up to 512 rows, at least 64, eight a worker.
+    const std::size_t chunk = std::clamp<std::size_t>(M / (8 * workers), 64, 512);
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> done{0};
+    auto work = [&](std::size_t first, std::size_t last) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        run_case_rows(b, rows_from(rows, first), last - first, outputs_from(o, first), 1);
+        done.fetch_add(last - first, std::memory_order_relaxed);
+    };
+    run_watched([&] { run_in_chunks(M, chunk, static_cast<int>(workers), work); }, stop,
+                [&] { return done.load(std::memory_order_relaxed); }, progress);
+}
+
 // Sand cases from a matrix IN1 (or one vector): the module's checks of a
-// call with one input and two outputs, then the rows on the worker threads,
-// with their bedform codes. Returns (columns, codes, error, warning).
-py::tuple matrix_cases(const py::tuple& in1, int threads) {
+// call with one input and two outputs, then the rows on the worker threads.
+// `fields`: the named outputs wanted (indices of OUT1 then OUT2 elements);
+// `code`, `flag`: whether the bedform codes and quality flags are wanted.
+// Returns (columns, codes, flags, error, warning).
+py::tuple matrix_cases(const py::tuple& in1, const std::vector<int>& fields, bool code, bool flag, int threads,
+                       const py::object& progress) {
     const CallMessage* warning = nullptr;
     threads = thread_count(threads, warning);
     Arguments args({in1}, threads);
     CallBuffers b;
     if (const CallMessage* e = check_call_arguments(2, 1, args.inputs.data(), b))
-        return py::make_tuple(py::none(), py::none(), message(e), py::none());
+        return py::make_tuple(py::none(), py::none(), py::none(), message(e), py::none());
     RowInputs rows;
     for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
         rows.columns[c] = b.matrix ? b.matrix_in1 + b.case_count * c : b.IN1 + c;
         rows.steps[c] = b.matrix ? 1 : 0;
     }
-    CaseColumns out(b.case_count);
-    {
-        py::gil_scoped_release unlocked;
-        run_case_rows(b, rows, b.case_count, out.outputs(), threads);
-    }
+    CaseColumns out(b.case_count, fields, code, flag);
+    run_rows_watched(b, rows, b.case_count, out.outputs(), threads, progress);
     py::tuple made = out.take();
-    return py::make_tuple(made[0], made[1], py::none(), message(warning));
+    return py::make_tuple(made[0], made[1], made[2], py::none(), message(warning));
 }
 
 // Sand cases from name-value pairs, as velmoran07m_cases takes them: a
 // value is text (a formula by name) or an argument tuple of a scalar or a
-// vector. Returns (columns, codes, error, warning).
-py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pairs, int threads) {
+// vector. The outputs as for matrix_cases. Returns (columns, codes, flags,
+// error, warning).
+py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pairs, const std::vector<int>& fields,
+                      bool code, bool flag, int threads, const py::object& progress) {
     std::vector<py::tuple> arrays;
     std::vector<std::string> texts;
     texts.reserve(2 * pairs.size());
@@ -298,16 +515,14 @@ py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pai
     NamedCases cases;
     NamedCallMessage error;
     if (!parse_named_cases(static_cast<int>(named.size()), named.data(), cases, error))
-        return py::make_tuple(py::none(), py::none(), py::make_tuple(error.identifier, error.text), py::none());
+        return py::make_tuple(py::none(), py::none(), py::none(), py::make_tuple(error.identifier, error.text),
+                              py::none());
     const CallMessage* warning = nullptr;
-    CaseColumns out(cases.case_count);
+    CaseColumns out(cases.case_count, fields, code, flag);
     threads = thread_count(threads, warning);
-    {
-        py::gil_scoped_release unlocked;
-        run_case_rows(cases.buffers, cases.rows, cases.case_count, out.outputs(), threads);
-    }
+    run_rows_watched(cases.buffers, cases.rows, cases.case_count, out.outputs(), threads, progress);
     py::tuple made = out.take();
-    return py::make_tuple(made[0], made[1], py::none(), message(warning));
+    return py::make_tuple(made[0], made[1], made[2], py::none(), message(warning));
 }
 
 // The core alone: run_case on every row of a column-major M x 15..17
@@ -346,14 +561,17 @@ py::tuple core_loop(const FArray& in1) {
 }
 
 // Every argument's elements from the layout table: name, unit, position
-// (0-based element, or column of a table) and span.
+// (0-based element, or column of a table), span, then the metadata:
+// description, UDUNITS-2 unit, CF standard name, CSDMS Standard Name.
 py::dict layout_table() {
     py::dict layout;
     for (const ArgumentLayout& a : ARGUMENT_LAYOUTS) {
         py::list elements;
-        for (int i = 0; i < a.count; ++i)
-            elements.append(py::make_tuple(a.elements[i].name, a.elements[i].unit, a.elements[i].position,
-                                           a.elements[i].span));
+        for (int i = 0; i < a.count; ++i) {
+            const LayoutElement& e = a.elements[i];
+            elements.append(py::make_tuple(e.name, e.unit, e.position, e.span, e.description, e.udunits,
+                                           e.standard_name, e.csdms_name));
+        }
         layout[a.argument] = elements;
     }
     return layout;
@@ -368,7 +586,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("call", &call, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
           "call_module with nlhs outputs; inputs are (values, is_double, is_complex, rows, cols)");
     m.def("steps", &steps, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
-          "call_mud_series with nlhs outputs; inputs as for call");
+          py::arg("progress") = py::none(), "call_mud_series with nlhs outputs; inputs as for call");
+    m.def("named_steps", &named_steps, py::arg("nlhs"), py::arg("columns"), py::arg("steps"), py::arg("sites"),
+          py::arg("states"), py::arg("threads") = 0, py::arg("progress") = py::none());
     m.def("core_loop", &core_loop, py::arg("in1"));
     m.def("available_cpu_count", &available_cpu_count);
     m.def("diagnostics", [] {
@@ -383,8 +603,10 @@ PYBIND11_MODULE(_core, m) {
         }
         return out;
     });
-    m.def("matrix_cases", &matrix_cases, py::arg("in1"), py::arg("threads") = 0);
-    m.def("named_cases", &named_cases, py::arg("pairs"), py::arg("threads") = 0);
+    m.def("matrix_cases", &matrix_cases, py::arg("in1"), py::arg("fields"), py::arg("code"), py::arg("flag"),
+          py::arg("threads") = 0, py::arg("progress") = py::none());
+    m.def("named_cases", &named_cases, py::arg("pairs"), py::arg("fields"), py::arg("code"), py::arg("flag"),
+          py::arg("threads") = 0, py::arg("progress") = py::none());
     m.attr("LAYOUT") = layout_table();
     py::list defaults;
     for (const NamedDefault& d : NAMED_DEFAULTS)
@@ -397,5 +619,8 @@ PYBIND11_MODULE(_core, m) {
     for (const BedformCodeEntry& e : BEDFORM_CODES)
         bedforms.append(py::make_tuple(static_cast<int>(e.code), e.name, e.message));
     m.attr("BEDFORM_CODES") = bedforms;
+    py::list quality;
+    for (const QualityBitEntry& e : QUALITY_BITS) quality.append(py::make_tuple(e.mask, e.name, e.description));
+    m.attr("QUALITY_BITS") = quality;
     m.attr("VERSION") = py::str(VERSION_TEXT);
 }

@@ -6,8 +6,9 @@ machine, on Dask's own schedulers (threads, processes, or a
 :func:`velmoran.cases` takes, as Dask arrays (or numpy arrays and scalars,
 which are broadcast against them), and returns a dict from output name to a
 lazy Dask array of the broadcast shape with the inputs' chunks. Each chunk is
-one call of :func:`velmoran.cases` on the worker that holds it, and all the
-outputs of a chunk come from that one call: compute them together
+one call of :func:`velmoran.cases` on the worker that holds it, computing
+only the outputs asked for, and all the outputs of a chunk come from that
+one call: compute them together
 (``dask.compute(*result.values())``, or ``velmoran.xarray.cases`` on a
 chunked Dataset) so that no chunk runs twice. Every case is independent, so
 the values are bit for bit those of one :func:`velmoran.cases` call,
@@ -30,10 +31,11 @@ __all__ = ["cases"]
 
 
 def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
-    """One chunk: one call into the core; the kept outputs stacked on a last axis."""
+    """One chunk: one call into the core for the kept outputs only, stacked
+    on a last axis."""
     named = dict(zip(scalar_names, scalars))
     named.update(zip(array_names, blocks))
-    result = _v.cases(threads=threads, **named)
+    result = _v.cases(threads=threads, outputs=keep, **named)
     shape = result.shape
     out = _np.empty(shape + (len(keep),))
     for k, name in enumerate(keep):
@@ -42,32 +44,74 @@ def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
 
 
 def _matrix_cases(keep, threads, block):
-    result = _v.cases(block, threads=threads)
+    result = _v.cases(block, threads=threads, outputs=keep)
     return _np.stack([result[name] for name in keep], axis=-1)
 
 
+_INTEGER_OUTPUTS = ("bedform_code", "quality_flag")
+
+
 def _split(stacked, keep):
-    """The named outputs of the stacked chunks (the codes back to int32)."""
+    """The named outputs of the stacked chunks (the codes and flags back to
+    int32: float64 holds every int32 exactly)."""
     out = {}
     for k, name in enumerate(keep):
         a = stacked[..., k]
-        out[name] = a.astype(_np.int32) if name == "bedform_code" else a
+        out[name] = a.astype(_np.int32) if name in _INTEGER_OUTPUTS else a
     return out
 
 
 def cases(in1=None, *, threads=1, outputs=None, **named):
-    """Lazy sand cases over Dask chunks; see the module's documentation.
+    """Lazy sand cases over the chunks of Dask arrays.
 
-    ``in1``: an N x 15..17 Dask array (chunked along the rows only; its
-    columns are brought into one chunk), or named inputs. ``outputs``: names
-    of the outputs to make (None: all of ``velmoran.OUTPUT_NAMES`` and
-    ``bedform_code``).
+    Parameters
+    ----------
+    in1 : dask.array.Array or array_like, optional
+        N x 15..17 cases in the IN1 layout, chunked along the rows only (its
+        columns are brought into one chunk).
+    threads : int, optional
+        Core threads of each chunk's call (1: Dask runs one task per worker
+        thread already).
+    outputs : sequence of str, optional
+        The outputs to compute, from ``velmoran.CASE_OUTPUTS`` (None: all).
+        Each chunk computes and holds only these.
+    **named : dask.array.Array, array_like or scalar
+        The inputs by name, as :func:`velmoran.cases` takes them (units of
+        ``velmoran.UNITS``); numpy arrays and scalars are broadcast against
+        the Dask arrays, whose chunks are unified (the finest of theirs).
+
+    Returns
+    -------
+    dict of str to dask.array.Array
+        The outputs asked for, lazy, of the broadcast shape with the inputs'
+        chunks: float64, and int32 for ``bedform_code`` and
+        ``quality_flag``.
+
+    Raises
+    ------
+    VelmoranError
+        At once: an unknown output (``velmoran:output``), both ``in1`` and
+        named inputs, named inputs that are all scalars, or shapes that do
+        not broadcast. When computed: what :func:`velmoran.cases` raises for
+        the chunk.
+
+    Examples
+    --------
+    >>> import dask, dask.array as da, velmoran.dask
+    >>> depth = da.linspace(5, 50, 6, chunks=3)
+    >>> r = velmoran.dask.cases(water_depth=depth, grain_diameter=2e-4, current_speed=0.5,
+    ...                         outputs=["mass_transport_rate", "quality_flag"])
+    >>> rate, flag = dask.compute(r["mass_transport_rate"], r["quality_flag"], scheduler="threads")
+    >>> rate.shape, flag.dtype.name
+    ((6,), 'int32')
     """
-    names = _v.OUTPUT_NAMES + ("bedform_code",)
-    keep = list(names) if outputs is None else list(outputs)
-    unknown = [k for k in keep if k not in names]
+    keep = list(_v.CASE_OUTPUTS) if outputs is None else list(dict.fromkeys(
+        [outputs] if isinstance(outputs, str) else outputs))
+    unknown = [k for k in keep if k not in _v.CASE_OUTPUTS]
     if unknown:
-        raise _v.VelmoranError("velmoran:output", f"unknown output {unknown[0]!r}")
+        raise _v.VelmoranError("velmoran:output", f"unknown output {unknown[0]!r}"
+                               f"{_v._nearest(unknown[0], _v.CASE_OUTPUTS)}; the outputs are "
+                               "velmoran.CASE_OUTPUTS")
     if in1 is not None:
         if named:
             raise _v.VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")

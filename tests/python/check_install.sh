@@ -26,4 +26,6 @@ print('cmake --install: ok')")
 (cd "$work" && "$work/venv/bin/python" -c "
 import velmoran, velmoran.xarray, velmoran.dask
 assert velmoran.__file__.startswith('$work/venv'), velmoran.__file__
-print('pip install:', velmoran.version())")
+from importlib.metadata import version
+assert velmoran.__version__ == version('velmoran') == velmoran.MODULE_VERSION.split()[-1], velmoran.__version__
+print('pip install:', velmoran.version(), velmoran.__version__)")

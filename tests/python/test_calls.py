@@ -101,7 +101,7 @@ def test_named_columns_broadcast():
     speed = np.array([0.2, 0.4, 0.6, 0.8])
     got = cases(water_depth=depth, current_speed=speed, grain_diameter=2e-4,
                 wave_height=1.0, wave_period=8.0, formula="van_rijn")
-    assert got.shape == (3, 4) and set(got) == set(velmoran.OUTPUT_NAMES) | {"bedform_code"}
+    assert got.shape == (3, 4) and set(got) == set(velmoran.CASE_OUTPUTS)
     assert got.units["mass_transport_rate"] == "kg/(m s)" and got.units["wave_length"] == "m"
     explicit = np.zeros((12, 15))
     explicit[:] = [5, 0, 0, 1, 0, 1, 8, 0, 2e-4, 0, 0, 0, 2650, 35, 10]

@@ -128,7 +128,7 @@ def test_bedcha_message_is_one_80_column_line():
     (lambda: run(MUD, C.reshape(1, 21, 1), B), "velmoran:CONCdimensions"),
     (lambda: cases(A.reshape(1, 1, 15)), "velmoran:IN1dimensions"),
     (lambda: cases(A, water_depth=3), "velmoran:arguments"),
-    (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran:broadcast"),
+    (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran07m_cases:length"),
     (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=["yalin", "bagnold"]),
      "velmoran07m_cases:formula"),
     (lambda: run(A, nargout=-1), "velmoran:nargout"),
@@ -139,6 +139,54 @@ def test_package_refusals(call, identifier):
     with pytest.raises(velmoran.VelmoranError) as e:
         call()
     assert e.value.identifier == identifier
+
+
+NEEDED = dict(water_depth=10, grain_diameter=2e-4)
+
+
+# The named form's rules, as velmoran07m_cases has them: the same names
+# (IOPT1 also as formula), numpy's broadcasting, the same refusals with the
+# same identifiers.
+@pytest.mark.parametrize("named, identifier", [
+    (dict(grain_diameter=2e-4), "missing"),
+    (dict(water_depth=10), "missing"),
+    (dict(NEEDED, wave_height=1.0), "wavePeriod"),
+    (dict(NEEDED, depth=3), "unknownName"),
+    (dict(NEEDED, Water_Depth=3), "unknownName"),
+    (dict(NEEDED, time_step=600), "mudOption"),
+    (dict(NEEDED, ulva_cover=0.1), "mudOption"),
+    (dict(NEEDED, CSULVA=1.0), "mudOption"),
+    (dict(NEEDED, formula=1, IOPT1=2), "repeatedName"),
+    (dict(NEEDED, formula="bagnold"), "formula"),
+    (dict(NEEDED, formula=7), "formula"),
+    (dict(NEEDED, IOPT1=[1, 2, 10]), "formula"),
+    (dict(NEEDED, formula=np.nan), "formula"),
+    (dict(NEEDED, formula=2.5), "formula"),
+    (dict(NEEDED, current_speed="fast"), "valueClass"),
+    (dict(NEEDED, current_speed=None), "valueClass"),
+    (dict(NEEDED, current_speed=[True, False]), "valueClass"),
+    (dict(NEEDED, current_speed=0.3 + 0.1j), "valueClass"),
+    (dict(water_depth=np.ones(3), grain_diameter=np.ones(4)), "length"),
+    (dict(water_depth=np.ones((2, 3)), grain_diameter=np.ones((3, 2))), "length"),
+])
+def test_named_refusals(named, identifier):
+    with pytest.raises(velmoran.VelmoranError) as e:
+        cases(**named)
+    assert e.value.identifier == "velmoran07m_cases:" + identifier
+
+
+def test_named_defaults_and_broadcasting():
+    """Defaults are velmoran07m_cases's; a row and a column make a grid;
+    formula, IOPT1 and the formulas' names are one input."""
+    given = cases(water_depth=10, grain_diameter=2e-4, **velmoran.CASE_DEFAULTS)
+    taken = cases(water_depth=10, grain_diameter=2e-4)
+    assert all(np.array_equal(given[k], taken[k], equal_nan=True) for k in taken)
+    grid = cases(water_depth=[[5], [10], [20]], grain_diameter=2e-4, current_speed=[0.2, 0.5], formula="yalin")
+    assert grid.shape == (3, 2)
+    for i, d in enumerate((5, 10, 20)):
+        for j, u in enumerate((0.2, 0.5)):
+            one = cases(water_depth=d, grain_diameter=2e-4, current_speed=u, IOPT1=4)
+            assert grid["mass_transport_rate"][i, j] == one["mass_transport_rate"][()]
 
 
 def test_unusable_thread_setting_warns_and_runs(monkeypatch):

@@ -78,6 +78,26 @@ def test_one_core_call_per_chunk(monkeypatch):
         assert value.tobytes() == ref[name].tobytes()
 
 
+def test_chunks_compute_only_the_asked_outputs(monkeypatch):
+    made = []
+    real = velmoran.cases
+
+    def spy(*a, **k):
+        result = real(*a, **k)
+        made.append(sorted(result))
+        return result
+
+    h = np.linspace(2, 40, 100)
+    lazy = velmoran.dask.cases(water_depth=da.from_array(h, chunks=25), grain_diameter=3e-4, current_speed=0.5,
+                               outputs=["quality_flag", "wave_length"])
+    monkeypatch.setattr(velmoran, "cases", spy)
+    got = dict(zip(lazy, dask.compute(*lazy.values(), scheduler="synchronous")))
+    assert made == [["quality_flag", "wave_length"]] * 4
+    ref = real(water_depth=h, grain_diameter=3e-4, current_speed=0.5)
+    for name, value in got.items():
+        assert value.dtype == ref[name].dtype and value.tobytes() == ref[name].tobytes(), name
+
+
 def test_matrix_of_cases_over_row_chunks():
     from conftest import random_sand_rows
     rows = random_sand_rows(2000, seed=9, columns=17)

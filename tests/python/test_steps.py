@@ -1,6 +1,7 @@
 """The series engine: every step bit for bit a loop of run() that feeds CONC
 and BEDCHA back, at random sites, beds and forcings, on any thread count;
-the same as velmoran07m_steps in Octave; its refusals."""
+the same as velmoran07m_steps in Octave; the named form the same as the
+matrices; its refusals, with the site and step counted from 0."""
 
 import numpy as np
 import pytest
@@ -78,12 +79,14 @@ def test_one_site_and_shared_first_state():
 def test_series_equals_octave(octave, tmp_path):
     rng = np.random.default_rng(5)
     forcing, conc, bed, in2 = random_series(rng, steps=25, sites=4)
-    in2 = np.full(30, -999.0) if in2 is None else in2
+    in2 = np.full((4, 30), -999.0)  # one IN2 per site
+    in2[:, 0], in2[:, 29], in2[1, 27] = 1.0, [0, 1, 1, 0], 0.003
     for name, a in (("forcing", forcing), ("conc", conc), ("bed", bed), ("in2", in2)):
         a.ravel(order="F").tofile(tmp_path / f"{name}.bin")
     octave("f = @(n, s) fread(fopen(n), s, 'double'); "
            "[o3, c, b, o1] = velmoran07m_steps(reshape(f('forcing.bin', Inf), 25, 17, 4), "
-           "reshape(f('conc.bin', Inf), 4, 21), reshape(f('bed.bin', Inf), 20, 3, 4), f('in2.bin', Inf)'); "
+           "reshape(f('conc.bin', Inf), 4, 21), reshape(f('bed.bin', Inf), 20, 3, 4), "
+           "reshape(f('in2.bin', Inf), 4, 30)); "
            "g = fopen('out.bin', 'w'); fwrite(g, [o3(:); c(:); b(:); o1(:)], 'double'); fclose(g);", tmp_path)
     got = velmoran.mud_steps(forcing, conc, bed, in2)
     flat = np.concatenate([a.ravel(order="F") for a in got])
@@ -102,11 +105,85 @@ def test_refusals_name_the_site_and_step():
     late[4, 15, 1] = -60.0  # a negative time step at step 5 of site 2
     with pytest.raises(velmoran.VelmoranError) as e:
         velmoran.mud_steps(late, conc, bed)
-    assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m:timeStep", 2, 5)
+    assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m:timeStep", 1, 4)
     assert str(e.value) == dict(velmoran._core.diagnostics())["velmoran07m:timeStep"]
     with pytest.raises(velmoran.VelmoranError) as e:
         velmoran.mud_steps(forcing[:, :16], conc, bed)
-    assert e.value.identifier == "velmoran07m_steps:IN1size"
+    assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m_steps:IN1size", None, None)
     with pytest.raises(velmoran.VelmoranError) as e:
         velmoran.mud_steps(forcing, conc[:2], bed)
     assert e.value.identifier == "velmoran07m_steps:CONC0size"
+
+
+def test_per_site_in2_is_each_sites_loop():
+    rng = np.random.default_rng(7)
+    forcing, conc, bed, _ = random_series(rng, steps=20, sites=4)
+    in2 = np.full((4, 30), -999.0)
+    in2[:, 0] = [0, 1, 1, 1]
+    in2[:, 29] = [0, 1, 0, 1]            # consolidation at sites 1 and 3
+    in2[2, 27] = 0.003                   # FCWCOH of site 2
+    got = velmoran.mud_steps(forcing, conc, bed, in2, threads=2)
+    for n in range(4):
+        want = loop(forcing[:, :, n], conc[n], bed[:, :, n], in2[n])
+        assert bits(got.OUT3[:, :, n]) == bits(want[0]) and bits(got.BEDCHA[:, :, n]) == bits(want[2]), n
+
+
+def test_named_forcing_equals_the_matrices():
+    """Steps x a 2 x 3 grid of sites: scalars, a series for every site, a
+    field per step and site, a reversed (negatively strided) view, and a
+    first state and IN2 per site."""
+    rng = np.random.default_rng(8)
+    S, sites = 40, (2, 3)
+    N = 6
+    tide = np.sin(2 * np.pi * np.arange(S) / 25.0)
+    speed = np.abs(tide)[:, None, None] * rng.uniform(0.3, 1.2, sites)      # (S, 2, 3)
+    direction = np.where(tide > 0, 30.0, 210.0)[:, None, None]              # (S, 1, 1)
+    depth = rng.uniform(3, 20, (S, 2, 6))[::-1, :, ::2]                     # reversed, strided view
+    waves = rng.uniform(0, 1.5, sites)                                     # (2, 3): every step
+    conc = np.where(rng.random(sites + (21,)) < 0.5, rng.uniform(0, 0.2, sites + (21,)), 0.0)
+    bed = np.zeros(sites + (4, 3))
+    bed[..., 1:, 0] = [0.002, 0.01, 0.05]
+    bed[..., :, 1] = rng.uniform(0.1, 1.5, sites + (4,))
+    bed[..., :, 2] = rng.uniform(100, 1500, sites + (4,))
+    in2 = np.full(sites + (30,), -999.0)
+    in2[..., 0], in2[..., 29] = 1.0, rng.integers(0, 2, sites)
+    named = dict(IOPT1=7, water_depth=depth, current_speed=speed, current_direction=direction,
+                 wave_height=waves, wave_period=8.0, wave_direction=100.0, grain_diameter=3e-5,
+                 salinity=30.0, water_temperature=12.0, time_step=600.0, ulva_cover=0.2)
+    got = velmoran.mud_steps(bed=bed, conc=conc, in2=in2, threads=3, **named)
+
+    forcing = np.zeros((S, 17) + sites)
+    for k, name in enumerate(velmoran.SERIES_INPUTS):
+        forcing[:, k] = named.get(name, velmoran.SERIES_DEFAULTS.get(name))
+    want = velmoran.mud_steps(forcing.reshape(S, 17, N), conc.reshape(N, 21),
+                              np.moveaxis(bed.reshape(N, 4, 3), 0, -1), in2.reshape(N, 30))
+    assert got.shape == (S,) + sites and set(got) == set(velmoran.SERIES_OUTPUTS)
+    assert all(bits(a) == bits(b) for a, b in zip((got.OUT3, got.CONC, got.BEDCHA, got.OUT1), want))
+    by_name = want.named
+    assert all(bits(got[k]) == bits(by_name[k].reshape(got[k].shape)) for k in got)
+    assert got["net_erosion_rate"].shape == (S, 2, 3) and got.units["net_erosion_rate"] == "kg/(m^2 s)"
+    assert got["dry_density"].shape == (2, 3, 20) and got["suspended_mud_concentration"].shape == (2, 3, 21)
+    n = 4  # site (1, 1)
+    assert bits(got["bed_shear_stress"][:, 1, 1]) == bits(want.OUT3[:, 0, n])
+    assert bits(got["critical_erosion_stress"][1, 1]) == bits(want.BEDCHA[:, 1, n])
+
+
+@pytest.mark.parametrize("named, identifier", [
+    (dict(IOPT1=10, water_depth=5, current_speed=np.ones(3), grain_diameter=3e-5), "velmoran:missing"),
+    (dict(IOPT1=10, water_depth=5, current_sped=np.ones(3), grain_diameter=3e-5, time_step=60), "velmoran:name"),
+    (dict(IOPT1=10, water_depth=5, current_speed=1, grain_diameter=3e-5, time_step=60), "velmoran:steps"),
+    (dict(IOPT1=10, water_depth=np.ones((3, 2)), current_speed=np.ones((4, 2)), grain_diameter=3e-5,
+          time_step=60), "velmoran:broadcast"),
+    (dict(IOPT1=[10, 10, 1], water_depth=5, current_speed=1, grain_diameter=3e-5, time_step=60),
+     "velmoran07m_steps:IN1option"),
+    (dict(IOPT1=10, water_depth=5, current_speed=1, grain_diameter=3e-5, time_step=[60, 60, -60]),
+     "velmoran07m:timeStep"),
+])
+def test_named_refusals(named, identifier):
+    with pytest.raises(velmoran.VelmoranError) as e:
+        velmoran.mud_steps(bed=[[0, 0.2, 500]], **named)
+    assert e.value.identifier == identifier
+    if identifier == "velmoran07m:timeStep":
+        assert (e.value.site, e.value.step) == (0, 2)
+    if identifier == "velmoran:name":
+        assert "'current_speed'" in str(e.value)
