@@ -44,61 +44,15 @@ _BED_COLUMNS = ("layer_top_depth", "critical_erosion_stress", "dry_density")
 STATE_VARIABLES = tuple(_STATE_DIMS)
 
 
-class _Element:
-    """What the layout table says of one element: its UDUNITS-2 unit, its
-    one-line description and its CF standard name ("" where none fits)."""
-
-    def __init__(self, name, unit, udunits, description, standard_name):
-        self.name, self.unit, self.udunits = name, unit, udunits
-        self.description, self.standard_name = description, standard_name
-
-
-# Until the Python binding passes on the layout table's UDUNITS-2 string,
-# description and CF standard name of every element, they are made here
-# from its unit: the UDUNITS-2 spelling of each of its units and the CF
-# names that fit (a test holds them to `velmoran07 --layout`, which prints
-# the table's own).
-_UDUNITS_OF_UNIT = {"-": "1", "deg": "degree", "ppt": "1e-3", "deg C": "degree_C", "m/s": "m s-1",
-                    "kg/m^3": "kg m-3", "kg/(m s)": "kg m-1 s-1", "m^2/s": "m2 s-1",
-                    "kg/(m^2 s)": "kg m-2 s-1", "%": "percent"}
-_CF_NAMES = {
-    ("IN1", "water_depth"): "sea_floor_depth_below_sea_surface",
-    ("IN1", "current_speed"): "sea_water_speed",
-    ("IN1", "current_height"): "height_above_sea_floor",
-    ("IN1", "grain_diameter"): "sea_floor_sediment_grain_size",
-    ("IN1", "salinity"): "sea_water_salinity",
-    ("IN1", "water_temperature"): "sea_water_temperature",
-    ("OUT1", "current_at_boundary_layer_top"): "sea_water_speed",
-    ("OUT1", "current_at_1m"): "sea_water_speed",
-    ("OUT1", "depth_mean_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
-    ("OUT2", "reference_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
-    ("OUT2", "water_density"): "sea_water_density",
-    ("OUT3", "final_total_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
-    ("CONC", "suspended_mud_concentration"): "mass_concentration_of_suspended_matter_in_sea_water",
-    ("BEDCHA", "layer_top_depth"): "depth_below_sea_floor",
-}
+def _element(argument, name):
+    """The layout table's element ``name`` of ``argument``: its UDUNITS-2
+    unit, CF standard name ("" where none fits) and description."""
+    return _elements()[argument][name]
 
 
 @_functools.lru_cache(maxsize=None)
-def _layout():
-    """{argument: {name: _Element}} from the core's layout table."""
-    table = {}
-    for argument, entries in _core.LAYOUT.items():
-        elements = {}
-        for entry in entries:
-            name, unit = entry[0], entry[1]
-            if len(entry) >= 8:  # name, unit, position, span, description, udunits, standard name, CSDMS
-                elements[name] = _Element(name, unit, entry[5], entry[4], entry[6])
-            else:
-                udunits = "Pa s" if name == "dynamic_viscosity" else _UDUNITS_OF_UNIT.get(unit, unit)
-                elements[name] = _Element(name, unit, udunits,
-                                          name.replace("_", " "), _CF_NAMES.get((argument, name), ""))
-        table[argument] = elements
-    return table
-
-
-def _element(argument, name):
-    return _layout()[argument][name]
+def _elements():
+    return {arg: {e.name: e for e in elements} for arg, elements in _v.ELEMENTS.items()}
 
 
 # ---------------------------------------------------------------- units
@@ -365,13 +319,8 @@ def _bedform_attrs():
             "_FillValue": _np.int32(_BEDFORM_UNDEFINED)}
 
 
-def _quality_bits():
-    bits = getattr(_v, "QUALITY_BITS", None) or getattr(_core, "QUALITY_BITS", None)
-    return [tuple(b) for b in bits] if bits else None
-
-
 def _quality_attrs():
-    bits = _quality_bits()
+    bits = _v.QUALITY_BITS
     return {"long_name": "quality flag of the case: why outputs are missing, or where a limit of the model's "
                          "equations is passed (0: none)",
             "standard_name": "quality_flag",
@@ -393,16 +342,14 @@ def _output_attrs(name, argument):
 
 
 def _output_argument(name):
-    layout = _layout()
     for argument in ("OUT1", "OUT2", "OUT3"):
-        if name in layout[argument]:
+        if name in _elements()[argument]:
             return argument
     return None
 
 
 def _global_attrs(ds, what):
-    version = getattr(_v, "__version__", None)
-    source = f"velmoran {version} ({_v.VERSION} of velmoran07m)" if version else f"velmoran {_v.VERSION}"
+    source = f"velmoran {_v.__version__} ({_v.MODULE_VERSION} of velmoran07m)"
     stamp = _datetime.datetime.now(_datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     before = ds.attrs.get("history")
     line = f"{stamp} velmoran.xarray.{what}: {source}"
@@ -414,7 +361,7 @@ def _global_attrs(ds, what):
 
 
 def _output_names(outputs):
-    available = tuple(getattr(_v, "CASE_OUTPUTS", _v.OUTPUT_NAMES + ("bedform_code",)))
+    available = _v.CASE_OUTPUTS
     if outputs is None:
         return None, available
     names = [outputs] if isinstance(outputs, str) else list(outputs)
@@ -526,9 +473,8 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None):
                            **{k: f.data for k, f in zip(keys, fields)})
     else:
         named = {k: _np.asarray(f.values) for k, f in zip(keys, fields)}
-        made = _v.cases(threads=threads, outputs=keep, **named) if "CASE_OUTPUTS" in dir(_v) \
-            else _v.cases(threads=threads, **named)
-        made = {k: made[k] for k in (keep or made)}
+        made = _v.cases(threads=threads, outputs=keep, **named)
+        made = {k: made[k] for k in (keep or made)}  # in the order asked for
     out = _xr.Dataset(coords=coords, attrs=_global_attrs(ds, "cases"))
     flagged = "quality_flag" in made
     for name, a in made.items():
@@ -620,8 +566,11 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     ------
     VelmoranError
         As :func:`cases`, ``velmoran:time`` (no time dimension),
-        ``velmoran:state`` (no bed, or a state of the wrong shape), and the
-        refusals of :func:`velmoran.mud_steps`.
+        ``velmoran:state`` (no bed, or a state of the wrong shape),
+        ``velmoran:missing`` (an input without default not given), and the
+        refusals of :func:`velmoran.mud_steps`; one met during the run has
+        its step (0-based) in ``.step`` and its site in ``.site_index``, the
+        index along each site dimension.
 
     Examples
     --------
@@ -693,53 +642,58 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     for da in list(read.values()) + list(state.values()):
         site_sizes.update({d: n for d, n in da.sizes.items() if d in sites})
     steps = ds.sizes[time]
-    n = int(_np.prod([site_sizes[d] for d in sites], dtype=_np.int64))
-    template = _xr.DataArray(_np.empty((steps,) + tuple(site_sizes[d] for d in sites)), dims=(time, *sites))
+    site_shape = tuple(site_sizes[d] for d in sites)
+    shape = (steps,) + site_shape
 
-    forcing = _np.empty((steps, 17, n), order="F")  # every element is filled below
-    for k, name in enumerate(_v.INPUT_NAMES):
+    def aligned(da, dims, full):
+        """The values of `da` on `dims` (axes it lacks of length 1), as a
+        view of the full shape; a constant as a number."""
+        if da.ndim == 0:
+            return float(da.values)
+        a = da.transpose(*[d for d in dims if d in da.dims]).values
+        return _np.broadcast_to(a.reshape([da.sizes.get(d, 1) for d in dims]), full)
+
+    forcing = {}
+    for name in _v.INPUT_NAMES:
         if name in read:
             da = _option_numbers(read[name]) if name == "IOPT1" else read[name]
-            value = _xr.broadcast(da, template)[0].transpose(time, *sites).values
-            forcing[:, k, :] = value.reshape(steps, n)
-        else:
-            forcing[:, k, :] = _MUD_DEFAULTS[name]
-    site_template = template.isel({time: 0}, drop=True)
+            forcing[name] = aligned(da, (time, *sites), shape)
+    # The steps are the first axis of the forcing, also where no input varies in time.
+    forcing["time_step"] = _np.broadcast_to(forcing["time_step"], shape)
 
     def per_site(da, inner):
-        b = _xr.broadcast(da, site_template)[0].transpose(*sites, inner).values
-        return b.reshape(n, da.sizes[inner])
+        return aligned(da, (*sites, inner), site_shape + (da.sizes[inner],))
 
     conc0 = per_site(state["suspended_mud_concentration"], "settling_class")
-    columns = [per_site(state[k], "bed_layer") for k in _BED_COLUMNS]
-    bed0 = _np.stack(columns, axis=1).transpose(2, 1, 0).copy(order="F")  # layers x 3 x sites
+    bed0 = _np.stack([per_site(state[k], "bed_layer") for k in _BED_COLUMNS], axis=-1)  # layers x 3 per site
     if isinstance(in2, _xr.DataArray):
         if "IN2" not in in2.dims or any(d not in sites for d in in2.dims if d != "IN2"):
             raise _v.VelmoranError("velmoran:state", "in2 as a DataArray is over the dimension 'IN2' (30) and "
                                    f"site dimensions ({', '.join(sites) or 'none'}), not {in2.dims}")
-        rows = per_site(in2.astype(_np.float64), "IN2")
-        in2 = rows[0] if (rows == rows[0]).all() else rows  # one IN2 for all, or a row per site
-    made = _v.mud_steps(forcing, conc0, bed0, in2, threads=threads)
+        in2 = per_site(in2.astype(_np.float64), "IN2")
+    try:
+        made = _v.mud_steps(forcing, conc0, bed0, in2, threads=threads)
+    except _v.VelmoranError as e:
+        if getattr(e, "site", None) is not None and sites:
+            # The site by its index along each site dimension.
+            e.site_index = dict(zip(sites, (int(i) for i in _np.unravel_index(e.site, site_shape))))
+        raise
 
     # The coordinates of the time and the sites (and those over them only).
     coords = {k: c for k, c in ds.coords.items() if set(c.dims) <= {time, *sites}}
     out = _xr.Dataset(coords=coords, attrs=_global_attrs(ds, "mud_steps"))
-    shape = (steps,) + tuple(site_sizes[d] for d in sites)
-    for k, (name, _) in enumerate(_v.LAYOUT["OUT3"]):
-        out[name] = _xr.Variable((time, *sites), made.OUT3[:, k, :].reshape(shape), _variable_attrs("OUT3", name))
-    out1 = [name for name, _ in _v.LAYOUT["OUT1"]]
-    computed = [name for name in out1 if all(name in _MUD_OUT1[o] for o in options)] if options else []
-    for name in computed:
-        k = out1.index(name)
-        out[name] = _xr.Variable((time, *sites), made.OUT1[:, k, :].reshape(shape), _variable_attrs("OUT1", name))
-    site_shape = tuple(site_sizes[d] for d in sites)
+    for name, _ in _v.LAYOUT["OUT3"]:
+        out[name] = _xr.Variable((time, *sites), made[name], _variable_attrs("OUT3", name))
+    for name, _ in _v.LAYOUT["OUT1"]:
+        if options and all(name in _MUD_OUT1[o] for o in options):
+            out[name] = _xr.Variable((time, *sites), made[name], _variable_attrs("OUT1", name))
     conc_attrs = _variable_attrs("CONC", "suspended_mud_concentration")
     out["suspended_mud_concentration"] = _xr.Variable(
-        (*sites, "settling_class"), made.CONC.reshape(site_shape + (21,)),
+        (*sites, "settling_class"), made["suspended_mud_concentration"],
         dict(conc_attrs, long_name=conc_attrs["long_name"] + ", after the last step"))
-    for c, name in enumerate(_BED_COLUMNS):
+    for name in _BED_COLUMNS:
         attrs = _variable_attrs("BEDCHA", name)
-        out[name] = _xr.Variable((*sites, "bed_layer"), made.BEDCHA[:, c, :].T.reshape(site_shape + (20,)),
-                                 dict(attrs, long_name=attrs["long_name"] + " of each layer top, after the "
-                                      "last step (0 below the last layer)"))
+        out[name] = _xr.Variable((*sites, "bed_layer"), made[name],
+                                 dict(attrs, long_name=attrs["long_name"] + ", after the last step (0 below "
+                                      "the last layer)"))
     return out

@@ -449,3 +449,12 @@ def test_in2_per_site():
     with pytest.raises(velmoran.VelmoranError) as e:
         vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "parameter")))
     assert e.value.identifier == "velmoran:state"
+
+
+def test_a_failure_names_its_step_and_site():
+    ds, _ = mud_sites(steps=8)
+    dt = np.full((8, 2, 3), 600.0)
+    dt[5, 1, 2] = -600.0                          # step 5 of the site y = 1, x = 2
+    with pytest.raises(velmoran.VelmoranError) as e:
+        vx.mud_steps(ds.assign(time_step=(("time", "y", "x"), dt)))
+    assert (e.value.identifier, e.value.step, e.value.site_index) == ("velmoran07m:timeStep", 5, {"y": 1, "x": 2})
