@@ -191,23 +191,20 @@ CF_NAMES = {
 
 
 def test_metadata_is_the_layout_tables(cli):
-    """Every element's UDUNITS-2 unit and CF standard name (and its
-    description, where the binding gives it) as ``velmoran07 --layout``
-    prints them from the one layout table."""
+    """Every element's UDUNITS-2 unit, CF standard name and description as
+    ``velmoran07 --layout`` prints them from the one layout table."""
     import csv
     done = subprocess.run([str(cli), "--layout"], capture_output=True, text=True, timeout=60)
     rows = list(csv.DictReader(done.stdout.splitlines()))
     if "udunits" not in rows[0]:
         pytest.skip("this command line prints no UDUNITS-2 units")
-    full = len(next(iter(velmoran._core.LAYOUT.values()))[0]) >= 8
     checked = 0
     for row in rows:
         if row["argument"] not in ("IN1", "OUT1", "OUT2", "OUT3", "CONC", "BEDCHA"):
             continue
         e = vx._element(row["argument"], row["name"])
-        assert (e.udunits, e.standard_name) == (row["udunits"], row["standard_name"]), row["name"]
-        if full:
-            assert e.description == row["description"], row["name"]
+        assert (e.udunits, e.standard_name, e.description) == \
+            (row["udunits"], row["standard_name"], row["description"]), row["name"]
         checked += 1
     assert checked == 17 + 16 + 26 + 5 + 1 + 3
 
@@ -266,12 +263,12 @@ def test_netcdf_round_trip(tmp_path):
     codes = out.bedform_code.values
     assert out.bedform_code.dtype == np.int32 and out.bedform_code.attrs["_FillValue"] == -1
     assert set(np.unique(codes)) <= set(range(-1, len(velmoran.BEDFORM_NAMES)))
-    if "quality_flag" in out:
-        bits = velmoran.QUALITY_BITS
-        assert list(out.quality_flag.attrs["flag_masks"]) == [b[0] for b in bits]
-        assert out.quality_flag.attrs["flag_meanings"].split() == [b[1] for b in bits]
-        missing = (out.quality_flag.values & 1) != 0  # a missing input: the bed is undefined
-        assert (codes[missing] == -1).all() and (codes[~missing] >= 0).all()
+    bits = velmoran.QUALITY_BITS
+    assert list(out.quality_flag.attrs["flag_masks"]) == [b[0] for b in bits]
+    assert out.quality_flag.attrs["flag_meanings"].split() == [b[1] for b in bits]
+    missing = (out.quality_flag.values & 1) != 0  # a missing input: the bed is undefined
+    assert (codes[missing] == -1).all() and (codes[~missing] >= 0).all()
+    assert out.mass_transport_rate.attrs["ancillary_variables"] == "quality_flag"
     out.to_netcdf(tmp_path / "transport.nc")
     with xr.open_dataset(tmp_path / "transport.nc") as back:
         assert back.time.dtype.kind == "M" and np.array_equal(back.time.values, ds.time.values)
@@ -436,12 +433,7 @@ def test_in2_per_site():
     in2[..., 29] = 1.0                           # consolidation on at every site
     same(vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "IN2"))), vx.mud_steps(ds, in2=in2[0, 0]))
     in2[1, :, 29] = 0.0                          # and off on the second row of sites
-    try:
-        got = vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "IN2")))
-    except velmoran.VelmoranError as e:
-        if "IN2" not in e.identifier:
-            raise
-        pytest.skip("this series engine takes one IN2 for all sites")
+    got = vx.mud_steps(ds, in2=xr.DataArray(in2, dims=("y", "x", "IN2")))
     for y in range(2):
         alone = vx.mud_steps(ds.isel(y=[y]), in2=in2[y, 0])
         for name in ("net_bed_lowering", "dry_density"):
