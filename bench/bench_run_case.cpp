@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "driver/case_driver.hpp"
+#include "driver/input_check.hpp"
+#include "ground/seawater.hpp"
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
 #include "gateway/module_call.hpp"
@@ -158,5 +160,49 @@ BENCHMARK(BM_MatrixCoreLoop)
     ->UseRealTime();
 
 }  // namespace
+
+// The checks a case makes of its inputs (missing and impossible values,
+// the sea water, the range flags, the two directions), per case, over 1024
+// cases a pass; `checked` false runs the same loop without them, so the
+// difference of the two is their cost, to compare with run_case of the
+// same regime (which includes them). Every case decodes IN1 and computes
+// its sea water anyway, so neither is timed.
+void BM_CaseChecks(benchmark::State& st, Regime regime, bool checked) {
+    constexpr int N = 1024;
+    std::vector<CaseInputs> cases(N);
+    std::vector<double> rho(N), mu(N);
+    for (int k = 0; k < N; ++k) {
+        double IN1[IN1_SIZE];
+        fill_case(IN1, 1 + k % 5, regime);
+        IN1[in1::water_depth] += 0.01 * k;
+        IN1[in1::current_direction] = (k * 37) % 360;
+        cases[k] = decode_case_inputs(IN1);
+        compute_seawater_properties(IN1[in1::water_temperature], IN1[in1::salinity], rho[k], mu[k]);
+    }
+    for (auto _ : st) {
+        std::int32_t flags = 0;
+        for (int k = 0; k < N; ++k) {
+            CaseInputs in = cases[k];
+            if (!checked) {
+                benchmark::DoNotOptimize(in);
+                flags |= static_cast<std::int32_t>(in.current_direction + in.wave_direction);
+                continue;
+            }
+            benchmark::DoNotOptimize(in);
+            in.current_direction = reduce_direction(in.current_direction);
+            in.wave_direction = reduce_direction(in.wave_direction);
+            InputCheck check = check_case_inputs(in);
+            check_sea_water(rho[k], mu[k], check);
+            flags |= check.quality_flag | range_flags(in, check, 0.0) |
+                     static_cast<std::int32_t>(in.current_direction + in.wave_direction);
+        }
+        benchmark::DoNotOptimize(flags);
+    }
+    st.SetItemsProcessed(st.iterations() * N);
+}
+BENCHMARK_CAPTURE(BM_CaseChecks, current_sand, CURRENT_SAND, true);
+BENCHMARK_CAPTURE(BM_CaseChecks, current_sand_unchecked, CURRENT_SAND, false);
+BENCHMARK_CAPTURE(BM_CaseChecks, combined_sand, COMBINED_SAND, true);
+BENCHMARK_CAPTURE(BM_CaseChecks, combined_sand_unchecked, COMBINED_SAND, false);
 
 BENCHMARK_MAIN();

@@ -1,15 +1,20 @@
 #include "cli/case_lines.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 
+#include "gateway/named_cases.hpp"
 #include "ground/parameters.hpp"
 
 namespace velmoran {
 
 namespace {
+
+constexpr const ArgumentLayout& IN1_LAYOUT = ARGUMENT_LAYOUTS[0];
+static_assert(layout_checks::same_text(IN1_LAYOUT.argument, "IN1"));
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -33,64 +38,295 @@ NumberRead read_number(std::string_view s, double& v) {
     return NumberRead::ok;
 }
 
+enum class FieldStatus { ok, unclosed_quote, text_after_quote };
+
+// The comma-separated fields of a line, one after the other. A field that
+// starts (after blanks) with a double quote runs to the closing quote, so
+// that it may hold commas; a doubled quote inside is kept as it is.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view line) : rest_(line) {}
+
+    bool next(std::string_view& field, FieldStatus& status) {
+        if (done_) return false;
+        status = FieldStatus::ok;
+        std::size_t i = 0;
+        while (i < rest_.size() && is_blank(rest_[i])) ++i;
+        if (i < rest_.size() && rest_[i] == '"') {
+            std::size_t q = i + 1;
+            for (;;) {
+                q = rest_.find('"', q);
+                if (q == std::string_view::npos) {
+                    status = FieldStatus::unclosed_quote;
+                    field = trim(rest_.substr(i));
+                    done_ = true;
+                    return true;
+                }
+                if (q + 1 < rest_.size() && rest_[q + 1] == '"') {
+                    q += 2;
+                    continue;
+                }
+                break;
+            }
+            std::size_t k = q + 1;
+            while (k < rest_.size() && is_blank(rest_[k])) ++k;
+            if (k == rest_.size() || rest_[k] == ',') {
+                field = trim(rest_.substr(i + 1, q - i - 1));
+                take(k);
+                return true;
+            }
+            status = FieldStatus::text_after_quote;
+            take_to_comma(field, i);
+            return true;
+        }
+        take_to_comma(field, 0);
+        return true;
+    }
+
+private:
+    // Drops up to and including the comma at `comma` (or the rest, at the end).
+    void take(std::size_t comma) {
+        if (comma >= rest_.size()) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(comma + 1);
+        }
+    }
+    void take_to_comma(std::string_view& field, std::size_t from) {
+        const std::size_t comma = rest_.find(',', from);
+        field = trim(rest_.substr(from, comma == std::string_view::npos ? comma : comma - from));
+        take(comma);
+    }
+
+    std::string_view rest_;
+    bool done_ = false;
+};
+
+// The element a header field names, or -1. Names longer than any element
+// name cannot match and are not copied.
+int element_by_name(std::string_view name) {
+    char text[64];
+    if (name.size() >= sizeof text) return -1;
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = '\0';
+    return find_element(IN1_LAYOUT, text);
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Edit distance (insertions, deletions, substitutions), blind to case; both
+// lengths are at most 63.
+int edit_distance(std::string_view a, std::string_view b) {
+    int row[64];
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            const int cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + cost});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool contains(std::string_view outer, std::string_view inner) {
+    if (inner.size() > outer.size()) return false;
+    for (std::size_t i = 0; i + inner.size() <= outer.size(); ++i) {
+        std::size_t k = 0;
+        while (k < inner.size() && lower(outer[i + k]) == lower(inner[k])) ++k;
+        if (k == inner.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-LineResult read_case_line(std::string_view line, bool header_allowed, double IN1[IN1_SIZE]) {
-    LineResult res{LineKind::skipped, LineError::none, 0, 0, {}};
+CaseColumns positional_columns() {
+    CaseColumns c;
+    for (int i = 0; i < IN1_SIZE; ++i) c.element_of_field[i] = static_cast<std::int8_t>(i);
+    return c;
+}
+
+LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE]) {
+    LineResult res{LineKind::skipped, LineError::none, 0, 0, -1, {}};
+    if (line.size() > MAX_LINE_LENGTH) {
+        res.kind = LineKind::error;
+        res.error = LineError::too_long;
+        return res;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view whole = trim(line);
     if (whole.empty() || whole.front() == '#') return res;
 
-    for (int i = 0; i < IN1_SIZE; ++i) IN1[i] = 0.0;
-    int numbers = 0;
+    std::memcpy(IN1, columns.defaults, IN1_SIZE * sizeof(double));
     LineError first_error = LineError::none;
     int first_bad = 0;
-    std::string_view bad_text;
-    std::string_view rest = line;
-    for (;;) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view field = trim(rest.substr(0, comma));
-        ++res.field_count;
+    std::string_view bad_text, option_text;
+    int option_field = 0;
+    FieldReader fields(line);
+    std::string_view field;
+    FieldStatus status;
+    while (fields.next(field, status)) {
+        const int f = ++res.field_count;
+        if (f > columns.max_fields) continue;  // only counted
+        const int element = columns.element_of_field[f - 1];
+        LineError e = LineError::none;
         double v = 0.0;
-        const NumberRead r = read_number(field, v);
-        if (r == NumberRead::ok) {
-            ++numbers;
-            if (res.field_count <= IN1_SIZE) IN1[res.field_count - 1] = v;
-        } else if (first_error == LineError::none) {
-            first_error = r == NumberRead::out_of_range ? LineError::out_of_range
-                                                        : LineError::not_a_number;
-            first_bad = res.field_count;
+        if (status == FieldStatus::unclosed_quote) {
+            e = LineError::unclosed_quote;
+        } else if (status == FieldStatus::text_after_quote) {
+            e = LineError::text_after_quote;
+        } else {
+            const NumberRead r = read_number(field, v);
+            if (r == NumberRead::ok) {
+                IN1[element] = v;
+                if (element == in1::IOPT1) {
+                    option_field = f;
+                    option_text = field;
+                }
+            } else {
+                e = r == NumberRead::out_of_range ? LineError::out_of_range : LineError::not_a_number;
+            }
+        }
+        if (e != LineError::none && first_error == LineError::none) {
+            first_error = e;
+            first_bad = f;
             bad_text = field;
         }
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
     }
 
-    const bool count_ok = res.field_count >= MIN_CASE_FIELDS && res.field_count <= MAX_CASE_FIELDS;
-    if (header_allowed && numbers == 0 && count_ok) {
-        res.kind = LineKind::header;
-        return res;
-    }
     res.kind = LineKind::error;
-    if (!count_ok) {
+    // A quote left open takes the rest of the line into one field, so the
+    // count would mislead.
+    if (first_error != LineError::unclosed_quote &&
+        (res.field_count < columns.min_fields || res.field_count > columns.max_fields)) {
         res.error = LineError::field_count;
         return res;
     }
     if (first_error != LineError::none) {
         res.error = first_error;
         res.field = first_bad;
+        res.element = columns.element_of_field[first_bad - 1];
         res.text = bad_text;
         return res;
     }
-    const std::int32_t option = truncate_to_int32(IN1[0]);
-    if (option == 7 || option == 10) {
+    const std::int32_t option = truncate_to_int32(IN1[in1::IOPT1]);
+    if (option == 7 || option == 10) {  // only ever from a field: the default is 1
         res.error = LineError::mud_option;
-        res.field = 1;
-        res.text = trim(line.substr(0, line.find(',')));
+        res.field = option_field;
+        res.element = in1::IOPT1;
+        res.text = option_text;
         return res;
     }
     res.kind = LineKind::values;
     return res;
+}
+
+HeaderResult read_header(std::string_view line, CaseColumns& columns) {
+    HeaderResult res{HeaderKind::skipped, HeaderError::none, 0, 0, 0, -1, {}, nullptr};
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view whole = trim(line);
+    if (whole.empty() || whole.front() == '#') return res;
+
+    // A header when no field is a number; else the first case.
+    {
+        FieldReader fields(line);
+        std::string_view field;
+        FieldStatus status;
+        double v;
+        while (fields.next(field, status))
+            if (status == FieldStatus::ok && read_number(field, v) != NumberRead::not_a_number) {
+                res.kind = HeaderKind::not_header;
+                return res;
+            }
+    }
+
+    res.kind = HeaderKind::error;
+    CaseColumns c;
+    c.from_header = true;
+    int field_of_element[IN1_SIZE];
+    std::fill(std::begin(field_of_element), std::end(field_of_element), 0);
+    FieldReader fields(line);
+    std::string_view field;
+    FieldStatus status;
+    while (fields.next(field, status)) {
+        const int f = ++res.field_count;
+        if (res.error != HeaderError::none) continue;  // count the rest
+        res.field = f;
+        res.text = field;
+        if (status != FieldStatus::ok) {
+            res.error = HeaderError::quote;
+        } else if (f > IN1_SIZE) {
+            res.error = HeaderError::field_count;
+        } else if (field.empty()) {
+            res.error = HeaderError::empty_name;
+        } else if (const int e = element_by_name(field); e < 0) {
+            res.error = HeaderError::unknown_name;
+            res.nearest = nearest_element_name(field);
+        } else if (field_of_element[e] != 0) {
+            res.error = HeaderError::repeated_name;
+            res.other_field = field_of_element[e];
+        } else {
+            field_of_element[e] = f;
+            c.element_of_field[f - 1] = static_cast<std::int8_t>(e);
+        }
+    }
+    if (res.error != HeaderError::none) return res;
+    res.field = 0;
+    res.text = {};
+
+    // The elements without a column: the named call's defaults; the mud
+    // forcing (time step, ULVA cover) is never read by a sand case.
+    for (const NamedDefault& d : NAMED_DEFAULTS) {
+        if (field_of_element[d.position] == 0 && d.required) {
+            res.error = HeaderError::missing;
+            res.element = d.position;
+            return res;
+        }
+        c.defaults[d.position] = d.value;
+    }
+    if (field_of_element[in1::wave_height] != 0 && field_of_element[in1::wave_period] == 0) {
+        res.error = HeaderError::wave_period;
+        res.element = in1::wave_period;
+        return res;
+    }
+    c.min_fields = c.max_fields = res.field_count;
+    columns = c;
+    res.kind = HeaderKind::header;
+    return res;
+}
+
+const char* nearest_element_name(std::string_view name) {
+    if (name.empty() || name.size() >= 64) return nullptr;
+    // The closest by edit distance, if it is close (a slip or two of the
+    // keyboard) and no other is as close.
+    const int limit = std::max<int>(2, static_cast<int>(name.size()) / 4);
+    int best = limit + 1;
+    const char* found = nullptr;
+    bool tie = false;
+    for (const LayoutElement& e : IN1_ELEMENTS) {
+        const int d = edit_distance(name, e.name);
+        if (d < best) {
+            best = d;
+            found = e.name;
+            tie = false;
+        } else if (d == best) {
+            tie = true;
+        }
+    }
+    if (found && !tie) return found;
+    // Else the one element whose name holds it or is held in it ("depth").
+    if (name.size() < 3) return nullptr;
+    found = nullptr;
+    for (const LayoutElement& e : IN1_ELEMENTS)
+        if (contains(e.name, name) || contains(name, e.name)) {
+            if (found) return nullptr;
+            found = e.name;
+        }
+    return found;
 }
 
 char* write_number(char* out, double v) {
@@ -102,6 +338,13 @@ char* write_number(char* out, double v) {
         if (v < 0) *out++ = '-';
         std::memcpy(out, "Inf", 3);
         return out + 3;
+    }
+    // Zero, common among the outputs of a case without waves or current, as
+    // to_chars writes it ("0", "-0") at a fraction of the cost.
+    if (v == 0.0) {
+        if (std::signbit(v)) *out++ = '-';
+        *out = '0';
+        return out + 1;
     }
     // The shortest form that reads back exactly: at most 24 characters
     // ("-2.2250738585072014e-308").

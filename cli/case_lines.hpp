@@ -1,51 +1,114 @@
 // Text form of the command-line front end: one case per input line, one
-// line of outputs per case. Nothing here allocates, so a case costs the same
-// whatever the length of the run.
+// line of outputs per case. The columns of a file are those of an optional
+// header (the IN1 element names of the layout table, in any order, missing
+// ones taking the defaults of the named call) or, without one, IN1 in its
+// own order. Reading a line allocates nothing, so the lines of a file can be
+// read side by side on many threads.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "ground/case_layout.hpp"
 
 namespace velmoran {
 
+// A line without a header: 15 to 17 numbers in the order of IN1.
 constexpr int MIN_CASE_FIELDS = 15;
 constexpr int MAX_CASE_FIELDS = IN1_SIZE;  // 17
 
 // Longest input line accepted, without its line end.
 constexpr std::size_t MAX_LINE_LENGTH = 4096;
 
+// Which IN1 element each field of a line fills, and the value of every
+// element that no field fills.
+struct CaseColumns {
+    bool from_header = false;
+    int min_fields = MIN_CASE_FIELDS;  // a header fixes both to its count
+    int max_fields = MAX_CASE_FIELDS;
+    std::int8_t element_of_field[IN1_SIZE] = {};  // in1:: position
+    double defaults[IN1_SIZE] = {};
+};
+
+// The columns of a file without a header: field i is IN1 element i, and
+// the elements after the last field are 0.
+CaseColumns positional_columns();
+
 enum class LineKind {
     skipped,  // blank, or a comment starting with '#'
-    header,   // 15 to 17 fields, none a number (allowed as the first line only)
-    values,   // a case: IN1 elements 1 to field_count are filled
+    values,   // a case: IN1 is filled
     error,
 };
 
 enum class LineError {
     none,
-    not_a_number,     // field `field` is not a number
-    out_of_range,     // field `field` is a number beyond the range of a double
-    field_count,      // fewer than 15 or more than 17 fields (count in field_count)
-    mud_option,       // IOPT1 is 7 or 10, which need CONC and BEDCHA
+    not_a_number,      // field `field` is not a number
+    out_of_range,      // field `field` is a number beyond the range of a double
+    field_count,       // not the number of fields of a case (count in field_count)
+    mud_option,        // IOPT1 is 7 or 10, which need CONC and BEDCHA
+    unclosed_quote,    // field `field` opens a quote that the line does not close
+    text_after_quote,  // field `field` has text after its closing quote
+    too_long,          // longer than MAX_LINE_LENGTH
 };
 
 struct LineResult {
     LineKind kind;
     LineError error;
-    int field_count;  // number of fields on the line
-    int field;        // 1-based field of the error, 0 for the whole line
+    int field_count;        // number of fields on the line
+    int field;              // 1-based field of the error, 0 for the whole line
+    int element;            // IN1 element of that field (in1::), -1 for none
     std::string_view text;  // the offending field, trimmed
 };
 
 // Reads one line (without its line end; a trailing '\r' is ignored). Fields
-// are separated by commas, with blanks and tabs around them ignored. A
-// number is a decimal or exponent form with an optional sign, or NaN, Inf or
-// Infinity in any case. When `header_allowed`, a line of 15 to 17 fields none
-// of which is a number is a header (the column names). On `values`, IN1 holds the numbers in its first
-// field_count elements and 0 in the rest.
-LineResult read_case_line(std::string_view line, bool header_allowed, double IN1[IN1_SIZE]);
+// are separated by commas, with blanks and tabs around them ignored; a field
+// in double quotes is read as what the quotes hold (a doubled quote inside
+// stands for one, which no number or name contains). A number is a decimal
+// or exponent form with an optional sign, or NaN, Inf or Infinity in any
+// case. On `values`, IN1 holds the fields where `columns` puts them and the
+// defaults elsewhere.
+LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE]);
+
+enum class HeaderKind {
+    skipped,     // blank or a comment: the header may still come
+    not_header,  // a field is a number: the file has no header
+    header,      // `columns` is filled
+    error,
+};
+
+enum class HeaderError {
+    none,
+    unknown_name,   // field `field` is no IN1 element; `nearest` may name one
+    repeated_name,  // field `field` names the element of field `other_field`
+    empty_name,     // field `field` is empty
+    missing,        // element `element` has no column and no default
+    wave_period,    // a wave_height column without a wave_period column
+    quote,          // a quote as in LineError::unclosed_quote or text_after_quote
+    field_count,    // more fields than IN1 has elements
+};
+
+struct HeaderResult {
+    HeaderKind kind;
+    HeaderError error;
+    int field_count;
+    int field;               // 1-based field of the error, 0 for none
+    int other_field;         // repeated_name: the field named first
+    int element;             // missing: the element (in1::), else -1
+    std::string_view text;   // the offending field, trimmed
+    const char* nearest;     // unknown_name: the nearest element name, or null
+};
+
+// Reads the first line of a file that is not blank or a comment: a line of
+// which no field is a number is a header, whose fields are IN1 element names
+// in any order, each at most once; an element without a column takes its
+// default in the named call (NAMED_DEFAULTS), and depth and grain diameter,
+// which have none, must have one, as must wave_period where wave_height has.
+HeaderResult read_header(std::string_view line, CaseColumns& columns);
+
+// The IN1 element name nearest to `name` (a small edit distance, blind to
+// case, or the one name that contains it or that it contains), or null.
+const char* nearest_element_name(std::string_view name);
 
 // Width of the longest number that write_number produces.
 constexpr std::size_t MAX_NUMBER_WIDTH = 32;

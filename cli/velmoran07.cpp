@@ -1,8 +1,9 @@
 // velmoran07: runs the sand cases of the model outside Octave and MATLAB.
-// Reads one case per CSV line (the IN1 layout), writes OUT1 and OUT2 of each
-// case as one CSV line. Every line is one call of the module's own call path
-// (checks, case driver, output assembly), as [OUT1, OUT2] = velmoran07m(IN1)
-// is, so the numbers are the module's to the last bit.
+// Reads one case per CSV line (columns named by a header, or the IN1
+// layout), writes OUT1 and OUT2 of each case as one CSV line. The cases run
+// through the row loop of the module's matrix call, on its worker threads,
+// so the numbers are those of [OUT1, OUT2] = velmoran07m(IN1) to the last
+// bit; reading, running and writing are shared out over the threads too.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "cli/case_lines.hpp"
-#include "gateway/module_call.hpp"
+#include "gateway/call_arguments.hpp"
+#include "gateway/matrix_runner.hpp"
+#include "gateway/named_cases.hpp"
+#include "gateway/work_chunks.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;
@@ -32,30 +40,51 @@ void print_usage(std::FILE* f) {
                  "\n"
                  "Runs sand cases of the velmoran07m model outside Octave and MATLAB.\n"
                  "Reads one case per line from FILE, or from standard input when FILE is\n"
-                 "absent or '-': 15 to 17 comma-separated numbers in the order of IN1:\n",
+                 "absent or '-'. The first line that is not blank or a comment may be a\n"
+                 "header: the names of the columns, in any order, among\n",
                  PROGRAM, PROGRAM);
-    // The element names, wrapped, straight from the module's layout.
-    int column = 2;
-    std::fputs(" ", f);
-    for (int i = 0; i < IN1_SIZE; ++i) {
-        const int width = static_cast<int>(std::strlen(IN1_ELEMENTS[i].name)) + 2;
+    // The element names and the defaults, wrapped, straight from the
+    // module's layout and the named call.
+    int column = 1;
+    auto word = [&](const char* text, const char* after) {
+        const int width = static_cast<int>(std::strlen(text) + std::strlen(after)) + 1;
         if (column + width > 78) {
-            std::fputs("\n ", f);
-            column = 2;
+            std::fputs("\n", f);
+            column = 0;
         }
-        std::fprintf(f, " %s%s", IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "");
+        std::fprintf(f, " %s%s", text, after);
         column += width;
+    };
+    for (int i = 0; i < IN1_SIZE; ++i) word(IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "");
+    std::fputs("\n(the last two only matter to the mud options), each at most once. A column\n"
+               "that is not there takes the default of velmoran07m_cases:", f);
+    column = 58;
+    char text[64];
+    for (const NamedDefault& d : NAMED_DEFAULTS) {
+        if (d.required) continue;
+        std::snprintf(text, sizeof text, "%s %g", IN1_ELEMENTS[d.position].name, d.value);
+        word(text, d.position == in1::water_temperature ? ";" : ",");
     }
+    for (const NamedDefault& d : NAMED_DEFAULTS)
+        if (d.required) word(IN1_ELEMENTS[d.position].name, d.position == in1::water_depth ? " and" : "");
+    for (const char* w : {"have", "no", "default,", "nor", "has", "wave_period", "where",
+                          "wave_height", "is", "given."})
+        word(w, "");
     std::fprintf(
         f,
-        "\n(the last two only matter to the mud options). A first line of 15 to 17\n"
-        "names and no number is a header and is skipped, as are blank lines and\n"
-        "lines that start with '#'. Numbers are decimal or exponent forms, NaN or Inf.\n"
+        "\nWithout a header (a first line with a number in it), a line holds 15 to 17\n"
+        "numbers in the order of IN1, as above. Fields are separated by commas; a\n"
+        "field in double quotes is read as what the quotes hold.\n"
+        "Blank lines and lines that start with '#' are skipped. Numbers are decimal\n"
+        "or exponent forms, NaN or Inf.\n"
         "\n"
         "Writes to standard output a header naming the %d outputs of a case (OUT1,\n"
         "then OUT2, of velmoran07m) and one line per case, in input order; every\n"
         "number is written in the shortest form that reads back to the same double.\n"
-        "The results are those of velmoran07m(IN1) to the last bit.\n"
+        "The results are those of velmoran07m(IN1) to the last bit. The cases run\n"
+        "on the worker threads of a matrix call: VELMORAN_THREADS (a whole number\n"
+        "from 1 to 1024) sets how many, else as many as the CPUs the process may\n"
+        "run on.\n"
         "\n"
         "The mud options (IOPT1 = 7 and 10) need CONC and BEDCHA, which this command\n"
         "does not take: run them through the module.\n"
@@ -79,9 +108,10 @@ void print_usage(std::FILE* f) {
         "When standard error is a terminal and the output goes elsewhere, a long run\n"
         "shows its progress there.\n"
         "\n"
-        "Exit status: 0 when every case ran; 1 when a line is not a case (the message\n"
-        "names the line and the field; the cases before it are written, nothing after\n"
-        "it) or a file cannot be read or written; 2 for a wrong command line.\n",
+        "Exit status: 0 when every case ran; 1 when the header cannot be used or a\n"
+        "line is not a case (the message names the line and the field; the cases\n"
+        "before it are written, nothing after it), when the input has no data line,\n"
+        "or when a file cannot be read or written; 2 for a wrong command line.\n",
         OUT1_SIZE + OUT2_SIZE);
 }
 
@@ -110,90 +140,6 @@ void print_bedform_codes() {
         std::printf("%d,%s,\"%s\"\n", static_cast<int>(e.code), e.name, e.message);
 }
 
-// OUT1 and OUT2 of one case in fixed buffers: no allocation per line.
-class CaseLineOutputs final : public OutputStore {
-public:
-    double OUT1[OUT1_SIZE];
-    double OUT2[OUT2_SIZE];
-
-    double* make_matrix(int position, std::size_t rows, std::size_t cols) override {
-        if (position == 0 && rows == 1 && cols == OUT1_SIZE) return OUT1;
-        if (position == 1 && rows == 1 && cols == OUT2_SIZE) return OUT2;
-        std::abort();  // a one-case call with two outputs makes nothing else
-    }
-    void make_text(int, int, const char* const*) override { std::abort(); }
-};
-
-// Reads lines through a fixed buffer: no allocation, whatever the input.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* f) : file_(f) {}
-
-    // Next line without its '\n'; false at the end of the input or on a read
-    // error (see failed()). A line longer than MAX_LINE_LENGTH is returned
-    // cut, with too_long set; the rest of it is skipped.
-    bool next(std::string_view& line, bool& too_long) {
-        too_long = false;
-        for (;;) {
-            const char* const start = buffer_ + begin_;
-            const std::size_t held = end_ - begin_;
-            if (const void* nl = std::memchr(start, '\n', held)) {
-                const std::size_t n = static_cast<const char*>(nl) - start;
-                begin_ += n + 1;
-                consumed_ += n + 1;
-                if (skipping_) {
-                    skipping_ = false;
-                    continue;
-                }
-                line = std::string_view(start, n);
-                too_long = n > MAX_LINE_LENGTH;
-                if (too_long) line = line.substr(0, MAX_LINE_LENGTH);
-                return true;
-            }
-            if (held > MAX_LINE_LENGTH && !skipping_) {
-                // Report the line now and drop the rest of it as it comes.
-                line = std::string_view(start, MAX_LINE_LENGTH);
-                too_long = true;
-                skipping_ = true;
-                consumed_ += held;
-                begin_ = end_ = 0;
-                return true;
-            }
-            if (skipping_) {
-                consumed_ += held;
-                begin_ = end_ = 0;
-            }
-            if (eof_) {
-                if (end_ == begin_) return false;
-                line = std::string_view(buffer_ + begin_, end_ - begin_);  // no final '\n'
-                consumed_ += end_ - begin_;
-                begin_ = end_;
-                return true;
-            }
-            std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
-            const std::size_t got = std::fread(buffer_ + end_, 1, sizeof buffer_ - end_, file_);
-            end_ += got;
-            if (got == 0) {
-                eof_ = true;
-                failed_ = std::ferror(file_) != 0;
-                if (failed_) return false;
-            }
-        }
-    }
-
-    bool failed() const { return failed_; }
-    std::size_t consumed() const { return consumed_; }
-
-private:
-    std::FILE* file_;
-    char buffer_[1 << 16];
-    std::size_t begin_ = 0, end_ = 0;
-    std::size_t consumed_ = 0;
-    bool eof_ = false, failed_ = false, skipping_ = false;
-};
-
 // A one-line progress display on standard error, shown only after the run
 // has lasted a moment and redrawn a few times a second.
 class Progress {
@@ -202,7 +148,7 @@ public:
         : enabled_(enabled), total_(total_bytes), start_(Clock::now()), last_(start_) {}
 
     void update(std::size_t cases, std::size_t bytes) {
-        if (!enabled_ || (cases & 63) != 0) return;
+        if (!enabled_) return;
         const Clock::time_point now = Clock::now();
         if (now - start_ < std::chrono::milliseconds(500) ||
             (shown_ && now - last_ < std::chrono::milliseconds(100)))
@@ -271,19 +217,25 @@ void print_place(const char* source, std::size_t line) {
     std::fprintf(stderr, "%s: %s, line %zu: ", PROGRAM, source, line);
 }
 
-void report_line_error(const char* source, std::size_t line_number, const LineResult& r) {
+void report_line_error(const char* source, std::size_t line_number, const LineResult& r,
+                       const CaseColumns& columns) {
     print_place(source, line_number);
     switch (r.error) {
         case LineError::field_count:
-            std::fprintf(stderr,
-                         "%d field%s; a case has %d to %d comma-separated numbers (IN1 "
-                         "elements %s to %s)\n",
-                         r.field_count, r.field_count == 1 ? "" : "s", MIN_CASE_FIELDS,
-                         MAX_CASE_FIELDS, IN1_ELEMENTS[0].name, IN1_ELEMENTS[MAX_CASE_FIELDS - 1].name);
+            if (columns.from_header)
+                std::fprintf(stderr, "%d field%s; the header has %d columns\n", r.field_count,
+                             r.field_count == 1 ? "" : "s", columns.min_fields);
+            else
+                std::fprintf(stderr,
+                             "%d field%s; a case has %d to %d comma-separated numbers (IN1 "
+                             "elements %s to %s)\n",
+                             r.field_count, r.field_count == 1 ? "" : "s", MIN_CASE_FIELDS,
+                             MAX_CASE_FIELDS, IN1_ELEMENTS[0].name,
+                             IN1_ELEMENTS[MAX_CASE_FIELDS - 1].name);
             break;
         case LineError::not_a_number:
         case LineError::out_of_range:
-            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.field - 1].name);
+            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.element].name);
             if (r.text.empty()) {
                 std::fputs("empty, not a number\n", stderr);
             } else {
@@ -293,16 +245,197 @@ void report_line_error(const char* source, std::size_t line_number, const LineRe
                            stderr);
             }
             break;
+        case LineError::unclosed_quote:
+        case LineError::text_after_quote:
+            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.element].name);
+            print_field(r.text);
+            std::fputs(r.error == LineError::unclosed_quote
+                           ? " opens a quote that the line does not close\n"
+                           : " has text after its closing quote\n",
+                       stderr);
+            break;
         case LineError::mud_option:
-            std::fprintf(stderr, "field 1 (%s): ", IN1_ELEMENTS[0].name);
+            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[in1::IOPT1].name);
             print_field(r.text);
             std::fputs(
                 " selects a mud option (7 or 10), which needs CONC and BEDCHA; this command "
                 "runs the sand options only (run mud cases through velmoran07m)\n",
                 stderr);
             break;
+        case LineError::too_long:
+            std::fprintf(stderr, "longer than %zu characters\n", MAX_LINE_LENGTH);
+            break;
         case LineError::none:
             break;
+    }
+}
+
+// "velmoran07: FILE, line N, column C: ..." for a header that cannot be used.
+void report_header_error(const char* source, std::size_t line_number, const HeaderResult& h) {
+    print_place(source, line_number);
+    if (h.field > 0) std::fprintf(stderr, "column %d: ", h.field);
+    switch (h.error) {
+        case HeaderError::unknown_name:
+            print_field(h.text);
+            std::fputs(" is not the name of an input", stderr);
+            if (h.nearest) std::fprintf(stderr, " (did you mean '%s'?)", h.nearest);
+            if (h.text.find_first_of(";\t") != std::string_view::npos)
+                std::fputs(" (fields are separated by commas)", stderr);
+            std::fputs("; the names are", stderr);
+            for (int i = 0; i < IN1_SIZE; ++i)
+                std::fprintf(stderr, " %s%s", IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "\n");
+            break;
+        case HeaderError::repeated_name:
+            print_field(h.text);
+            std::fprintf(stderr, " is also column %d; each input has one column at most\n",
+                         h.other_field);
+            break;
+        case HeaderError::empty_name:
+            std::fputs("no name; a header names every column\n", stderr);
+            break;
+        case HeaderError::quote:
+            print_field(h.text);
+            std::fputs(" is a quoted name that is not closed, or has text after its quote\n", stderr);
+            break;
+        case HeaderError::field_count:
+            std::fprintf(stderr, "the header has %d columns; there are %d inputs\n", h.field_count,
+                         IN1_SIZE);
+            break;
+        case HeaderError::missing:
+            std::fprintf(stderr, "no column '%s', which has no default; the header must name it\n",
+                         IN1_ELEMENTS[h.element].name);
+            break;
+        case HeaderError::wave_period:
+            std::fputs("a column 'wave_height' but none 'wave_period'; the period of the waves "
+                       "has no default\n", stderr);
+            break;
+        case HeaderError::none:
+            break;
+    }
+}
+
+// Lines are read in blocks of about BLOCK_BYTES; a block's lines are read,
+// run and written in chunks of CHUNK_LINES on the worker threads of the
+// matrix call. While they run, one thread reads the next block and another
+// writes the text of the last one, in input order.
+// A block also ends after BLOCK_LINES lines, so that a file of short lines
+// (a header of two columns) does not hold the outputs of millions of cases
+// at once: about 35 MB for each of the two blocks in flight.
+constexpr std::size_t BLOCK_BYTES = std::size_t{4} << 20;
+constexpr std::size_t BLOCK_LINES = 32768;
+constexpr std::size_t CHUNK_LINES = 128;
+
+// One chunk of lines of a block: its cases, its outputs and their text.
+struct Chunk {
+    std::size_t first = 0, last = 0;  // lines of the block
+    std::vector<double> in1;          // IN1 of each case, one row after the other
+    std::vector<double> out;          // OUT1 then OUT2 of the cases, column by column
+    std::vector<char> text;
+    std::size_t cases = 0;
+    std::size_t error_line = 0;  // of the block, when `error.kind` is error
+    LineResult error{LineKind::skipped, LineError::none, 0, 0, -1, {}};
+};
+
+void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const CaseColumns& columns) {
+    ch.in1.resize((ch.last - ch.first) * IN1_SIZE);
+    ch.cases = 0;
+    ch.text.clear();
+    ch.error.kind = LineKind::skipped;
+    double* const in1 = ch.in1.data();
+    for (std::size_t k = ch.first; k < ch.last; ++k) {
+        const LineResult r = read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE);
+        if (r.kind == LineKind::skipped) continue;
+        if (r.kind == LineKind::error) {
+            ch.error = r;
+            ch.error_line = k;
+            break;
+        }
+        ++ch.cases;
+    }
+    const std::size_t n = ch.cases;
+    if (n == 0) return;
+
+    // The rows through the matrix call's own row loop, as a matrix IN1 of
+    // these rows would run (no mud row: the lines refuse options 7 and 10).
+    CallBuffers buffers;
+    std::memset(&buffers, 0, sizeof buffers);  // CONC, BEDCHA and IN2 0, as a call of IN1 alone
+    buffers.matrix = true;
+    buffers.case_count = n;
+    RowInputs rows;
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
+        rows.columns[c] = in1 + c;
+        rows.steps[c] = IN1_SIZE;
+    }
+    ch.out.resize(n * (OUT1_SIZE + OUT2_SIZE));
+    double* const out = ch.out.data();
+    const RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
+    run_case_rows(buffers, rows, n, outputs, 1);
+
+    char line[MAX_OUTPUT_LINE];
+    double o1[OUT1_SIZE], o2[OUT2_SIZE];
+    for (std::size_t r = 0; r < n; ++r) {
+        for (int c = 0; c < OUT1_SIZE; ++c) o1[c] = outputs.out1[c][r];
+        for (int c = 0; c < OUT2_SIZE; ++c) o2[c] = outputs.out2[c][r];
+        const char* const end = write_output_line(line, o1, o2);
+        ch.text.insert(ch.text.end(), static_cast<const char*>(line), end);
+    }
+}
+
+// A block of the input: its bytes and its whole lines.
+struct Block {
+    std::vector<char> bytes = std::vector<char>(BLOCK_BYTES + MAX_LINE_LENGTH + 2);
+    std::size_t held = 0;   // bytes read into it (after the part carried over)
+    std::size_t lines_end = 0;  // bytes of its lines; the rest goes to the next block
+    std::vector<std::string_view> lines;
+    bool at_end = false;    // the input ends with this block
+};
+
+// Reads the next block after `previous` (what it left unsplit first) and
+// splits it into at most BLOCK_LINES lines: whole lines, the last line
+// without a line end at the end of the input, and an unfinished line longer
+// than any line accepted, taken as it is to be refused.
+void read_block(std::FILE* in, const Block* previous, Block& b) {
+    std::size_t held = 0;
+    if (previous) {
+        held = previous->held - previous->lines_end;
+        std::memcpy(b.bytes.data(), previous->bytes.data() + previous->lines_end, held);
+    }
+    b.at_end = previous && previous->at_end;
+    while (held < b.bytes.size() && !b.at_end) {
+        const std::size_t got = std::fread(b.bytes.data() + held, 1, b.bytes.size() - held, in);
+        held += got;
+        if (got == 0) b.at_end = true;
+    }
+    b.held = held;
+    b.lines.clear();
+    const char* const base = b.bytes.data();
+    std::size_t start = 0;
+    while (start < held && b.lines.size() < BLOCK_LINES) {
+        const void* nl = std::memchr(base + start, '\n', held - start);
+        if (!nl) break;
+        const std::size_t end = static_cast<const char*>(nl) - base;
+        b.lines.emplace_back(base + start, end - start);
+        start = end + 1;
+    }
+    if (start < held && b.lines.size() < BLOCK_LINES && (b.at_end || held - start > MAX_LINE_LENGTH)) {
+        b.lines.emplace_back(base + start, held - start);
+        start = held;
+    }
+    b.lines_end = start;
+}
+
+void write_chunks(const std::vector<Chunk>& chunks, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!chunks[i].text.empty()) std::fwrite(chunks[i].text.data(), 1, chunks[i].text.size(), stdout);
+}
+
+// Starts `work` on `thread`, or does it here when no thread can be started.
+template <class Work>
+void run_beside(std::thread& thread, Work work) {
+    try {
+        thread = std::thread(work);
+    } catch (const std::system_error&) {
+        work();
     }
 }
 
@@ -310,60 +443,111 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
+    const ThreadChoice threads = requested_thread_count();
+    if (threads.setting_ignored)
+        std::fprintf(stderr, "%s: warning: %s\n", PROGRAM, diagnostic(Diagnostic::threads).text);
+
     for (const LayoutElement& e : OUT1_ELEMENTS) std::printf("%s,", e.name);
     for (int i = 0; i < OUT2_SIZE; ++i)
         std::printf("%s%c", OUT2_ELEMENTS[i].name, i + 1 < OUT2_SIZE ? ',' : '\n');
 
     Progress progress(isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO), total_bytes);
-    LineReader reader(in);
-    CaseLineOutputs out;
-    char text[MAX_OUTPUT_LINE];
-    double fields[IN1_SIZE];
-    std::string_view line;
-    bool too_long = false;
-    bool header_allowed = true;
-    std::size_t line_number = 0, cases = 0;
+    Block blocks[2];
+    std::vector<Chunk> slots[2];
+    std::thread reader, writer;
+    int cur = 0;
+
+    CaseColumns columns = positional_columns();
+    bool header_decided = false;
+    std::size_t line_number = 0;  // lines before this block
+    std::size_t cases = 0, consumed = 0;
     int status = 0;
 
-    while (reader.next(line, too_long)) {
-        ++line_number;
-        if (line_number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-        if (too_long) {
-            progress.clear();
-            print_place(source, line_number);
-            std::fprintf(stderr, "longer than %zu characters\n", MAX_LINE_LENGTH);
-            status = EXIT_BAD_INPUT;
-            break;
-        }
-        const LineResult r = read_case_line(line, header_allowed, fields);
-        if (r.kind == LineKind::skipped) continue;
-        header_allowed = false;
-        if (r.kind == LineKind::header) continue;
-        if (r.kind == LineKind::error) {
-            progress.clear();
-            report_line_error(source, line_number, r);
-            status = EXIT_BAD_INPUT;
-            break;
-        }
+    read_block(in, nullptr, blocks[cur]);
+    if (!blocks[cur].lines.empty() && blocks[cur].lines[0].substr(0, 3) == "\xEF\xBB\xBF")
+        blocks[cur].lines[0].remove_prefix(3);
+    while (!blocks[cur].lines.empty()) {
+        Block& block = blocks[cur];
+        const std::vector<std::string_view>& lines = block.lines;
+        // The next block is read while this one runs (or first, when no
+        // thread can be started).
+        if (!block.at_end || block.lines_end < block.held)
+            run_beside(reader, [in, &block, &next = blocks[cur ^ 1]] { read_block(in, &block, next); });
+        else
+            blocks[cur ^ 1].lines.clear();
 
-        // The module's call [OUT1, OUT2] = velmoran07m(IN1) with a 1 x n IN1.
-        const ArgumentArray arg{true, 1, static_cast<std::size_t>(r.field_count), fields};
-        if (const CallMessage* message = call_module(2, 1, &arg, out).error) {
+        // The header, on the first line that is not blank or a comment.
+        std::size_t first = 0;
+        while (!header_decided && first < lines.size()) {
+            if (lines[first].size() > MAX_LINE_LENGTH) {
+                header_decided = true;  // refused as a case below
+                break;
+            }
+            const HeaderResult h = read_header(lines[first], columns);
+            if (h.kind == HeaderKind::skipped) {
+                ++first;
+                continue;
+            }
+            header_decided = true;
+            if (h.kind == HeaderKind::error) {
+                progress.clear();
+                report_header_error(source, line_number + first + 1, h);
+                status = EXIT_BAD_INPUT;
+            }
+            if (h.kind == HeaderKind::header) ++first;
+        }
+        if (status != 0) break;
+
+        // The chunks of this block side by side.
+        std::vector<Chunk>& chunks = slots[cur];
+        const std::size_t n_chunks = (lines.size() - first + CHUNK_LINES - 1) / CHUNK_LINES;
+        if (chunks.size() < n_chunks) chunks.resize(n_chunks);
+        for (std::size_t i = 0; i < n_chunks; ++i) {
+            chunks[i].first = first + i * CHUNK_LINES;
+            chunks[i].last = std::min(lines.size(), chunks[i].first + CHUNK_LINES);
+        }
+        const int workers = static_cast<int>(std::min<std::size_t>(threads.count, n_chunks));
+        run_in_chunks(n_chunks, 1, workers, [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = a; i < b; ++i) run_chunk(chunks[i], lines, columns);
+        });
+
+        // The first refused line ends the run: the cases before it are
+        // written, nothing after it.
+        std::size_t good = n_chunks;
+        for (std::size_t i = 0; i < n_chunks; ++i) {
+            cases += chunks[i].cases;
+            if (chunks[i].error.kind == LineKind::error) {
+                good = i + 1;
+                break;
+            }
+        }
+        if (writer.joinable()) writer.join();
+        if (std::ferror(stdout)) break;  // reported below; the rest would be lost too
+        if (good > 0 && chunks[good - 1].error.kind == LineKind::error) {
+            const Chunk& failed = chunks[good - 1];
+            write_chunks(chunks, good);
             progress.clear();
-            print_place(source, line_number);
-            std::fprintf(stderr, "%s\n", message->text);
+            report_line_error(source, line_number + failed.error_line + 1, failed.error, columns);
             status = EXIT_BAD_INPUT;
             break;
         }
-        const char* const end = write_output_line(text, out.OUT1, out.OUT2);
-        std::fwrite(text, 1, end - text, stdout);
-        ++cases;
-        progress.update(cases, reader.consumed());
+        run_beside(writer, [&chunks, n_chunks] { write_chunks(chunks, n_chunks); });
+
+        line_number += lines.size();
+        consumed += block.lines_end;
+        progress.update(cases, consumed);
+        if (reader.joinable()) reader.join();
+        cur ^= 1;
     }
+    if (reader.joinable()) reader.join();
+    if (writer.joinable()) writer.join();
     progress.clear();
 
-    if (reader.failed()) {
+    if (std::ferror(in)) {
         std::fprintf(stderr, "%s: %s: read error: %s\n", PROGRAM, source, std::strerror(errno));
+        status = EXIT_BAD_INPUT;
+    } else if (status == 0 && cases == 0) {
+        std::fprintf(stderr, "%s: %s: no data line, so no case to run\n", PROGRAM, source);
         status = EXIT_BAD_INPUT;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

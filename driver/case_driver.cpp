@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bedforms/bedform_consistency.hpp"
+#include "ground/quality_flags.hpp"
 #include "bedforms/bedform_classification.hpp"
 
 namespace velmoran {
@@ -79,6 +81,7 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
     o2[out2::water_density] = r.water.water_density;
     o2[out2::dynamic_viscosity] = r.water.dynamic_viscosity;
     out.iteration_passes = r.iteration_passes;
+    out.quality_flag = r.quality_flag;
 
     if (in.option == CaseOption::mud_imposed_stress) {
         o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
@@ -142,19 +145,34 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     PhysicalConstants constants{};
     CohesiveParameters cohesive{};
     reset_model_defaults(constants, cohesive);
-    const CaseInputs in = decode_case_inputs(IN1);
+    CaseInputs in = decode_case_inputs(IN1);
     apply_parameter_overrides(IN2, cohesive);
+    // A direction and the same direction plus whole turns are one case.
+    in.current_direction = reduce_direction(in.current_direction);
+    in.wave_direction = reduce_direction(in.wave_direction);
 
     const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA, steps);
     write_outputs(in, r, out);
+    // IOPT1 = 7 returns the current's direction as it was given.
+    if (in.option == CaseOption::mud_with_flow)
+        out.OUT1[out1::transport_direction] = IN1[in1::current_direction];
 
     // A case without a boundary layer (IOPT1 = 10) is described from the
-    // zero record it leaves.
+    // zero record it leaves. A bed that cannot be described has the
+    // undefined code and a blank text.
     out.bedform_code = BedformCode::none;
     if (!text && !classify) return;
     if (text) clear_description(*text);
+    if (!r.bed_defined) {
+        out.bedform_code = static_cast<BedformCode>(BEDFORM_CODE_UNDEFINED);
+        return;
+    }
     out.bedform_code =
         describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), text).code;
+    // The description's line against the ripple the case returns, OUT1(9:10).
+    if (bedform_description_disagrees(out.bedform_code, out.OUT1[out1::ripple_height],
+                                      out.OUT1[out1::ripple_length]))
+        out.quality_flag |= quality_bedform_description_disagrees;
 }
 
 }  // namespace velmoran

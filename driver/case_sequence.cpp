@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ground/quality_flags.hpp"
 #include "ground/seawater.hpp"
 
 namespace velmoran {
@@ -187,6 +188,46 @@ TransportRate transport_of(const PhysicalConstants& constants, const CaseInputs&
         });
 }
 
+WaveKinematics withheld_waves() {
+    WaveKinematics w{};
+    w.orbital_velocity = w.orbital_excursion = w.wave_length = NaN;
+    w.converged = true;
+    return w;
+}
+
+SedimentProperties withheld_grain() {
+    return SedimentProperties{NaN, NaN, NaN, NaN, NaN};
+}
+
+TransportRate withheld_transport() {
+    TransportRate t{};
+    t.volume_transport_rate = t.mass_transport_rate = t.transport_direction = NaN;
+    return t;
+}
+
+// An input of the boundary layer is missing or impossible: the whole record
+// is NaN, the wave-current angle and the ripple included.
+void withhold_flow(CaseResults& r) {
+    withhold_boundary_layer(false, r);
+    r.boundary_layer.layer.wave_current_angle = NaN;
+    r.boundary_layer.layer.breakoff_shear_velocity = NaN;
+    r.boundary_layer.converged = true;
+    r.boundary_layer.ripple_converged = true;
+}
+
+// The flag of the case from its check and its records.
+void finish_flags(const CaseInputs& in, CaseResults& r) {
+    const bool flow = r.check.usable(record_flow) && r.converged;
+    r.quality_flag = r.check.quality_flag |
+                     range_flags(in, r.check, r.transport.stream_power_efficiency) |
+                     (r.check.usable(record_flow) && !r.converged ? quality_not_converged : 0);
+    // The description of IOPT1 = 7 names the mud algorithm and reads no
+    // result; IOPT1 = 10 has no boundary layer to converge.
+    r.bed_defined = in.option == CaseOption::mud_with_flow ||
+                    (r.check.usable(record_bed) &&
+                     (in.option == CaseOption::mud_imposed_stress || flow));
+}
+
 }  // namespace
 
 CaseResults run_case_sequence(const PhysicalConstants& constants,
@@ -194,66 +235,94 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
                               double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
                               const SandChainSteps& steps) {
     CaseResults r{};
+    r.converged = true;
+    InputCheck& check = r.check;
+    check = check_case_inputs(in);
     SeaWater& water = r.water;
     compute_seawater_properties(in.water_temperature, in.salinity, water.water_density,
                                 water.dynamic_viscosity);
     water.kinematic_viscosity = water.dynamic_viscosity / water.water_density;
+    check_sea_water(water.water_density, water.dynamic_viscosity, check);
+    if (!check.usable(record_water)) water = SeaWater{NaN, NaN, NaN};
 
     if (in.option == CaseOption::mud_imposed_stress) {
         // The imposed bed shear stress (IN1(3), Pa) as a shear velocity; the
         // boundary layer is not computed.
-        r.skin_shear_velocity = std::pow(in.current_speed / water.water_density, 0.5);
+        r.skin_shear_velocity = check.usable(record_flow)
+                                    ? std::pow(in.current_speed / water.water_density, 0.5)
+                                    : NaN;
         r.boundary_layer.ripple_height = in.ripple_height;
         r.boundary_layer.ripple_length = in.ripple_length;
-        r.mud = run_cohesive_step(cohesive, CONC, BEDCHA, BED_ROWS,
-                                  CohesiveStepInputs{
-                                      .time_step = in.time_step,
-                                      .shear_velocity = r.skin_shear_velocity,
-                                      .transport_current_speed = 0.0,
-                                      .water_depth = in.water_depth,
-                                      .water_density = water.water_density,
-                                      .kinematic_viscosity = water.kinematic_viscosity,
-                                      .ulva_cover = in.ulva_cover,
-                                  });
+        r.mud = !check.usable(record_mud)
+                    ? withheld_mud_step()
+                    : run_cohesive_step(cohesive, CONC, BEDCHA, BED_ROWS,
+                                        CohesiveStepInputs{
+                                            .time_step = in.time_step,
+                                            .shear_velocity = r.skin_shear_velocity,
+                                            .transport_current_speed = 0.0,
+                                            .water_depth = in.water_depth,
+                                            .water_density = water.water_density,
+                                            .kinematic_viscosity = water.kinematic_viscosity,
+                                            .ulva_cover = in.ulva_cover,
+                                        });
+        finish_flags(in, r);
         return r;
     }
 
-    r.waves = compute_wave_kinematics(constants, in.wave_height, in.wave_period, in.water_depth);
+    r.waves = check.usable(record_waves)
+                  ? compute_wave_kinematics(constants, in.wave_height, in.wave_period, in.water_depth)
+                  : withheld_waves();
     if (in.option != CaseOption::mud_with_flow)
-        r.grain = compute_sediment_properties(constants, water.kinematic_viscosity,
-                                              in.grain_diameter, in.sediment_density,
-                                              water.water_density);
-    r.boundary_layer =
-        compute_boundary_layer(constants, cohesive, r.waves, boundary_layer_inputs(in, water, r.grain));
-    r.iteration_passes = r.waves.iteration_passes + r.boundary_layer.iteration_passes;
+        r.grain = check.usable(record_grain)
+                      ? compute_sediment_properties(constants, water.kinematic_viscosity,
+                                                    in.grain_diameter, in.sediment_density,
+                                                    water.water_density)
+                      : withheld_grain();
+    if (!check.usable(record_flow)) {
+        withhold_flow(r);
+    } else {
+        r.boundary_layer = compute_boundary_layer(constants, cohesive, r.waves,
+                                                  boundary_layer_inputs(in, water, r.grain));
+        r.iteration_passes = r.waves.iteration_passes + r.boundary_layer.iteration_passes;
 
-    const BoundaryLayerState& layer = r.boundary_layer.layer;
-    r.total_shear_velocity =
-        repair_zero_shear_velocity(r.boundary_layer.total_shear_velocity,
-                                   layer.total_current_shear_velocity, layer.total_wave_shear_velocity);
-    r.skin_shear_velocity =
-        repair_zero_shear_velocity(r.boundary_layer.skin_shear_velocity,
-                                   layer.skin_current_shear_velocity, layer.skin_wave_shear_velocity);
+        const BoundaryLayerState& layer = r.boundary_layer.layer;
+        r.total_shear_velocity = repair_zero_shear_velocity(r.boundary_layer.total_shear_velocity,
+                                                            layer.total_current_shear_velocity,
+                                                            layer.total_wave_shear_velocity);
+        r.skin_shear_velocity = repair_zero_shear_velocity(r.boundary_layer.skin_shear_velocity,
+                                                           layer.skin_current_shear_velocity,
+                                                           layer.skin_wave_shear_velocity);
 
-    r.converged = r.waves.converged && r.boundary_layer.converged;
-    if (!r.converged)
-        withhold_boundary_layer(r.waves.converged && r.boundary_layer.ripple_converged, r);
+        r.converged = r.waves.converged && r.boundary_layer.converged;
+        if (!r.converged)
+            withhold_boundary_layer(r.waves.converged && r.boundary_layer.ripple_converged, r);
+    }
+    const bool flow = check.usable(record_flow) && r.converged;
 
     if (in.option == CaseOption::mud_with_flow) {
-        r.mud = r.converged ? mud_step_after_flow(cohesive, in, water, r, CONC, BEDCHA)
-                            : withheld_mud_step();
+        r.mud = flow && check.usable(record_mud)
+                    ? mud_step_after_flow(cohesive, in, water, r, CONC, BEDCHA)
+                    : withheld_mud_step();
+        finish_flags(in, r);
         return r;
     }
 
-    if (!r.converged) {
+    if (!flow) {
         // The profile runs only for its heights, which come from the depth.
         r.profile = profile_of(in, water, r);
         withhold_sand_transport(in.water_depth, r);
-        return r;
+        if (!check.depth_usable)  // no levels: the whole profile is NaN
+            for (int k = 0; k < PROFILE_LEVELS; ++k)
+                r.profile.profile_heights[k] = r.profile.profile_concentrations[k] =
+                    r.profile.profile_velocities[k] = NaN;
+    } else {
+        if (steps.timing || steps.transport) r.timing = timing_of(constants, in, water, r);
+        if (steps.profile) r.profile = profile_of(in, water, r);
+        if (steps.transport)
+            r.transport = check.usable(record_transport) ? transport_of(constants, in, water, r)
+                                                         : withheld_transport();
     }
-    if (steps.timing || steps.transport) r.timing = timing_of(constants, in, water, r);
-    if (steps.profile) r.profile = profile_of(in, water, r);
-    if (steps.transport) r.transport = transport_of(constants, in, water, r);
+    finish_flags(in, r);
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cohesive/cohesive_step.hpp"
+#include "driver/input_check.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
 #include "hydro/boundary_layer.hpp"
@@ -42,6 +43,14 @@ struct CaseResults {
     // The wave kinematics and the boundary layer converged. When false every
     // result computed from them is NaN, and a mud bed is left as given.
     bool converged;
+    // The inputs' check: the records it left NaN as a whole (a mud bed whose
+    // step is not usable is left as given) and the flag's input bits.
+    InputCheck check;
+    // The quality flag of the case (ground/quality_flags.hpp), bits 0 to 5;
+    // run_case adds bit 6 when it describes the bed.
+    std::int32_t quality_flag;
+    // The bed can be described: its records are usable and converged.
+    bool bed_defined;
 };
 
 // The steps of the sand chain after the boundary layer that a caller

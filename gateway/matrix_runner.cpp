@@ -48,20 +48,30 @@ void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
     const CallBuffers& b = job.b;
     const RowOutputs& o = job.outputs;
     for (std::size_t r = first; r < last; ++r) {
-        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) IN1[c] = job.rows.columns[c][r * job.rows.steps[c]];
+        const RowInputs& in = job.rows;
+        if (in.grid_rows == 0) {
+            for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) IN1[c] = in.columns[c][r * in.steps[c]];
+        } else {
+            const std::size_t i = r % in.grid_rows;
+            const std::size_t j = r / in.grid_rows;
+            for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c)
+                IN1[c] = in.columns[c][i * in.steps[c] + j * in.column_steps[c]];
+        }
         // Non-cohesive rows leave CONC and BEDCHA alone; a fresh copy per
         // row keeps every row independent all the same.
         std::memcpy(CONC, b.CONC, sizeof CONC);
         std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        // The classification only when its code is wanted, the sand chain's
-        // steps only as the outputs wanted read them.
-        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, o.bedform_code != nullptr, job.steps);
+        // The classification only when its code or the flag (whose bit of
+        // the description reads it) is wanted, the sand chain's steps only
+        // as the outputs wanted read them.
+        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr,
+                 o.bedform_code != nullptr || o.quality_flag != nullptr, job.steps);
         for (int c = 0; c < OUT1_SIZE; ++c)
             if (o.out1[c]) o.out1[c][r] = out.OUT1[c];
         for (int c = 0; c < OUT2_SIZE; ++c)
             if (o.out2[c]) o.out2[c][r] = out.OUT2[c];
         if (o.bedform_code) o.bedform_code[r] = static_cast<std::int32_t>(out.bedform_code);
-        if (o.quality_flag) o.quality_flag[r] = 0;  // the case's flag once the driver sets it
+        if (o.quality_flag) o.quality_flag[r] = out.quality_flag;
     }
 }
 

@@ -40,14 +40,19 @@ void run_matrix_cases(const CallBuffers& buffers, double* out1, double* out2, in
 constexpr int MATRIX_IN1_COLUMNS = 15;
 
 // Where the IN1 of row r comes from: element c is columns[c][r * steps[c]]
-// (a step of 0 repeats one value in every row).
+// (a step of 0 repeats one value in every row). With grid_rows > 0 the rows
+// are a grid of grid_rows rows, taken column by column: row r is (i, j) =
+// (r % grid_rows, r / grid_rows) and element c is
+// columns[c][i * steps[c] + j * column_steps[c]] (a broadcast grid).
 struct RowInputs {
     const double* columns[MATRIX_IN1_COLUMNS];
     std::size_t steps[MATRIX_IN1_COLUMNS];
+    std::size_t column_steps[MATRIX_IN1_COLUMNS] = {};
+    std::size_t grid_rows = 0;
 };
 
-// Where the results of row r go: out1[c][r], out2[c][r] and
-// bedform_code[r]; a null pointer is not written (its result is not asked
+// Where the results of row r go: out1[c][r], out2[c][r], bedform_code[r]
+// and quality_flag[r]; a null pointer is not written (its result is not asked
 // for). An array given is written entirely.
 struct RowOutputs {
     double* out1[OUT1_SIZE] = {};

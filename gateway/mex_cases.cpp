@@ -1,8 +1,9 @@
 // MEX entry point of velmoran07m_cases, the named form of a matrix call:
 // R = velmoran07m_cases('water_depth', h, 'grain_diameter', D, ...). It
 // describes the host's arrays, lets the host-free part parse the names and
-// run the rows, and makes the result struct: one N x 1 field per element of
-// OUT1 and OUT2, R.units, R.bedform_code (int32) and the code table in
+// run the rows, and makes the result struct: one field per element of OUT1
+// and OUT2 of the broadcast shape of the inputs, R.units, R.bedform_code and
+// R.quality_flag (int32, the same shape) and the code table in
 // R.bedform_names and R.bedform_messages (entry k + 1 is code k).
 #include <cstdio>
 #include <vector>
@@ -14,7 +15,8 @@ using namespace velmoran;
 
 namespace {
 
-constexpr int EXTRA_FIELDS = 4;  // units, bedform_code, bedform_names, bedform_messages
+// units, bedform_code, bedform_names, bedform_messages, quality_flag
+constexpr int EXTRA_FIELDS = 5;
 
 mxArray* make_units() {
     const char* names[NAMED_OUTPUT_COUNT];
@@ -50,13 +52,32 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     }
     std::vector<NamedArgument> arguments(nrhs);
     std::vector<char*> strings;
+    std::vector<std::vector<const char*>> text_arrays(nrhs);
     for (int i = 0; i < nrhs; ++i) {
         if (mxIsChar(prhs[i]) && mxGetM(prhs[i]) <= 1) {
             char* s = mxArrayToString(prhs[i]);
             strings.push_back(s);
             arguments[i].text = s;
+        } else if (mxIsCell(prhs[i]) && mxGetNumberOfDimensions(prhs[i]) == 2) {
+            // A cell of formula names, one per case (an entry that is not
+            // a row of text is passed as null, for the parser to refuse).
+            const std::size_t n = mxGetNumberOfElements(prhs[i]);
+            std::vector<const char*>& texts = text_arrays[i];
+            texts.assign(n, nullptr);
+            for (std::size_t k = 0; k < n; ++k) {
+                const mxArray* e = mxGetCell(prhs[i], k);
+                if (e && mxIsChar(e) && mxGetM(e) <= 1) {
+                    char* s = mxArrayToString(e);
+                    strings.push_back(s);
+                    texts[k] = s;
+                }
+            }
+            static const char* const no_texts[1] = {nullptr};
+            arguments[i].texts = n ? texts.data() : no_texts;
+            arguments[i].text_rows = mxGetM(prhs[i]);
+            arguments[i].text_cols = mxGetN(prhs[i]);
         } else {
-            arguments[i].array = describe_matrix(prhs[i]);
+            arguments[i].array = describe_array(prhs[i]);
         }
     }
     NamedCases cases;
@@ -67,30 +88,35 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
         return;
     }
 
-    const std::size_t N = cases.case_count;
+    const std::size_t M = cases.result_rows;
+    const std::size_t N = cases.result_cols;
     const char* names[NAMED_OUTPUT_COUNT + EXTRA_FIELDS];
     for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) names[k] = named_output(k).name;
     names[NAMED_OUTPUT_COUNT] = "units";
     names[NAMED_OUTPUT_COUNT + 1] = "bedform_code";
     names[NAMED_OUTPUT_COUNT + 2] = "bedform_names";
     names[NAMED_OUTPUT_COUNT + 3] = "bedform_messages";
+    names[NAMED_OUTPUT_COUNT + 4] = "quality_flag";
     mxArray* R = mxCreateStructMatrix(1, 1, NAMED_OUTPUT_COUNT + EXTRA_FIELDS, names);
     double* fields[NAMED_OUTPUT_COUNT];
     for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) {
         // Every element is written by the rows: no zero fill.
-        mxArray* column = mxCreateUninitNumericMatrix(N, 1, mxDOUBLE_CLASS, mxREAL);
+        mxArray* column = mxCreateUninitNumericMatrix(M, N, mxDOUBLE_CLASS, mxREAL);
         fields[k] = mxGetPr(column);
         mxSetFieldByNumber(R, 0, k, column);
     }
-    mxArray* codes = mxCreateUninitNumericMatrix(N, 1, mxINT32_CLASS, mxREAL);
+    mxArray* codes = mxCreateUninitNumericMatrix(M, N, mxINT32_CLASS, mxREAL);
+    mxArray* flags = mxCreateUninitNumericMatrix(M, N, mxINT32_CLASS, mxREAL);
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT, make_units());
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 1, codes);
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 2, make_code_cell(false));
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 3, make_code_cell(true));
+    mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 4, flags);
 
     const ThreadChoice threads = requested_thread_count();
     if (threads.setting_ignored) outcome.warning = &diagnostic(Diagnostic::threads);
-    run_named_cases(cases, fields, static_cast<std::int32_t*>(mxGetData(codes)), nullptr, threads.count);
+    run_named_cases(cases, fields, static_cast<std::int32_t*>(mxGetData(codes)),
+                    static_cast<std::int32_t*>(mxGetData(flags)), threads.count);
     plhs[0] = R;
 }
 

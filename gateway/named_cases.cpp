@@ -14,7 +14,8 @@ static_assert(layout_checks::same_text(IN1_LAYOUT.argument, "IN1") &&
               layout_checks::same_text(IN2_LAYOUT.argument, "IN2"));
 
 constexpr bool named_outputs_distinct() {
-    const char* reserved[] = {"units", "bedform_code", "bedform_names", "bedform_messages"};
+    const char* reserved[] = {"units",         "bedform_code", "bedform_names", "bedform_messages",
+                              "quality_flag", FORMULA_ALIAS};
     for (int i = 0; i < NAMED_OUTPUT_COUNT; ++i) {
         const char* a = i < OUT1_SIZE ? OUT1_ELEMENTS[i].name : OUT2_ELEMENTS[i - OUT1_SIZE].name;
         for (const char* r : reserved)
@@ -52,8 +53,9 @@ const char* name_list() {
     if (list[0] == '\0') {
         std::size_t n = 0;
         for (int i = 0; i < MATRIX_IN1_COLUMNS; ++i)
-            n += std::snprintf(list + n, sizeof list - n, "%s%s", i ? ", " : "",
-                               IN1_LAYOUT.elements[i].name);
+            n += std::snprintf(list + n, sizeof list - n, "%s%s%s", i ? ", " : "",
+                               IN1_LAYOUT.elements[i].name,
+                               i == in1::IOPT1 ? " (or formula)" : "");
     }
     return list;
 }
@@ -73,6 +75,13 @@ const char* near_name(const char* name) {
     return found;
 }
 
+// 1 to 5 for the name of a transport formula, else 0.
+int formula_number(const char* name) {
+    for (int f = 0; f < 5; ++f)
+        if (std::strcmp(name, TRANSPORT_FORMULA_NAMES[f]) == 0) return f + 1;
+    return 0;
+}
+
 bool is_formula(double v) { return v == 1.0 || v == 2.0 || v == 3.0 || v == 4.0 || v == 5.0; }
 
 }  // namespace
@@ -88,13 +97,14 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
                     "the arguments are name-value pairs, but %d arguments were given", count);
 
     bool given[MATRIX_IN1_COLUMNS] = {};
-    const char* length_from = nullptr;  // the name whose vector set the length
-    bool have_length = false;
-    std::size_t N = 1;
+    std::size_t dims[2] = {1, 1};                    // the broadcast shape so far
+    const char* shape_from[2] = {nullptr, nullptr};  // the name that set each dimension
+    std::size_t shape_of[2][2] = {};                 // and its shape
     for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
         cases.values[c] = NAMED_DEFAULTS[c].value;
         cases.rows.columns[c] = &cases.values[c];
         cases.rows.steps[c] = 0;
+        cases.rows.column_steps[c] = 0;
     }
 
     for (int i = 0; i + 1 < count; i += 2) {
@@ -102,7 +112,8 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
         if (!name)
             return fail(error, VELMORAN_NAMED_ID("name"), "argument %d must be the name of an IN1 element (text)",
                         i + 1);
-        const int position = find_element(IN1_LAYOUT, name);
+        const int position =
+            std::strcmp(name, FORMULA_ALIAS) == 0 ? in1::IOPT1 : find_element(IN1_LAYOUT, name);
         if (position >= MATRIX_IN1_COLUMNS || find_element(IN2_LAYOUT, name) >= 0)
             return fail(error, VELMORAN_NAMED_ID("mudOption"),
                         "'%s' belongs to the mud options, which need CONC and BEDCHA and run one "
@@ -117,17 +128,40 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
                         hint, name_list());
         }
         if (given[position])
-            return fail(error, VELMORAN_NAMED_ID("repeatedName"), "'%s' is given twice", name);
+            return fail(error, VELMORAN_NAMED_ID("repeatedName"),
+                        position == in1::IOPT1 ? "'%s' is given twice (IOPT1 and formula are one input)"
+                                               : "'%s' is given twice",
+                        name);
         given[position] = true;
 
         const NamedArgument& v = arguments[i + 1];
+        ArgumentArray names_as_numbers{};
+        if (v.texts) {
+            // Formula names, one per case: their numbers, then as an array.
+            if (position != in1::IOPT1)
+                return fail(error, VELMORAN_NAMED_ID("valueClass"),
+                            "the value of '%s' must be a real double array", name);
+            const std::size_t n = v.text_rows * v.text_cols;
+            cases.formulas.assign(n, 0.0);
+            for (std::size_t r = 0; r < n; ++r) {
+                const int formula = v.texts[r] ? formula_number(v.texts[r]) : 0;
+                if (formula == 0)
+                    return fail(error, VELMORAN_NAMED_ID("formula"),
+                                "unknown formula '%s' (element %zu); IOPT1 is 1 to 5 or "
+                                "engelund_hansen, einstein_brown, stream_power, yalin or van_rijn",
+                                v.texts[r] ? shown(v.texts[r]) : "(not text)", r + 1);
+                cases.formulas[r] = formula;
+            }
+            names_as_numbers.is_double = true;
+            names_as_numbers.rows = v.text_rows;
+            names_as_numbers.cols = v.text_cols;
+            names_as_numbers.data = cases.formulas.data();
+        }
         if (v.text) {
             if (position != in1::IOPT1)
                 return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
                             name);
-            int formula = 0;
-            for (int f = 0; f < 5; ++f)
-                if (std::strcmp(v.text, TRANSPORT_FORMULA_NAMES[f]) == 0) formula = f + 1;
+            const int formula = formula_number(v.text);
             if (formula == 0)
                 return fail(error, VELMORAN_NAMED_ID("formula"),
                             "unknown formula '%s'; IOPT1 is 1 to 5 or engelund_hansen, "
@@ -137,16 +171,17 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
             continue;
         }
 
-        const ArgumentArray& a = v.array;
+        const ArgumentArray& a = v.texts ? names_as_numbers : v.array;
         if (!a.is_double || a.is_sparse || a.is_complex || (!a.data && a.rows * a.cols > 0))
             return fail(error, VELMORAN_NAMED_ID("valueClass"),
                         "the value of '%s' must be a real double array (not sparse, not complex)",
                         name);
-        const std::size_t n = a.rows * a.cols;
-        if (a.rows != 1 && a.cols != 1 && n != 0)
+        if (a.dimensions > 2 && a.pages != 1)
             return fail(error, VELMORAN_NAMED_ID("valueSize"),
-                        "the value of '%s' must be a scalar or a vector, not %zu x %zu", name, a.rows,
-                        a.cols);
+                        "the value of '%s' must be a scalar, a vector or a matrix, not an array of "
+                        "%d dimensions",
+                        name, a.dimensions);
+        const std::size_t n = a.rows * a.cols;
         if (position == in1::IOPT1)
             for (std::size_t r = 0; r < n; ++r)
                 if (!is_formula(a.data[r]))
@@ -154,20 +189,28 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
                                 "IOPT1 must be a transport formula, 1 to 5 or its name, not %g "
                                 "(element %zu); the mud options 7 and 10 run one case per call",
                                 a.data[r], r + 1);
-        if (n == 1) {
+        if (a.rows == 1 && a.cols == 1) {
             cases.values[position] = a.data[0];
             continue;
         }
-        if (have_length && n != N)
-            return fail(error, VELMORAN_NAMED_ID("length"),
-                        "'%s' has %zu values but '%s' has %zu; the values are scalars or "
-                        "vectors of one length",
-                        name, n, length_from, N);
-        have_length = true;
-        length_from = name;
-        N = n;
+        // Broadcasting, as Octave's element-wise operators and numpy do:
+        // each dimension is the same or 1 in every array.
+        const std::size_t shape[2] = {a.rows, a.cols};
+        for (int d = 0; d < 2; ++d) {
+            if (shape[d] == 1) continue;
+            if (dims[d] != 1 && dims[d] != shape[d])
+                return fail(error, VELMORAN_NAMED_ID("broadcast"),
+                            "'%s' is %zu x %zu but '%s' is %zu x %zu; the values must broadcast "
+                            "together (each dimension the same or 1)",
+                            name, a.rows, a.cols, shape_from[d], shape_of[d][0], shape_of[d][1]);
+            dims[d] = shape[d];
+            shape_from[d] = name;
+            shape_of[d][0] = a.rows;
+            shape_of[d][1] = a.cols;
+        }
         cases.rows.columns[position] = a.data;
-        cases.rows.steps[position] = 1;
+        cases.rows.steps[position] = a.rows == 1 ? 0 : 1;
+        cases.rows.column_steps[position] = a.cols == 1 ? 0 : a.rows;
     }
 
     for (const NamedDefault& d : NAMED_DEFAULTS)
@@ -177,7 +220,11 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
     if (given[in1::wave_height] && !given[in1::wave_period])
         return fail(error, VELMORAN_NAMED_ID("wavePeriod"), "'wave_height' is given without 'wave_period'");
 
+    const std::size_t N = dims[0] * dims[1];
     cases.case_count = N;
+    cases.result_rows = dims[0];
+    cases.result_cols = dims[1];
+    cases.rows.grid_rows = dims[0];
     std::memset(&cases.buffers, 0, sizeof cases.buffers);  // CONC, BEDCHA 0; IN2(1) = 0
     cases.buffers.matrix = true;
     cases.buffers.case_count = N;

@@ -1,13 +1,17 @@
 // The named form of a matrix call, host-free: name-value pairs whose names
 // are the IN1 element names of the layout table (ground/case_layout.hpp),
-// scalars repeated against vectors of one length N, defaults for what is
-// not given; the rows run through the matrix runner, and the results go to
-// one column per element of OUT1 and OUT2, plus the bedform code of each
-// row. Sand only: the mud options (IOPT1 7 and 10, time_step, ulva_cover,
-// the IN2 parameters) need CONC and BEDCHA, one case per call.
+// IOPT1 also as `formula`; the values broadcast together as Octave's
+// element-wise operators and numpy broadcast (each dimension the same or
+// 1: a row and a column give a grid); defaults for what is not given. The
+// rows run through the matrix runner, and the results go to one array per
+// element of OUT1 and OUT2 of the broadcast shape, plus the bedform code
+// and the quality flag of each case. Sand only: the mud options (IOPT1 7
+// and 10, time_step, ulva_cover, the IN2 parameters) need CONC and BEDCHA,
+// one case per call.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
@@ -19,6 +23,12 @@ namespace velmoran {
 struct NamedArgument {
     const char* text = nullptr;  // null-terminated; null when not text
     ArgumentArray array{};       // when not text
+    // An array of texts (formula names, one per case), column by column:
+    // text_rows x text_cols entries, each null-terminated (or null, not
+    // text); `texts` null when the argument is not one.
+    const char* const* texts = nullptr;
+    std::size_t text_rows = 0;
+    std::size_t text_cols = 0;
 };
 
 // An error of the named call: identifier "velmoran07m_cases:<name>" and a
@@ -27,6 +37,9 @@ struct NamedCallMessage {
     const char* identifier = nullptr;
     char text[512] = {};
 };
+
+// The other name of IOPT1 in a named call.
+inline constexpr const char* FORMULA_ALIAS = "formula";
 
 // The default of an IN1 element that is not given. `required`: no default,
 // the call must give it.
@@ -58,18 +71,27 @@ public:
     NamedCases(const NamedCases&) = delete;  // rows points into itself
     NamedCases& operator=(const NamedCases&) = delete;
 
-    std::size_t case_count = 0;
+    std::size_t case_count = 0;  // result_rows * result_cols
+    // The broadcast shape of the values; the results have it, column by
+    // column (case k is element k of each result array).
+    std::size_t result_rows = 1;
+    std::size_t result_cols = 1;
     RowInputs rows{};
     CallBuffers buffers{};  // no mud: CONC, BEDCHA 0, no IN2 overrides
     double values[MATRIX_IN1_COLUMNS] = {};  // the scalars and defaults
+    std::vector<double> formulas;            // IOPT1 of formula names given per case
 };
 
 // Reads `count` arguments as name-value pairs and fills `cases`, or returns
-// false with the message of the first thing wrong: an odd count, a name
-// that is not text or not an IN1 element (or one of the mud), a name given
-// twice, a value that is not a real full double scalar or vector, vectors of
-// different lengths, a formula that is not 1 to 5 or one of their names, a
-// wave height without its period, or a missing depth or grain diameter.
+// false with the message of the first thing wrong, identifier
+// "velmoran07m_cases:<mnemonic>": an odd count (pairs), a name that is not
+// text (name), not an IN1 element (unknownName) or one of the mud
+// (mudOption), a name given twice (repeatedName; IOPT1 and formula are one
+// name), a value that is not a real full double array (valueClass) or has
+// more than two dimensions (valueSize), values that do not broadcast
+// (broadcast), a formula that is not 1 to 5 or one of their names
+// (formula), a missing depth or grain diameter (missing), a wave height
+// without its period (wavePeriod).
 bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& cases,
                        NamedCallMessage& error);
 
@@ -78,7 +100,7 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
 constexpr int NAMED_OUTPUT_COUNT = OUT1_SIZE + OUT2_SIZE;
 const LayoutElement& named_output(int k);
 
-// Runs the rows; field k's column is fields[k] (N values, or null when not
+// Runs the rows; field k's array is fields[k] (N values, or null when not
 // wanted), the codes go to bedform_code and the flags to quality_flag (null:
 // not wanted).
 void run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],

@@ -78,7 +78,10 @@ struct CaseOutputs {
     double OUT3[OUT3_SIZE];
     double OUT4[OUT4_SIZE];  // 12 x 3, column by column
     // The bedform line of the description (computed with or without its text).
-    BedformCode bedform_code;
+    BedformCode bedform_code;  // BEDFORM_CODE_UNDEFINED when the bed could not be described
+    // Bits of ground/quality_flags.hpp: why outputs are NaN, or which stated
+    // range of the model's equations the case left.
+    std::int32_t quality_flag;
     // Work of the case: the passes of all its iterations. Feeds no output;
     // tests bound the work of a case with it.
     std::int64_t iteration_passes;

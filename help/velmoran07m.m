@@ -15,9 +15,11 @@
 %   independent: nothing is kept from one call, or one row, to the next; the
 %   state of a mud bed travels only in CONC and BEDCHA, which the caller
 %   passes back (OUT6 and OUT7 of one call are CONC and BEDCHA of the next).
-%   Values are not checked beyond the shapes of the arguments and the
-%   forcing of a mud step (see "Errors and warnings"): a zero depth or wave
-%   period gives zeros, Inf or NaN in the outputs (see "NaN in the outputs").
+%   Besides the shapes of the arguments and the forcing of a mud step (see
+%   "Errors and warnings"), a missing (NaN) or impossible input value gives
+%   NaN in the outputs computed from it, never a number (see MISSING AND
+%   IMPOSSIBLE INPUTS); velmoran07m_cases also returns the reason, in a
+%   quality flag per case.
 %
 %   Units are SI (m, s, kg; stresses in Pa, concentrations in kg/m^3).
 %   Directions and the bed slope are in degrees; the angles inside the
@@ -59,6 +61,7 @@
 %      5  current_direction  deg     [degree]    direction the current flows towards (see
 %                                                DIRECTIONS)
 %      6  wave_height        m       [m]         wave height
+%                                                (of a regular wave: see WAVE HEIGHT)
 %      7  wave_period        s       [s]         wave period
 %      8  wave_direction     deg     [degree]    direction the waves travel towards
 %      9  grain_diameter     m       [m]         grain diameter of the bed sediment (6.3e-5
@@ -281,8 +284,12 @@
 %   towards, wave_direction the direction the waves travel towards. The
 %   module uses only differences of directions, so any compass convention
 %   serves (degrees clockwise from north, or anticlockwise from east) as
-%   long as both inputs and the results share it; give both from 0 to 360
-%   (directions further apart than 360 deg give a transport direction of 0).
+%   long as both inputs and the results share it. Any direction may be
+%   given: a direction outside 0 to 360 is first reduced to it exactly
+%   (-170 is 190, 370 is 10), so that a direction and the same direction
+%   plus or minus whole turns give the same results to the last bit, and
+%   the returned directions lie in 0 to 360 (but OUT1(16) of IOPT1 = 7,
+%   which returns current_direction as given).
 %   The returned directions are in the same convention and point the way
 %   the sediment moves: OUT1(13), of the suspended load, is the current
 %   direction; OUT1(16) is the current direction for a current alone, for
@@ -292,6 +299,20 @@
 %   turned from the current towards the line of wave travel on the side of
 %   the acute angle between them. Linear waves are symmetric: waves
 %   travelling towards 45 deg and towards 225 deg give the same results.
+%
+%   WAVE HEIGHT -- the model takes one regular wave of linear (Airy) theory:
+%   wave_height H is its height from trough to crest and wave_period T its
+%   period, and the near-bed orbital velocity amplitude is
+%   u_b = pi*H/(T*sinh(k*h)), k the wave number of the dispersion relation
+%   (OUT1(1)). A random sea is described by its significant wave height
+%   H_s (the mean of the highest third, or 4*sqrt(m0) of the spectrum) and
+%   a period. For its regular equivalent give the r.m.s. height
+%   H_rms = H_s/sqrt(2), which holds for a Rayleigh distribution of heights
+%   (Longuet-Higgins 1952), with the peak period T_p: its u_b is close to
+%   sqrt(2) times the r.m.s. near-bed orbital velocity of the random sea,
+%   the amplitude that Soulsby (1997, section 3.4) takes for the regular
+%   wave equivalent to a spectrum. Giving H_s itself raises u_b by
+%   sqrt(2), about 41 %, and the wave stresses by about a factor 2.
 %
 %   RIPPLES -- a given ripple (IN1 10 and 11, height and length, both
 %   nonzero, or both 0 for none) changes a case on sand only; over mud
@@ -416,21 +437,61 @@
 %   The results are the same to the last bit for every number of threads. A
 %   single case runs on the calling thread.
 %
-%   NaN in the outputs -- values are used as given beyond the checks above,
-%   so a non-physical input (a zero depth or a zero wave period, for
-%   example) gives zeros, Inf or NaN in the outputs that depend on it. NaN
-%   also marks a result that the model could not compute: when an iteration
-%   of the boundary layer ends without meeting its convergence test (for
-%   example a current given at a height at or below the roughness length of
-%   the bed, 2.5*D/30 on sand, where the wave-current interaction has no
-%   solution), every output computed from its values is NaN: the friction
-%   factor, roughness, shear velocities and near-bed currents, a ripple
-%   predicted from them, the timing, the profile's concentrations and
-%   speeds, the transport rates and OUT3. The inputs returned, the sea
-%   water, the wave kinematics and the grain properties and thresholds keep
-%   their values. Under the mud option 7 such a case returns CONC and
-%   BEDCHA as passed in. OUT5 shows a NaN or infinite dimension as
+%   NaN in the outputs -- NaN marks a result that the model could not
+%   compute. When an iteration of the boundary layer ends without meeting
+%   its convergence test (for example a current given at a height at or
+%   below the roughness length of the bed, 2.5*D/30 on sand, where the
+%   wave-current interaction has no solution), every output computed from
+%   its values is NaN: the friction factor, roughness, shear velocities and
+%   near-bed currents, a ripple predicted from them, the timing, the
+%   profile's concentrations and speeds, the transport rates and OUT3. The
+%   inputs returned, the sea water, the wave kinematics, the wave-current
+%   angle OUT2(8) and the grain properties and thresholds keep their
+%   values. Under the mud option 7 such a case returns CONC and BEDCHA as
+%   passed in. The bed of such a case is not described: OUT5 is blank (but
+%   for IOPT1 = 7, whose text names the mud algorithm), and its bedform
+%   code is -1, undefined. Missing and impossible inputs: below. Other
+%   values are used as given, and an infinite input gives Inf or NaN in the
+%   outputs that depend on it. OUT5 shows a NaN or infinite dimension as
 %   asterisks.
+%
+%   MISSING AND IMPOSSIBLE INPUTS -- an element the option reads is missing
+%   when it is NaN, and impossible when it is: a water_depth or
+%   grain_diameter not above 0; a current_height not above 0 under a
+%   current (current_speed not 0); a wave_height below 0; a wave_period not
+%   above 0 under waves (wave_height above 0); a ripple_height or
+%   ripple_length below 0; a salinity and water_temperature that give a
+%   density or viscosity not above 0 (a temperature in kelvin, a negative
+%   salinity). IOPT1 keeps its rule: any value that is not an option runs
+%   as 1. The sand options read elements 2 to 15; IOPT1 = 7 reads 2 to 11
+%   and 13 to 17; IOPT1 = 10 reads 2, 3, 9 to 11 and 13 to 17. Each result
+%   is computed from some elements and from the results before it, and is
+%   NaN as a whole when one of them is missing or impossible; the others
+%   keep their values:
+%     sea water, OUT2(25:26): salinity, water_temperature.
+%     waves, OUT1(1), OUT2(1:2): water_depth, wave_height, wave_period.
+%     grain, OUT1(8), OUT2(3:5): grain_diameter, sediment_density; the
+%       sea water.
+%     boundary layer and what follows from it, OUT1(2:7), OUT1(9:13),
+%       OUT2(6:24), OUT4 columns 2 and 3: current_speed, current_height,
+%       current_direction, wave_direction, grain_diameter,
+%       sediment_density, ripple_height, ripple_length; the sea water, the
+%       waves and the grain.
+%     transport, OUT1(14:16): bed_slope; the boundary layer.
+%     profile heights, OUT4 column 1: water_depth.
+%     mud step, OUT1(14), OUT3: time_step, ulva_cover; the boundary layer
+%       (IOPT1 = 7); current_speed, water_depth and the sea water
+%       (IOPT1 = 10). The step is not run, and CONC and BEDCHA are returned
+%       as passed in.
+%   For IOPT1 = 10, OUT1(5) is NaN with current_speed or the sea water,
+%   and grain_diameter, sediment_density and the ripple are read by the
+%   description only. A case whose boundary layer is NaN has a blank OUT5
+%   and the bedform code -1, undefined (IOPT1 = 7 keeps its text). So a NaN
+%   grain_diameter on sand keeps the sea water and the waves; a NaN
+%   water_depth keeps the sea water and the grain; a NaN bed_slope makes
+%   only the transport NaN. The gateway refuses some values of the mud
+%   forcing before any case runs (velmoran07m:imposedStress and
+%   velmoran07m:timeStep, above).
 %
 %   REFERENCES -- the works whose formulas and data the module uses, and
 %   where their results appear:
@@ -463,9 +524,17 @@
 %       oscillatory flow. Journal of Geophysical Research 87(C1), 469-481,
 %       doi:10.1029/JC087iC01p00469. Ripple roughness 27.7*height^2/length
 %       and the ripple break-off criterion, OUT1(7).
+%     Longuet-Higgins, M.S. (1952). On the statistical distribution of the
+%       heights of sea waves. Journal of Marine Research 11, 245-266. The
+%       Rayleigh distribution of wave heights, H_rms = H_s/sqrt(2) (WAVE
+%       HEIGHT).
+%     McCowan, J. (1894). On the highest wave of permanent type.
+%       Philosophical Magazine, series 5, 38, 351-358. The breaking limit
+%       H/h = 0.78 of the quality flag (velmoran07m_cases).
 %     Millero, F.J., Poisson, A. (1981). International one-atmosphere
 %       equation of state of seawater. Deep-Sea Research 28A, 625-629.
-%       With UNESCO (1981): the density OUT2(25).
+%       With UNESCO (1981): the density OUT2(25), fitted for salinity 0 to
+%       42 and temperature -2 to 40 deg C.
 %     Nelson, T.R., Voulgaris, G., Traykovski, P. (2013). Predicting
 %       wave-induced ripple equilibrium geometry. Journal of Geophysical
 %       Research: Oceans 118, doi:10.1002/jgrc.20241. The measured ripples
@@ -477,7 +546,8 @@
 %       his curve.
 %     Soulsby, R.L. (1997). Dynamics of Marine Sands: a Manual for
 %       Practical Applications. Thomas Telford, London. Settling velocity
-%       OUT1(8), and that of flocs in hindered settling (mud options).
+%       OUT1(8), and that of flocs in hindered settling (mud options); the
+%       regular wave of a random sea (WAVE HEIGHT).
 %     Swart, D.H. (1974). Offshore sediment transport and equilibrium beach
 %       profiles. Delft Hydraulics Laboratory Publication 131, Delft. Wave
 %       friction factor, OUT1(2) under waves alone.

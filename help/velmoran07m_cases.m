@@ -5,10 +5,18 @@
 %   Runs one sand case per row, as the matrix call [OUT1, OUT2] =
 %   velmoran07m(IN1) does, with the inputs given by the names of the IN1
 %   elements (help velmoran07m) and the results returned by name. Each
-%   VALUE is a scalar or a vector; every vector has the same length N, and
-%   a scalar applies to every case. With scalars only, N is 1. The rows run
-%   side by side on the threads the module uses (VELMORAN_THREADS), and the
-%   numbers are those of the matrix call to the last bit.
+%   VALUE is a scalar, a vector or a matrix, and the values broadcast
+%   together as Octave's element-wise operators (and numpy) broadcast them:
+%   each dimension is the same in every value or 1, and a value of size 1
+%   in a dimension is repeated along it. The cases are the elements of the
+%   broadcast array, and every result has its size: vectors of one length N
+%   give N cases, a scalar applies to every case, a row of M depths and a
+%   column of N speeds give the N x M grid of every pair, as h + U would.
+%   With scalars only there is one case. The rows run side by side on the
+%   threads the module uses (VELMORAN_THREADS), and the numbers are those of
+%   the matrix call to the last bit. The same names, aliases, defaults,
+%   broadcasting and refusals (with the same identifiers) hold for
+%   velmoran.cases in Python.
 %
 %   Example: a tidal cycle of a current over medium sand with a swell.
 %     t = (0:0.25:12.5)';
@@ -23,13 +31,18 @@
 %      1  IOPT1              -       [1]         1    the transport formula: 1 to 5
 %                                                     or engelund_hansen,
 %                                                     einstein_brown, stream_power,
-%                                                     yalin, van_rijn
+%                                                     yalin, van_rijn (a cell of
+%                                                     names: one per case); also
+%                                                     by the name formula
 %      2  water_depth        m       [m]         (required)
 %      3  current_speed      m/s     [m s-1]     0    no current
 %      4  current_height     m       [m]         1    the speed is the speed at 1 m
 %      5  current_direction  deg     [degree]    0
 %      6  wave_height        m       [m]         0    no waves; a height needs a
-%                                                     wave_period
+%                                                     wave_period; the height of a
+%                                                     regular wave: for a random
+%                                                     sea give H_s/sqrt(2) (help
+%                                                     velmoran07m, WAVE HEIGHT)
 %      7  wave_period        s       [s]         0
 %      8  wave_direction     deg     [degree]    0
 %      9  grain_diameter     m       [m]         (required)
@@ -66,7 +79,8 @@
 %       dynamic_viscosity
 %   and
 %     R.units             a struct of the unit of each field, as text
-%     R.bedform_code      N x 1 int32, the bedform code of each case (below)
+%     R.bedform_code      int32, the bedform code of each case (below)
+%     R.quality_flag      int32, the quality flag of each case (below)
 %     R.bedform_names     the names of the codes, a cell: code k is entry k + 1
 %     R.bedform_messages  the line of OUT5 each code stands for, likewise
 %
@@ -109,18 +123,55 @@
 %     19  gravel_ripples           possible gravel ripples (e.g. .2 m high & 2 m long)
 %     20  silt_or_clay             No bedform data available
 %     21  cohesive_no_estimate     No bedform estimates for cohesive sediments
+%     -1  undefined                the bed could not be described: an input
+%                                  of the boundary layer is missing or
+%                                  impossible, or its iteration did not
+%                                  converge; the text of OUT5 is blank
 %   (Code 21 is the mud option IOPT1 = 7 of velmoran07m; it does not occur
 %   here.) "velmoran07 --bedform-codes" prints the same table.
+%
+%   QUALITY FLAG -- R.quality_flag is a bitmask: 0 is a case computed
+%   within every stated limit; each bit set is one reason, several may be.
+%   bitand(R.quality_flag, 2^b) tests bit b.
+%     bit  value  name
+%      0     1    input_missing: an input the case reads is NaN; the outputs
+%                 computed from it are NaN (help velmoran07m, MISSING AND
+%                 IMPOSSIBLE INPUTS, tells which)
+%      1     2    input_impossible: an input has a value no physical case
+%                 can have (a water_depth or grain_diameter not above 0, a
+%                 current_height not above 0 under a current, a negative
+%                 wave_height, a wave_period not above 0 under waves, a
+%                 negative ripple_height or ripple_length, a sea water of
+%                 density or viscosity not above 0); outputs as for bit 0
+%      2     4    not_converged: an iteration of the boundary layer did not
+%                 meet its convergence test; the outputs computed from it
+%                 are NaN (help velmoran07m, "NaN in the outputs")
+%      3     8    seawater_outside_fit: salinity outside 0 to 42 or
+%                 water_temperature outside -2 to 40 deg C, the range for
+%                 which the one-atmosphere equation of state of sea water
+%                 was fitted (UNESCO 1981; Millero and Poisson 1981);
+%                 computed
+%      4    16    waves_breaking: wave_height above 0.78 water_depth, the
+%                 depth-limited breaking height of a solitary wave (McCowan
+%                 1894), where linear wave theory does not hold; computed
+%      5    32    stream_power_efficiency_above_one: the stream-power
+%                 formula (IOPT1 = 3) under waves with a transport
+%                 efficiency 0.005*exp(0.7*S) above 1, more work on the
+%                 grains than the flow's stream power (help velmoran07m,
+%                 STREAM POWER); computed
+%      6    64    bedform_description_disagrees: the description names
+%                 ripples while both predicted ripple dimensions are 0, or
+%                 no transport or a flat bed while one is not 0; computed
 %
 %   ERRORS -- with the identifier velmoran07m_cases:<name>:
 %     pairs         an odd number of arguments
 %     name          a name that is not text
 %     unknownName   a name that is not an IN1 element (the message lists them)
 %     mudOption     a name of the mud options
-%     repeatedName  a name given twice
+%     repeatedName  a name given twice (IOPT1 and formula are one name)
 %     valueClass    a value that is not a real, full double array
-%     valueSize     a value that is a matrix, not a scalar or a vector
-%     length        vectors of different lengths
+%     valueSize     a value of more than two dimensions
+%     broadcast     values whose sizes do not broadcast together
 %     formula       IOPT1 not 1 to 5 or the name of a formula
 %     missing       water_depth or grain_diameter not given
 %     wavePeriod    a wave_height without a wave_period

@@ -619,6 +619,7 @@ PYBIND11_MODULE(_core, m) {
     for (const BedformCodeEntry& e : BEDFORM_CODES)
         bedforms.append(py::make_tuple(static_cast<int>(e.code), e.name, e.message));
     m.attr("BEDFORM_CODES") = bedforms;
+    m.attr("BEDFORM_CODE_UNDEFINED") = BEDFORM_CODE_UNDEFINED;
     py::list quality;
     for (const QualityBitEntry& e : QUALITY_BITS) quality.append(py::make_tuple(e.mask, e.name, e.description));
     m.attr("QUALITY_BITS") = quality;

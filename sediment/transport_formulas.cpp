@@ -106,9 +106,10 @@ VolumeTransport stream_power_transport(const StreamPowerInputs& in) {
         out.volume_transport_rate = 0.0;
         return out;
     }
-    out.volume_transport_rate = std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) *
-                            STREAM_POWER_EFFICIENCY * v * in.current_at_1m /
-                            in.submerged_specific_weight;
+    out.stream_power_efficiency =
+        std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) * STREAM_POWER_EFFICIENCY;
+    out.volume_transport_rate =
+        out.stream_power_efficiency * v * in.current_at_1m / in.submerged_specific_weight;
     return out;
 }
 

@@ -172,6 +172,7 @@ TransportRate compute_transport_rate(const PhysicalConstants& constants,
     }
     double volume_transport_rate = rate.volume_transport_rate;
     out.transport_direction = rate.transport_direction;
+    out.stream_power_efficiency = rate.stream_power_efficiency;
 
     // Bed slope: a rising bed slows the transport, which stops at the angle of
     // repose and reverses beyond it.

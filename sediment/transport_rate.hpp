@@ -35,6 +35,7 @@ struct TransportRate {
     double volume_transport_rate;  // m^2/s, after the bed-slope correction
     double mass_transport_rate;    // kg/(m s)
     double transport_direction;    // degrees
+    double stream_power_efficiency;  // -, as VolumeTransport's
 };
 
 TransportRate compute_transport_rate(const PhysicalConstants& constants,

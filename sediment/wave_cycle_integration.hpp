@@ -73,6 +73,9 @@ enum class StepWeighting {
 struct VolumeTransport {
     double volume_transport_rate;  // m^2/s, before the slope correction
     double transport_direction;    // degrees
+    // The transport efficiency e of the stream-power formula under waves
+    // (work on the grains per unit stream power, -); 0 for every other path.
+    double stream_power_efficiency;
 };
 
 // Each step carries F*(K*dt)*u_e^p.

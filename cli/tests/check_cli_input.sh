@@ -69,14 +69,66 @@ check() {
 # Accepted forms.
 check "one case" 0 1 '' "$good\n"
 check "header, blank and comment lines, CRLF, no final line end" 0 3 '' \
-  "$header\r\n\r\n# a comment\r\n$good\r\n  \r\n$good,600\r\n$good,600,0.5"
+  "# a comment first\r\n$header\r\n\r\n# a comment\r\n$good\r\n  \r\n$good\r\n$good"
 check "byte order mark before the header" 0 1 '' "\xef\xbb\xbf$header\n$good\n"
-check "header only" 0 0 '' "$header\n"
-check "empty input" 0 0 '' ""
+check "lines of 15 to 17 numbers without a header" 0 3 '' "$good\n$good,600\n$good,600,0.5\n"
 check "standard input" 0 2 '' "$good\n$good\n" -
 check "standard input without an argument" 0 1 '' "$good\n" @none
 check "a file named after --" 0 1 '' "$good\n" -- in.csv
 check "options next to the mud ones run as sand" 0 3 '' "6.9${good:1}\n-7${good:1}\n11${good:1}\n"
+check "quoted numbers are a case, not a header" 0 2 '' \
+  "$(sed 's/[^,]*/"&"/g' <<< "$good")\n$good\n"
+
+# Columns named by a header, in any order, with the named call's defaults:
+# the same bits as the cases in the order of IN1.
+rows='1,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10
+2,8.5,-0.7,0.5,190,1.2,6,200,0.00035,0,0,2,2600,30,18
+3,30,1.2,2,-170,0,0,0,0.0011,0.05,0.6,-5,2650,35,4
+4,2,0.1,0.3,45,0.5,4,90,0.00006,0,0,0,2700,0,25
+5,12,0,1,0,3,11,270,0.0002,0,0,0,2650,35,10'
+printf '%s\n' "$rows" > "$work/rows.csv"
+"$cli" "$work/rows.csv" > "$work/positional.out"
+# The columns reversed, every name and number quoted.
+{
+  rev <<< "$header" | tr ',' '\n' | rev | sed 's/.*/"&"/' | paste -sd,
+  awk -F, '{ for (i = NF; i >= 1; i--) printf "\"%s\"%s", $i, (i > 1 ? "," : "\n") }' "$work/rows.csv"
+} > "$work/reversed.csv"
+# Only the columns that differ from their default.
+{
+  echo 'water_depth,grain_diameter,current_speed,wave_height,wave_period,IOPT1'
+  echo '20,0.0002,0.3,2,10,1'
+} > "$work/defaults.csv"
+printf '1,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10\n' > "$work/explicit.csv"
+"$cli" "$work/explicit.csv" > "$work/explicit.out"
+if ! "$cli" "$work/reversed.csv" > "$work/reversed.out" 2> "$work/err" ||
+   ! cmp -s "$work/positional.out" "$work/reversed.out"; then
+  fail "reordered quoted columns" "not the output of the same rows in IN1 order: $(cat "$work/err")"
+elif ! "$cli" "$work/defaults.csv" > "$work/defaults.out" 2> "$work/err" ||
+     ! cmp -s "$work/explicit.out" "$work/defaults.out"; then
+  fail "missing columns" "not the output with the defaults given: $(cat "$work/err")"
+else
+  passed=$((passed + 2))
+fi
+
+# Headers that cannot be used: nothing runs.
+check "unknown column, with the nearest name" 1 0 \
+  "line 1: column 3: 'current_sped' is not the name of an input \(did you mean 'current_speed'\?\); the names are IOPT1, water_depth" \
+  "water_depth,grain_diameter,current_sped\n20,0.0002,0.3\n"
+check "repeated column" 1 0 "line 2: column 3: 'water_depth' is also column 1" \
+  "# depth twice\nwater_depth,grain_diameter,\"water_depth\"\n20,0.0002,20\n"
+check "missing column without a default" 1 0 "no column 'grain_diameter', which has no default" \
+  "water_depth,current_speed\n20,0.3\n"
+check "wave height without its period" 1 0 "a column 'wave_height' but none 'wave_period'" \
+  "water_depth,grain_diameter,wave_height\n20,0.0002,1\n"
+check "a line that does not fit the header" 1 1 "line 3: 2 fields; the header has 3 columns" \
+  "water_depth,grain_diameter,current_speed\n20,0.0002,0.3\n20,0.0002\n"
+check "semicolons" 1 0 "line 1: column 1: .* is not the name of an input.*separated by commas" \
+  "1;20;0.3;1;0;2;10;0;0.0002;0;0;0;2650;35;10\n"
+
+# No data line: an error, not an empty success.
+check "header only" 1 0 'in\.csv: no data line' "$header\n"
+check "comments only" 1 0 'no data line' "# nothing yet\n\n"
+check "empty input" 1 0 'no data line' ""
 
 # Bad lines: the message names the place, the cases before are written,
 # nothing from the bad line on.
@@ -85,7 +137,8 @@ check "not a number" 1 1 'in\.csv, line 3: field 9 \(grain_diameter\): .0\.2mm. 
 check "empty field" 1 0 'line 1: field 2 \(water_depth\): empty' "1,,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10\n"
 check "too few fields" 1 2 'line 3: 14 fields; a case has 15 to 17' "$good\n$good\n1,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35\n"
 check "too many fields" 1 0 'line 1: 18 fields' "$good,600,0,1\n"
-check "semicolons" 1 0 'line 1: 1 field;' "1;20;0.3;1;0;2;10;0;0.0002;0;0;0;2650;35;10\n"
+check "unclosed quote" 1 0 "line 1: field 13 \(sediment_density\): '\"2650,35,10' opens a quote" \
+  "1,20,0.3,1,0,2,10,0,0.0002,0,0,0,\"2650,35,10\n"
 check "a header after the first line" 1 1 "line 2: field 1 \(IOPT1\): 'IOPT1' is not a number" "$good\n$header\n"
 check "beyond a double" 1 0 "field 3 \(current_speed\): '1e400' is beyond the range" "1,20,1e400,1,0,2,10,0,0.0002,0,0,0,2650,35,10\n"
 check "mud option 7" 1 1 "line 2: field 1 \(IOPT1\): '7' selects a mud option .*CONC and BEDCHA" \
@@ -94,6 +147,30 @@ check "mud option 10.8" 1 0 "field 1 \(IOPT1\): '10\.8' selects a mud option" "1
 check "control bytes are shown escaped" 1 0 "field 2 \(water_depth\): '\\\\x01\\\\xff' is not a number" \
   "1,\x01\xff,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10\n"
 check "overlong line" 1 1 'line 2: longer than 4096 characters' "$good\n$long_line\n$good\n"
+
+# Many lines over several blocks and threads: in input order, the same
+# bits for any thread count, and a bad line far down still ends the run
+# just before it.
+repeat() { awk -v n="$1" '{ a[NR] = $0 } END { for (i = 0; i < n; i++) for (j = 1; j <= NR; j++) print a[j] }'; }
+repeat 40000 < "$work/rows.csv" > "$work/big.csv"
+VELMORAN_THREADS=1 "$cli" "$work/big.csv" > "$work/big1.out"
+VELMORAN_THREADS=7 "$cli" "$work/big.csv" > "$work/big7.out"
+{ head -n 1 "$work/positional.out"; tail -n +2 "$work/positional.out" | repeat 40000; } > "$work/big.want"
+if ! cmp -s "$work/big1.out" "$work/big.want" || ! cmp -s "$work/big7.out" "$work/big.want"; then
+  fail "many lines" "not the rows' output in input order for 1 and 7 threads"
+else
+  passed=$((passed + 1))
+fi
+sed -i '150001s/0\.0002/0.0002x/' "$work/big.csv"
+check "a bad line far down" 1 150000 "line 150001: field 9 \(grain_diameter\): '0\.0002x'" "" "$work/big.csv"
+VELMORAN_THREADS=many "$cli" "$work/explicit.csv" > "$work/out" 2> "$work/err"
+status=$?
+if [ "$status" -ne 0 ] || ! cmp -s "$work/out" "$work/explicit.out" ||
+   ! grep -q 'warning: VELMORAN_THREADS must be a whole number' "$work/err"; then
+  fail "threads set wrongly" "status $status, expected a warning and the run: $(cat "$work/err")"
+else
+  passed=$((passed + 1))
+fi
 
 # The command line itself.
 check "help" 0 -1 '' "" --help
@@ -125,7 +202,7 @@ fi
 if command -v script >/dev/null; then
   yes "$good" | head -n 200000 > "$work/many.csv"
   "$cli" "$work/many.csv" > "$work/plain.out" 2> "$work/err"
-  script -qec "'$cli' '$work/many.csv' > '$work/tty.out'" "$work/typescript" < /dev/null > /dev/null
+  script -qec "VELMORAN_THREADS=1 '$cli' '$work/many.csv' > '$work/tty.out'" "$work/typescript" < /dev/null > /dev/null
   if ! grep -q '\] *[0-9]*%  [0-9]* cases' "$work/typescript"; then
     fail "progress bar" "none on the terminal: $(tail -c 300 "$work/typescript" | cat -v)"
   elif [ -s "$work/err" ]; then

@@ -1,5 +1,7 @@
 #include "cli/case_lines.hpp"
 
+#include "gateway/named_cases.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,57 +25,57 @@ std::uint64_t bits(double v) {
     return b;
 }
 
-TEST(ReadCaseLine, ReadsACaseOf15To17Fields) {
+// SHELF with its first field (IOPT1) replaced; built by appending, as
+// g++ 12 warns wrongly (-Wrestrict) on "text" + std::string&&.
+std::string with_option(const char* option) {
+    std::string s(option);
+    s.append(SHELF, 1);
+    return s;
+}
+
+const CaseColumns POSITIONAL = positional_columns();
+
+CaseColumns header_columns(const std::string& header) {
+    CaseColumns c;
+    const HeaderResult h = read_header(header, c);
+    EXPECT_EQ(h.kind, HeaderKind::header) << header;
+    return c;
+}
+
+TEST(ReadCaseLine, ReadsACaseOf15To17FieldsInTheOrderOfIN1) {
     double in1[IN1_SIZE];
-    LineResult r = read_case_line(SHELF, false, in1);
+    LineResult r = read_case_line(SHELF, POSITIONAL, in1);
     ASSERT_EQ(r.kind, LineKind::values);
     EXPECT_EQ(r.field_count, 15);
     const double expected[IN1_SIZE] = {1, 20, 0.3, 1, 0, 2, 10, 0, 0.0002, 0, 0, 0, 2650, 35, 10, 0, 0};
     for (int i = 0; i < IN1_SIZE; ++i) EXPECT_EQ(in1[i], expected[i]) << i;
 
-    // Blanks around fields, a '+', exponents, a CR line end; elements not
-    // given stay 0 even after a longer line filled them.
-    r = read_case_line(" 3 ,\t2e1, +.3,1,0,2,10,0,2E-4,0,0,0,2650,35,10,600,0.5\r", false, in1);
+    // Blanks around fields, a '+', exponents, quotes, a CR line end;
+    // elements not given stay 0 even after a longer line filled them.
+    r = read_case_line(" 3 ,\t2e1, +.3,\"1\", \" 0 \" ,2,10,0,2E-4,0,0,0,2650,35,10,600,0.5\r", POSITIONAL,
+                       in1);
     ASSERT_EQ(r.kind, LineKind::values);
     EXPECT_EQ(r.field_count, 17);
     EXPECT_EQ(in1[0], 3.0);
     EXPECT_EQ(in1[1], 20.0);
     EXPECT_EQ(in1[2], 0.3);
+    EXPECT_EQ(in1[3], 1.0);
     EXPECT_EQ(in1[8], 2e-4);
     EXPECT_EQ(in1[16], 0.5);
-    r = read_case_line(SHELF + ",600", false, in1);
+    r = read_case_line(SHELF + ",600", POSITIONAL, in1);
     ASSERT_EQ(r.kind, LineKind::values);
     EXPECT_EQ(in1[15], 600.0);
     EXPECT_EQ(in1[16], 0.0);
 
     // The module takes NaN and Inf as they are; so does the front end.
-    r = read_case_line("NaN,20,inf,1,0,2,10,0,0.0002,0,0,0,-Infinity,35,nan", false, in1);
+    r = read_case_line("NaN,20,inf,1,0,2,10,0,0.0002,0,0,0,-Infinity,35,nan", POSITIONAL, in1);
     ASSERT_EQ(r.kind, LineKind::values);
     EXPECT_TRUE(std::isnan(in1[0]));
     EXPECT_EQ(in1[2], std::numeric_limits<double>::infinity());
     EXPECT_EQ(in1[12], -std::numeric_limits<double>::infinity());
-}
 
-TEST(ReadCaseLine, SkipsBlankAndCommentLinesAndTakesAHeaderOnlyWhereAllowed) {
-    double in1[IN1_SIZE];
     for (const char* s : {"", "   ", "\t\r", "# depth 20 m", "  #,1,2"})
-        EXPECT_EQ(read_case_line(s, true, in1).kind, LineKind::skipped) << s;
-    const std::string names = "IOPT1,h,U,z,dir,H,T,dirw,D,eta,lambda,slope,rho_s,S,temp";
-    EXPECT_EQ(read_case_line(names, true, in1).kind, LineKind::header);
-    EXPECT_EQ(read_case_line(names + ",dt,", true, in1).kind, LineKind::header);
-
-    // Not in first place, with a number in it, or not of a case's length (a
-    // file separated by semicolons), it is a bad case.
-    LineResult r = read_case_line(names, false, in1);
-    EXPECT_EQ(r.kind, LineKind::error);
-    r = read_case_line("1;20;0.3;1;0;2;10;0;0.0002;0;0;0;2650;35;10", true, in1);
-    EXPECT_EQ(r.kind, LineKind::error);
-    EXPECT_EQ(r.error, LineError::field_count);
-    r = read_case_line("option,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10", true, in1);
-    ASSERT_EQ(r.kind, LineKind::error);
-    EXPECT_EQ(r.error, LineError::not_a_number);
-    EXPECT_EQ(r.field, 1);
-    EXPECT_EQ(r.text, "option");
+        EXPECT_EQ(read_case_line(s, POSITIONAL, in1).kind, LineKind::skipped) << s;
 }
 
 TEST(ReadCaseLine, NamesTheFirstBadFieldOrTheCount) {
@@ -92,15 +94,19 @@ TEST(ReadCaseLine, NamesTheFirstBadFieldOrTheCount) {
         {head + "0.0002,0,0,0,2 650,35,10", LineError::not_a_number, 13, 15, "2 650"},
         {head + "0.0002,0,0,0,++1,35,10", LineError::not_a_number, 13, 15, "++1"},
         {head + "0.0002,0,0,0,2650,1e999,x", LineError::out_of_range, 14, 15, "1e999"},
+        {head + "0.0002,0,0,0,\"2650,35,10", LineError::unclosed_quote, 13, 13, "\"2650,35,10"},
+        {head + "0.0002,0,0,0,\"2650\"0,35,10", LineError::text_after_quote, 13, 15, "\"2650\"0"},
+        {head + "0.0002,0,0,0,\"2,650\",35,10", LineError::not_a_number, 13, 15, "2,650"},
         {head + "0.0002,0,0,0,2650,35", LineError::field_count, 0, 14, ""},
         {SHELF + ",600,0,1", LineError::field_count, 0, 18, ""},
-        {"7" + SHELF.substr(1), LineError::mud_option, 1, 15, "7"},
-        {"7.9" + SHELF.substr(1) + ",600,0", LineError::mud_option, 1, 17, "7.9"},
-        {"10" + SHELF.substr(1) + ",600,0", LineError::mud_option, 1, 17, "10"},
+        {with_option("7"), LineError::mud_option, 1, 15, "7"},
+        {with_option("7.9") + ",600,0", LineError::mud_option, 1, 17, "7.9"},
+        {with_option("\"10\"") + ",600,0", LineError::mud_option, 1, 17, "10"},
+        {SHELF + "," + std::string(MAX_LINE_LENGTH, '0'), LineError::too_long, 0, 0, ""},
     };
     double in1[IN1_SIZE];
     for (const Case& c : cases) {
-        const LineResult r = read_case_line(c.line, false, in1);
+        const LineResult r = read_case_line(c.line, POSITIONAL, in1);
         EXPECT_EQ(r.kind, LineKind::error) << c.line;
         EXPECT_EQ(r.error, c.error) << c.line;
         EXPECT_EQ(r.field, c.field) << c.line;
@@ -109,7 +115,95 @@ TEST(ReadCaseLine, NamesTheFirstBadFieldOrTheCount) {
     }
     // Options next to the mud ones run as sand cases.
     for (const char* opt : {"6.99", "-7", "11", "10.5e-1"})
-        EXPECT_EQ(read_case_line(opt + SHELF.substr(1), false, in1).kind, LineKind::values) << opt;
+        EXPECT_EQ(read_case_line(with_option(opt), POSITIONAL, in1).kind, LineKind::values) << opt;
+}
+
+TEST(ReadHeader, MatchesColumnsByNameInAnyOrderWithTheNamedCallsDefaults) {
+    // Reordered, quoted, and with most columns left out.
+    const CaseColumns c = header_columns(" \"grain_diameter\", wave_period ,water_depth,wave_height,IOPT1");
+    EXPECT_TRUE(c.from_header);
+    EXPECT_EQ(c.min_fields, 5);
+    EXPECT_EQ(c.max_fields, 5);
+    double in1[IN1_SIZE];
+    LineResult r = read_case_line("2e-4,8,15,1.5,3", c, in1);
+    ASSERT_EQ(r.kind, LineKind::values);
+    double expected[IN1_SIZE] = {};
+    for (const NamedDefault& d : NAMED_DEFAULTS) expected[d.position] = d.value;
+    expected[in1::grain_diameter] = 2e-4;
+    expected[in1::wave_period] = 8;
+    expected[in1::water_depth] = 15;
+    expected[in1::wave_height] = 1.5;
+    expected[in1::IOPT1] = 3;
+    for (int i = 0; i < IN1_SIZE; ++i) EXPECT_EQ(in1[i], expected[i]) << IN1_ELEMENTS[i].name;
+    EXPECT_EQ(in1[in1::sediment_density], 2650.0);  // a default that is not 0
+
+    // A line must have the header's fields; a bad field is named by its column.
+    r = read_case_line("2e-4,8,15,1.5", c, in1);
+    EXPECT_EQ(r.error, LineError::field_count);
+    r = read_case_line("2e-4,8,x,1.5,3", c, in1);
+    EXPECT_EQ(r.error, LineError::not_a_number);
+    EXPECT_EQ(r.field, 3);
+    EXPECT_EQ(r.element, in1::water_depth);
+    r = read_case_line("2e-4,8,15,1.5,7", c, in1);
+    EXPECT_EQ(r.error, LineError::mud_option);
+    EXPECT_EQ(r.field, 5);
+
+    // The full IN1 header (with the mud forcing) reads as a file without one.
+    std::string names;
+    for (int i = 0; i < IN1_SIZE; ++i) names += std::string(i ? "," : "") + IN1_ELEMENTS[i].name;
+    const CaseColumns all = header_columns(names + "\r");
+    double positional[IN1_SIZE];
+    ASSERT_EQ(read_case_line(SHELF + ",600,0.5", all, in1).kind, LineKind::values);
+    ASSERT_EQ(read_case_line(SHELF + ",600,0.5", POSITIONAL, positional).kind, LineKind::values);
+    EXPECT_EQ(std::memcmp(in1, positional, sizeof in1), 0);
+
+    // A line with a number in it, quoted or not, is the first case.
+    CaseColumns untouched;
+    for (const char* s : {"1,20,0.3", "\"1\",\"20\",\"x\"", "water_depth,1e999"})
+        EXPECT_EQ(read_header(s, untouched).kind, HeaderKind::not_header) << s;
+    for (const char* s : {"", " \r", "# IOPT1,water_depth"})
+        EXPECT_EQ(read_header(s, untouched).kind, HeaderKind::skipped) << s;
+}
+
+TEST(ReadHeader, RefusesUnknownRepeatedAndMissingColumns) {
+    struct Case {
+        const char* header;
+        HeaderError error;
+        int field;
+        const char* text;
+        const char* nearest;  // unknown_name
+        int element;          // missing, wave_period
+    };
+    const Case cases[] = {
+        {"water_depth,grain_diameter,current_sped", HeaderError::unknown_name, 3, "current_sped",
+         "current_speed", -1},
+        {"depth,grain_diameter", HeaderError::unknown_name, 1, "depth", "water_depth", -1},
+        {"water_depth,Grain_Diameter", HeaderError::unknown_name, 2, "Grain_Diameter", "grain_diameter", -1},
+        {"water_depth,grain_diameter,height", HeaderError::unknown_name, 3, "height", nullptr, -1},
+        {"water_depth,grain_diameter,h", HeaderError::unknown_name, 3, "h", nullptr, -1},
+        {"water_depth,grain_diameter,\"water_depth\"", HeaderError::repeated_name, 3, "water_depth", nullptr, -1},
+        {"water_depth,,grain_diameter", HeaderError::empty_name, 2, "", nullptr, -1},
+        {"water_depth,grain_diameter,", HeaderError::empty_name, 3, "", nullptr, -1},
+        {"water_depth,\"grain_diameter", HeaderError::quote, 2, "\"grain_diameter", nullptr, -1},
+        {"water_depth,current_speed", HeaderError::missing, 0, "", nullptr, in1::grain_diameter},
+        {"grain_diameter", HeaderError::missing, 0, "", nullptr, in1::water_depth},
+        {"water_depth,grain_diameter,wave_height", HeaderError::wave_period, 0, "", nullptr,
+         in1::wave_period},
+    };
+    for (const Case& c : cases) {
+        CaseColumns columns = positional_columns();
+        const HeaderResult h = read_header(c.header, columns);
+        EXPECT_EQ(h.kind, HeaderKind::error) << c.header;
+        EXPECT_EQ(h.error, c.error) << c.header;
+        EXPECT_EQ(h.field, c.field) << c.header;
+        EXPECT_EQ(h.text, c.text) << c.header;
+        EXPECT_STREQ(h.nearest ? h.nearest : "", c.nearest ? c.nearest : "") << c.header;
+        EXPECT_EQ(h.element, c.element) << c.header;
+        EXPECT_FALSE(columns.from_header) << c.header;  // left as it was
+    }
+    CaseColumns columns;
+    const HeaderResult h = read_header("water_depth,grain_diameter,\"water_depth\"", columns);
+    EXPECT_EQ(h.other_field, 1);
 }
 
 TEST(WriteNumber, ReadsBackToTheSameBits) {
@@ -135,6 +229,8 @@ TEST(WriteNumber, ReadsBackToTheSameBits) {
 
     auto text = [&](double v) { return std::string(buf, write_number(buf, v)); };
     EXPECT_EQ(text(0.1), "0.1");
+    EXPECT_EQ(text(0.0), "0");
+    EXPECT_EQ(text(-0.0), "-0");
     EXPECT_EQ(text(std::nan("")), "NaN");
     EXPECT_EQ(text(-std::nan("")), "NaN");
     EXPECT_EQ(text(std::numeric_limits<double>::infinity()), "Inf");

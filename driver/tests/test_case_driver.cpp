@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/case_driver.hpp"
+#include "ground/quality_flags.hpp"
 
 using namespace velmoran;
 
@@ -231,4 +232,29 @@ TEST(CaseDriver, CaseConvergingAfterThousandsOfPassesKeepsItsConvergedResult) {
     EXPECT_EQ(c.out.OUT1[out1::skin_shear_velocity], 377.72221806495213);
     EXPECT_EQ(c.out.OUT1[out1::total_shear_velocity], 1.2081272060568431);
     EXPECT_EQ(c.out.OUT1[out1::mass_transport_rate], 90921381801.783279);
+}
+
+// The description and the returned ripple are held against each other when
+// the bed is described: weak waves on fine sand are "wave ripples" by the
+// description's speed table but below the boundary layer's threshold, so
+// they carry no ripple; stronger waves carry one and agree.
+TEST(CaseDriver, DescriptionAgainstTheReturnedRippleSetsItsFlagBit) {
+    struct Row {
+        double wave_height;
+        bool disagrees;
+    };
+    for (const Row row : {Row{0.19, true}, Row{0.5, false}}) {
+        Case c;
+        const double weak_waves[15] = {1, 5, 0, 1, 0, row.wave_height, 8, 0, 0.0002, 0, 0, 0, 2650, 35, 10};
+        std::memcpy(c.IN1, weak_waves, sizeof weak_waves);
+        c.run();
+        ASSERT_EQ(c.out.bedform_code, BedformCode::wave_ripples) << row.wave_height;
+        EXPECT_EQ(c.out.OUT1[out1::ripple_length] == 0.0, row.disagrees) << row.wave_height;
+        EXPECT_EQ((c.out.quality_flag & quality_bedform_description_disagrees) != 0, row.disagrees)
+            << row.wave_height;
+        // Without a description the bit is not decided.
+        CaseOutputs plain{};
+        run_case(c.IN1, c.CONC, c.BEDCHA, c.IN2, plain, nullptr);
+        EXPECT_EQ(plain.quality_flag & quality_bedform_description_disagrees, 0);
+    }
 }

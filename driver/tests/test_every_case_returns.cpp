@@ -11,6 +11,7 @@
 
 #include "gateway/call_arguments.hpp"
 #include "driver/case_driver.hpp"
+#include "ground/quality_flags.hpp"
 
 using namespace velmoran;
 
@@ -160,8 +161,18 @@ TEST(BedformCode, IsTheBedformLineOfTheText) {
         ASSERT_EQ(0, std::memcmp(with_text.OUT1, without_text.OUT1, sizeof with_text.OUT1));
         ASSERT_EQ(0, std::memcmp(with_text.OUT2, without_text.OUT2, sizeof with_text.OUT2));
         const int code = static_cast<int>(with_text.bedform_code);
-        ASSERT_TRUE(code >= 0 && code < BEDFORM_CODE_COUNT);
         const std::vector<int> found = codes_in_text(text);
+        if (code == BEDFORM_CODE_UNDEFINED) {
+            // A bed that could not be described: a blank text, and the flag
+            // says why.
+            ASSERT_NE(with_text.quality_flag & (quality_input_missing | quality_input_impossible |
+                                                quality_not_converged),
+                      0)
+                << "case " << n;
+            for (int k = 0; k < TEXT_LINES; ++k) ASSERT_EQ(trimmed_line(text, k), "") << "case " << n;
+            continue;
+        }
+        ASSERT_TRUE(code >= 0 && code < BEDFORM_CODE_COUNT);
         if (code == 0)
             ASSERT_TRUE(found.empty()) << "case " << n << ": " << trimmed_line(text, 0);
         else

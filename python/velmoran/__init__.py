@@ -31,6 +31,13 @@ matrix; more dimensions are refused. The module reads matrices column by
 column: a float64 array in Fortran order is used in place, any other
 (C order, another dtype, a strided view) is copied once into Fortran order.
 Nothing is ever written into the caller's arrays.
+
+Against 6965 measured wave ripples on sand finer than 0.5 mm (Nelson et al.
+2013), the predicted wave-ripple length holds only for small orbits, d0/D up
+to 300 (68 % of those within a factor 2); for larger orbits it is too short
+(median predicted/measured 0.16, field 0.13) and 48 % of the cases get no
+ripple; the threshold of motion is within a factor 2 for 90 % of 169 flume
+measurements (docs/validation.md).
 """
 
 import difflib as _difflib
@@ -45,7 +52,7 @@ from . import _core
 __all__ = [
     "run", "cases", "mud_steps", "version", "Cases", "RunOutputs", "Series", "VelmoranError",
     "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
-    "CASE_OUTPUTS", "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES", "QUALITY_BITS",
+    "CASE_OUTPUTS", "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES", "BEDFORM_CODE_UNDEFINED", "QUALITY_BITS",
     "__version__", "MODULE_VERSION", "ELEMENTS", "Element", "SERIES_INPUTS", "SERIES_DEFAULTS",
     "SERIES_OUTPUTS", "Steps",
 ]
@@ -90,6 +97,10 @@ OUTPUT_NAMES = tuple(name for name, _ in LAYOUT["OUT1"] + LAYOUT["OUT2"])
 BEDFORM_CODES = tuple(tuple(e) for e in _core.BEDFORM_CODES)
 #: Name of each bedform code (index = code).
 BEDFORM_NAMES = tuple(name for _, name, _ in BEDFORM_CODES)
+#: The code of a case whose bed could not be described (an input missing or
+#: impossible, or a boundary layer that did not converge): none of the codes
+#: above, and the ``_FillValue`` of the code in netCDF.
+BEDFORM_CODE_UNDEFINED = int(_core.BEDFORM_CODE_UNDEFINED)
 #: Unit of every named input and output.
 UNITS = {name: unit for name, unit in LAYOUT["IN1"] + LAYOUT["OUT1"] + LAYOUT["OUT2"]}
 UNITS["bedform_code"] = "-"
@@ -350,7 +361,9 @@ class Cases(dict):
     @property
     def bedform_names(self):
         """The name of each case's bedform code (an array of str)."""
-        return _np.asarray(BEDFORM_NAMES)[self["bedform_code"]]
+        codes = self["bedform_code"]
+        names = _np.asarray(BEDFORM_NAMES + ("undefined",))
+        return names[_np.where(codes == BEDFORM_CODE_UNDEFINED, len(BEDFORM_NAMES), codes)]
 
 
 def _named_value(v):
@@ -571,7 +584,7 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         shape = _np.broadcast_shapes(*(a.shape for a in arrays))
     except ValueError:
         shapes = ", ".join(f"{k} {v.shape}" for k, v in pairs if not isinstance(v, str) and v.ndim)
-        raise VelmoranError("velmoran07m_cases:length",
+        raise VelmoranError("velmoran07m_cases:broadcast",
                             f"the values do not broadcast together: {shapes}; their shapes are matched from "
                             "the last axis and an axis of length 1 is repeated, as numpy broadcasts") from None
     n = int(_np.prod(shape, dtype=_np.int64))

@@ -138,7 +138,7 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
         arrays = _da.broadcast_arrays(*arrays)
     except ValueError:
         shapes = ", ".join(f"{k} {a.shape}" for k, a in zip(array_names, arrays))
-        raise _v.VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+        raise _v.VelmoranError("velmoran07m_cases:broadcast", f"the inputs do not broadcast together: {shapes}") from None
     # One chunk layout for all the inputs (the finest of theirs).
     _, arrays = _da.core.unify_chunks(*[x for a in arrays for x in (a, tuple(range(a.ndim)))])
     ndim = arrays[0].ndim

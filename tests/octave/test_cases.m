@@ -78,8 +78,8 @@
 %! x(:, 9) = 2.5e-4;
 %! x(:, 1) = 5;
 %! [o1, o2] = velmoran07m(x);
-%! R = velmoran07m_cases('water_depth', m(:, 2)', 'current_speed', m(:, 3), ...
-%!                       'grain_diameter', 2.5e-4, 'IOPT1', 'van_rijn');
+%! R = velmoran07m_cases('water_depth', m(:, 2), 'current_speed', m(:, 3), ...
+%!                       'grain_diameter', 2.5e-4, 'formula', 'van_rijn');
 %! check_fields(R, o1, o2);
 %! formulas = {'engelund_hansen', 'einstein_brown', 'stream_power', 'yalin', 'van_rijn'};
 %! for k = 1:5
@@ -96,6 +96,37 @@
 %! e = velmoran07m_cases('water_depth', zeros(0, 1), 'grain_diameter', 3e-4);
 %! assert(size(e.mass_transport_rate), [0 1]);
 %! assert(size(e.bedform_code), [0 1]);
+%! assert(size(e.quality_flag), [0 1]);
+
+%!test
+%! % The values broadcast as Octave's element-wise operators do: a row of
+%! % depths and a column of speeds give the grid of every pair, column by
+%! % column, with the shape of h + U; a matrix takes its own shape.
+%! h = [5 10 20 40];
+%! U = [0; 0.3; 0.6];
+%! R = velmoran07m_cases('water_depth', h, 'current_speed', U, 'grain_diameter', 3e-4, ...
+%!                       'wave_height', 1, 'wave_period', 8, 'formula', [1 2 3 5]);
+%! assert(size(R.mass_transport_rate), size(h + U));
+%! assert(size(R.bedform_code), [3 4]);
+%! assert(size(R.quality_flag), [3 4]);
+%! [H, V] = meshgrid(h, U);
+%! F = repmat([1 2 3 5], 3, 1);
+%! x = repmat([1 0 0 1 0 1 8 0 3e-4 0 0 0 2650 35 10], 12, 1);
+%! x(:, 1) = F(:); x(:, 2) = H(:); x(:, 3) = V(:);
+%! [o1, o2] = velmoran07m(x);
+%! assert(isequaln(R.mass_transport_rate(:), o1(:, 14)));
+%! assert(isequaln(R.wave_length(:), o2(:, 2)));
+%! M = velmoran07m_cases('water_depth', H, 'current_speed', V, 'grain_diameter', 3e-4, ...
+%!                       'wave_height', 1, 'wave_period', 8, 'IOPT1', F);
+%! assert(isequaln(M, R));
+%! % Formula names per case, as a cell.
+%! C = velmoran07m_cases('water_depth', h, 'current_speed', U, 'grain_diameter', 3e-4, ...
+%!                       'wave_height', 1, 'wave_period', 8, ...
+%!                       'formula', {'engelund_hansen', 'einstein_brown', 'stream_power', 'van_rijn'});
+%! assert(isequaln(C, R));
+%! % A row alone gives a row.
+%! r = velmoran07m_cases('water_depth', h, 'grain_diameter', 3e-4);
+%! assert(size(r.orbital_velocity), [1 4]);
 
 %!test
 %! % Every code is the bedform line of its case's OUT5: the one line of the
@@ -109,6 +140,10 @@
 %!   lines = strtrim(cellstr(t));
 %!   found = find(ismember(messages(2:end), lines));
 %!   c = double(R.bedform_code(r));
+%!   if c == -1
+%!     assert(all(t(:) == ' '), sprintf('row %d: an undefined bed with a text', r));
+%!     continue;
+%!   end
 %!   if c == 0 && ! isempty(found)
 %!     error('row %d: code 0 but the text has "%s"', r, messages{found(1) + 1});
 %!   elseif c > 0
@@ -151,11 +186,17 @@
 %!   [ok, {'current_speed', 'fast'}],                        'valueClass'
 %!   [ok, {'current_speed', sparse(1)}],                     'valueClass'
 %!   [ok, {'current_speed', 1 + 2i}],                        'valueClass'
-%!   [ok, {'current_speed', ones(3, 2)}],                    'valueSize'
-%!   {'water_depth', [1; 2; 3], 'grain_diameter', [1; 2] * 1e-4}, 'length'
+%!   [ok, {'current_speed', ones(3, 2, 2)}],                 'valueSize'
+%!   {'water_depth', [1; 2; 3], 'grain_diameter', [1; 2] * 1e-4}, 'broadcast'
+%!   {'water_depth', [1 2 3], 'grain_diameter', ones(2, 2) * 1e-4}, 'broadcast'
+%!   [ok, {'IOPT1', 2, 'formula', 'yalin'}],                 'repeatedName'
 %!   [ok, {'IOPT1', 7}],                                     'formula'
 %!   [ok, {'IOPT1', [1; 2.5]}],                              'formula'
 %!   [ok, {'IOPT1', 'bagnold'}],                             'formula'
+%!   [ok, {'formula', 6}],                                   'formula'
+%!   [ok, {'formula', {'yalin', 'bagnold'}}],                'formula'
+%!   [ok, {'formula', {'yalin', 3}}],                        'formula'
+%!   [ok, {'current_speed', {'yalin'}}],                     'valueClass'
 %!   {'water_depth', 10},                                    'missing'
 %!   {},                                                     'missing'
 %!   [ok, {'wave_height', 1}],                               'wavePeriod'
@@ -182,3 +223,60 @@
 %! catch err
 %!   assert(! isempty(strfind(err.message, 'did you mean ''water_depth''')));
 %! end
+
+%!test
+%! % Missing and impossible inputs, one case each beside a valid one: the
+%! % flag says why, the outputs computed from the input are NaN, the others
+%! % keep the valid case's values, and the bed is undefined when the
+%! % boundary layer is NaN.
+%! base = {'water_depth', 20, 'grain_diameter', 2e-4, 'current_speed', 0.3, ...
+%!         'wave_height', 2, 'wave_period', 10, 'wave_direction', 30, 'bed_slope', 5};
+%! water = {'water_density', 'dynamic_viscosity'};
+%! waves = {'orbital_velocity', 'orbital_excursion', 'wave_length'};
+%! grain = {'settling_velocity', 'critical_shear_velocity', 'suspension_shear_velocity', ...
+%!          'upper_plane_bed_shear_velocity'};
+%! transport = {'mass_transport_rate', 'volume_transport_rate', 'transport_direction'};
+%! %  name                 value  flag  kept
+%! table = {
+%!   'grain_diameter',     NaN,   1,    [water, waves]
+%!   'grain_diameter',     -2e-4, 2,    [water, waves]
+%!   'water_depth',        NaN,   1,    [water, grain]
+%!   'water_depth',        0,     2,    [water, grain]
+%!   'wave_height',        -1,    2,    [water, grain]
+%!   'wave_period',        0,     2,    [water, grain]
+%!   'current_height',     0,     2,    [water, waves, grain]
+%!   'current_direction',  NaN,   1,    [water, waves, grain]
+%!   'ripple_length',      -0.1,  2,    [water, waves, grain]
+%!   'bed_slope',          NaN,   1,    [water, waves, grain, {'skin_shear_velocity', 'ripple_height'}]
+%!   'water_temperature',  283,   10,   waves
+%!   'salinity',           NaN,   1,    waves
+%! };
+%! n = rows(table);
+%! R = velmoran07m_cases(base{:});
+%! assert(R.quality_flag, int32(0));
+%! for k = 1:n
+%!   args = base;
+%!   at = find(strcmp(args(1:2:end), table{k, 1}));
+%!   if isempty(at)
+%!     args = [args, table(k, 1), {table{k, 2}}];
+%!   else
+%!     args{2 * at} = table{k, 2};
+%!   end
+%!   E = velmoran07m_cases(args{:});
+%!   what = sprintf('%s = %g', table{k, 1}, table{k, 2});
+%!   assert(E.quality_flag, int32(table{k, 3}), what);
+%!   kept = table{k, 4};
+%!   for f = kept
+%!     assert(isequal(E.(f{1}), R.(f{1})), [what ': ' f{1}]);
+%!   end
+%!   for f = transport
+%!     assert(isnan(E.(f{1})), [what ': ' f{1}]);
+%!   end
+%!   assert(E.bedform_code == -1, ! strcmp(table{k, 1}, 'bed_slope'), what);
+%! end
+%! % Within the limits of the equations, or beyond them: computed, flagged.
+%! F = velmoran07m_cases('water_depth', [20 2 20 20], 'grain_diameter', 2e-4, ...
+%!                       'wave_height', [1 1.6 1 1], 'wave_period', 8, ...
+%!                       'water_temperature', [10 10 41 10], 'salinity', [35 35 35 43]);
+%! assert(F.quality_flag, int32([0 16 8 8]));
+%! assert(all(isfinite(F.mass_transport_rate)));

@@ -256,10 +256,11 @@
 %!     what = sprintf('base %d, IN1(%d) = %g', j, edits(k, 1), edits(k, 2));
 %!     assert(t < 1, what);
 %!     assert(isequal(size(o1), [1 16]) && isequal(size(o2), [1 26]), what);
-%!     if in(7) == 0 || in(2) == 1e4
+%!     unusable = any(isnan(in([2 6 7]))) || !(in(2) > 0) || in(6) < 0 || (in(6) > 0 && !(in(7) > 0));
+%!     if unusable
+%!       assert(all(isnan([o1(1) o2(1:2)])), what);       % a missing or impossible wave input
+%!     elseif in(7) == 0 || in(2) == 1e4
 %!       assert(isequal([o1(1) o2(1:2)], [0 0 0]), what);   % no wave reaches the bed
-%!     elseif !(in(2) > 0) && in(6) != 0
-%!       assert(all(isnan([o1(1) o2(2)])), what);         % no wave number
 %!     end
 %!     if in(9) == 0
 %!       assert(!isfinite(o1(8)), what);

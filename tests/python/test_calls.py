@@ -127,12 +127,16 @@ def test_bedform_code_is_the_line_of_the_description():
     assert got["bedform_code"].dtype == np.int32
     seen = set()
     for row, code in zip(rows, got["bedform_code"]):
-        _, name, line = velmoran.BEDFORM_CODES[code]
         text = [t.rstrip() for t in run(row).OUT5]
+        if code == velmoran.BEDFORM_CODE_UNDEFINED:  # no description: a blank text
+            assert not any(text), (row, text)
+            continue
+        _, name, line = velmoran.BEDFORM_CODES[code]
         assert (line.rstrip() in text) if code else True, (row, name, text)
         seen.add(name)
     assert len(seen) >= 8  # the random rows meet many types
-    assert list(got.bedform_names[:3]) == [velmoran.BEDFORM_NAMES[c] for c in got["bedform_code"][:3]]
+    names = velmoran.BEDFORM_NAMES + ("undefined",)
+    assert list(got.bedform_names) == [names[c] for c in got["bedform_code"]]
 
 
 def test_one_and_no_rows():

@@ -128,7 +128,7 @@ def test_bedcha_message_is_one_80_column_line():
     (lambda: run(MUD, C.reshape(1, 21, 1), B), "velmoran:CONCdimensions"),
     (lambda: cases(A.reshape(1, 1, 15)), "velmoran:IN1dimensions"),
     (lambda: cases(A, water_depth=3), "velmoran:arguments"),
-    (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran07m_cases:length"),
+    (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran07m_cases:broadcast"),
     (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=["yalin", "bagnold"]),
      "velmoran07m_cases:formula"),
     (lambda: run(A, nargout=-1), "velmoran:nargout"),
@@ -166,8 +166,8 @@ NEEDED = dict(water_depth=10, grain_diameter=2e-4)
     (dict(NEEDED, current_speed=None), "valueClass"),
     (dict(NEEDED, current_speed=[True, False]), "valueClass"),
     (dict(NEEDED, current_speed=0.3 + 0.1j), "valueClass"),
-    (dict(water_depth=np.ones(3), grain_diameter=np.ones(4)), "length"),
-    (dict(water_depth=np.ones((2, 3)), grain_diameter=np.ones((3, 2))), "length"),
+    (dict(water_depth=np.ones(3), grain_diameter=np.ones(4)), "broadcast"),
+    (dict(water_depth=np.ones((2, 3)), grain_diameter=np.ones((3, 2))), "broadcast"),
 ])
 def test_named_refusals(named, identifier):
     with pytest.raises(velmoran.VelmoranError) as e:
