@@ -28,7 +28,6 @@ import numpy as _np
 import xarray as _xr
 
 import velmoran as _v
-from velmoran import _core
 
 __all__ = ["cases", "mud_steps", "forcing_variables", "read_units", "CONVENTIONS", "STATE_VARIABLES"]
 
@@ -316,7 +315,7 @@ def _bedform_attrs():
     names = _v.BEDFORM_NAMES
     return {"long_name": "bedform type of the description of the bed (the code of its bedform line)",
             "flag_values": _np.arange(len(names), dtype=_np.int32), "flag_meanings": " ".join(names),
-            "_FillValue": _np.int32(_BEDFORM_UNDEFINED)}
+            "_FillValue": _np.int32(_v.BEDFORM_CODE_UNDEFINED)}
 
 
 def _quality_attrs():
@@ -326,11 +325,6 @@ def _quality_attrs():
             "standard_name": "quality_flag",
             "flag_masks": _np.array([b[0] for b in bits], dtype=_np.int32),
             "flag_meanings": " ".join(b[1] for b in bits)}
-
-
-# The undefined bedform code of a case whose bed could not be described;
-# ground/bedform_codes.hpp defines it.
-_BEDFORM_UNDEFINED = getattr(_core, "BEDFORM_CODE_UNDEFINED", -1)
 
 
 def _output_attrs(name, argument):

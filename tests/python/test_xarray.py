@@ -267,7 +267,7 @@ def test_netcdf_round_trip(tmp_path):
     assert list(out.quality_flag.attrs["flag_masks"]) == [b[0] for b in bits]
     assert out.quality_flag.attrs["flag_meanings"].split() == [b[1] for b in bits]
     missing = (out.quality_flag.values & 1) != 0  # a missing input: the bed is undefined
-    assert (codes[missing] == -1).all() and (codes[~missing] >= 0).all()
+    assert missing[0, 2].all() and (codes[missing] == -1).all() and (codes[~missing] >= 0).all()
     assert out.mass_transport_rate.attrs["ancillary_variables"] == "quality_flag"
     out.to_netcdf(tmp_path / "transport.nc")
     with xr.open_dataset(tmp_path / "transport.nc") as back:
