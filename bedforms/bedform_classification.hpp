@@ -42,14 +42,12 @@ struct BedformDescription {
 // Classifies the bed and, when `text` is not null, writes the seven lines
 // of the description. One decision path gives both the code and the text:
 // without a text only the formatting is skipped.
-BedformDescription describe_bedforms(const PhysicalConstants& constants,
-                                     const BoundaryLayerState& layer, const BedformInputs& in,
+BedformDescription describe_bedforms(const BoundaryLayerState& layer, const BedformInputs& in,
                                      DescriptionText* text);
 
-inline BedformDescription describe_bedforms(const PhysicalConstants& constants,
-                                            const BoundaryLayerState& layer,
+inline BedformDescription describe_bedforms(const BoundaryLayerState& layer,
                                             const BedformInputs& in, DescriptionText& text) {
-    return describe_bedforms(constants, layer, in, &text);
+    return describe_bedforms(layer, in, &text);
 }
 
 }  // namespace velmoran

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_case_inputs.hpp"
 #include "driver/case_driver.hpp"
 #include "driver/input_check.hpp"
 #include "ground/seawater.hpp"
@@ -15,21 +16,9 @@
 #include "gateway/module_call.hpp"
 
 using namespace velmoran;
+using namespace velmoran::bench;
 
 namespace {
-
-enum Regime { CURRENT_SAND, WAVES_SAND, COMBINED_SAND, CURRENT_MUD, COMBINED_MUD };
-
-void fill_case(double IN1[IN1_SIZE], int option, Regime regime) {
-    //                    IOPT1   h   U    z  dirC  H  T   dirW  D       eta lam slope rho_s S  temp dt  ulva
-    const double base[17] = {1, 20, 0.3, 1, 0, 2, 10, 30, 0.0002, 0, 0, 0, 2650, 35, 10, 600, 0};
-    std::memcpy(IN1, base, sizeof base);
-    IN1[0] = option;
-    if (regime == CURRENT_SAND || regime == CURRENT_MUD) IN1[5] = IN1[6] = 0;
-    if (regime == WAVES_SAND) IN1[2] = 0;
-    if (regime == CURRENT_MUD || regime == COMBINED_MUD) IN1[8] = 3e-5;
-    if (option == 10) IN1[2] = 0.3;  // imposed stress (Pa)
-}
 
 void BM_RunCase(benchmark::State& st, int option, Regime regime, bool classify) {
     double IN1[IN1_SIZE], CONC[CLASS_COUNT] = {}, BEDCHA[BED_SIZE] = {}, IN2[IN2_SIZE] = {};
@@ -53,9 +42,6 @@ void BM_RunCase(benchmark::State& st, int option, Regime regime, bool classify) 
     }
     st.SetItemsProcessed(st.iterations());
 }
-
-const char* const REGIME_NAMES[] = {"current_sand", "waves_sand", "combined_sand", "current_mud",
-                                    "combined_mud"};
 
 void register_run_case(int option, Regime regime) {
     const std::string name =

@@ -16,121 +16,146 @@ constexpr double EROSION_EXCESS_EXPONENT = 0.5;
 // broken up by the flow (-).
 constexpr double DISRUPTION_STRESS_EXPONENT = 0.5;
 
-int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// The erosion front: where erosion stops, and the dry density there.
+struct ErosionFront {
+    double depth = 0.0;    // D (m)
+    double density = 0.0;  // dry density at the front (kg/m^3)
+    int layer = 0;         // the layer in which it stops
+    bool stopped = false;
+};
 
-}  // namespace
+// What the layers above have left: the time and the running eroded mass.
+struct ErosionBudget {
+    double time_left;    // s
+    double eroded_mass;  // kg/m^2, sets the capacity left
+};
 
-void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable& bed,
-               const ErosionForcing& forcing, ErosionResult& result) {
-    const int K = clamp_int(layer_count, 1, bed.rows);
+// Erodes layer i (of K) under the bed stress tau. The front stops in the
+// layer when its critical stress reaches tau there, or when the time or the
+// capacity runs out inside it; otherwise the whole layer goes and the budget
+// is charged with it.
+void erode_layer(const CohesiveParameters& p, const BedLayerTable& bed, int i, int K,
+                 const ErosionForcing& forcing, bool degenerate_forcing, ErosionBudget& budget,
+                 ErosionResult& result, ErosionFront& front) {
     const double tau = forcing.bed_shear_stress;
     const double capacity = forcing.suspension_capacity;
-    // A negative (or NaN) time step or capacity is no forcing at all.
-    const bool degenerate_forcing = !(forcing.time_step >= 0.0) || !(capacity >= 0.0);
-    double T = forcing.time_step;   // time left
-    double E = result.eroded_mass;  // running total, sets the capacity left
-    double D = 0.0;                 // erosion depth
-    double rf = 0.0;                // dry density at the erosion front
-    int j = K;                      // layer in which the front stops
-    bool stopped = false;
+    const bool lowest = (i == K);
+    const double z_i = bed.layer_top_depth(i);
+    const double tc_i = bed.critical_erosion_stress(i);
+    const double rho_i = bed.dry_density(i);
+    // Properties at the base of the layer; the lowest layer is uniform.
+    const double tc_base = lowest ? tc_i : bed.critical_erosion_stress(i + 1);
+    const double rho_base = lowest ? rho_i : bed.dry_density(i + 1);
+    const double dz = lowest ? bottom_layer_thickness : bed.layer_top_depth(i + 1) - z_i;
+    // Density gradient and layer mass. A layer of zero thickness holds
+    // no mass (its gradient would be 0/0).
+    double g = 0.0;
+    double M = 0.0;
+    if (lowest) {
+        M = (rho_i + 0.5 * g * dz) * dz;
+    } else if (dz != 0.0) {
+        g = (rho_base - rho_i) / dz;
+        M = (rho_i + 0.5 * g * dz) * dz;
+    }
+    const double E_i = budget.eroded_mass;
+    const double C = capacity - E_i;  // capacity left
+    const double T = budget.time_left;
+    double tc = tc_i;
+    // Thickness holding mass A under the linear density profile.
+    auto thickness_of = [&](double A) {
+        return (g == 0.0) ? A / rho_i : (std::sqrt(rho_i * rho_i + 2.0 * g * A) - rho_i) / g;
+    };
 
-    for (int i = 1; i <= K && !stopped; ++i) {
-        const bool lowest = (i == K);
-        const double z_i = bed.layer_top_depth(i);
-        const double tc_i = bed.critical_erosion_stress(i);
-        const double rho_i = bed.dry_density(i);
-        // Properties at the base of the layer; the lowest layer is uniform.
-        const double tc_base = lowest ? tc_i : bed.critical_erosion_stress(i + 1);
-        const double rho_base = lowest ? rho_i : bed.dry_density(i + 1);
-        const double dz = lowest ? bottom_layer_thickness : bed.layer_top_depth(i + 1) - z_i;
-        // Density gradient and layer mass. A layer of zero thickness holds
-        // no mass (its gradient would be 0/0).
-        double g = 0.0;
-        double M = 0.0;
-        if (lowest) {
-            M = (rho_i + 0.5 * g * dz) * dz;
-        } else if (dz != 0.0) {
-            g = (rho_base - rho_i) / dz;
-            M = (rho_i + 0.5 * g * dz) * dz;
+    // Pass 1 finds the eroded thickness under the surface critical stress;
+    // pass 2 repeats it under the mean critical stress over that thickness.
+    for (int pass = 1; pass <= 2; ++pass) {
+        const double Er = std::exp(p.RKERO * std::pow(tau - tc, EROSION_EXCESS_EXPONENT)) * p.E0;
+        double A = (C >= T * Er) ? T * Er : C;
+        // Erosion never puts mass back: a negative capacity or time step
+        // (or a NaN) erodes nothing.
+        if (std::isnan(A) || (degenerate_forcing && A < 0.0)) A = 0.0;
+        // Under a valid forcing a negative amount is the few-ulp remainder
+        // left when rounding has carried the running total just past the
+        // capacity. It is kept as it is, the front lying a rounding error
+        // above the layer top, wherever that thickness is defined: not in
+        // a layer of no thickness, nor above the bed surface.
+        if (A < 0.0 && !(dz > 0.0 && z_i + thickness_of(A) >= 0.0)) A = 0.0;
+        double x, tf;
+        if (A >= M) {
+            x = dz;
+            tf = tc_base;
+        } else {
+            x = thickness_of(A);
+            tf = lowest ? tc_i : tc_i + (x / dz) * (tc_base - tc_i);
         }
-        const double E_i = E;
-        const double C = capacity - E_i;  // capacity left
-        double tc = tc_i;
-        // Thickness holding mass A under the linear density profile.
-        auto thickness_of = [&](double A) {
-            return (g == 0.0) ? A / rho_i : (std::sqrt(rho_i * rho_i + 2.0 * g * A) - rho_i) / g;
-        };
-
-        // Pass 1 finds the eroded thickness under the surface critical stress;
-        // pass 2 repeats it under the mean critical stress over that thickness.
-        for (int pass = 1; pass <= 2; ++pass) {
-            const double Er = std::exp(p.RKERO * std::pow(tau - tc, EROSION_EXCESS_EXPONENT)) * p.E0;
-            double A = (C >= T * Er) ? T * Er : C;
-            // Erosion never puts mass back: a negative capacity or time step
-            // (or a NaN) erodes nothing.
-            if (std::isnan(A) || (degenerate_forcing && A < 0.0)) A = 0.0;
-            // Under a valid forcing a negative amount is the few-ulp remainder
-            // left when rounding has carried the running total just past the
-            // capacity. It is kept as it is, the front lying a rounding error
-            // above the layer top, wherever that thickness is defined: not in
-            // a layer of no thickness, nor above the bed surface.
-            if (A < 0.0 && !(dz > 0.0 && z_i + thickness_of(A) >= 0.0)) A = 0.0;
-            double x, tf;
-            if (A >= M) {
-                x = dz;
-                tf = tc_base;
-            } else {
-                x = thickness_of(A);
-                tf = lowest ? tc_i : tc_i + (x / dz) * (tc_base - tc_i);
-            }
-            if (!lowest && tf > tau) {
-                // The critical stress reaches the bed stress inside the layer.
-                const double f = (tau - tc_i) / (tc_base - tc_i);
-                D = z_i + f * dz;
-                result.front_critical_stress = tau;
-                rf = (dz != 0.0) ? rho_i + ((D - z_i) / dz) * (rho_base - rho_i) : rho_i;
-                j = i;
-                stopped = true;
-                break;
-            }
-            result.front_critical_stress = tf;
-            if (pass == 1) {
-                tc = (tc + tf) * 0.5;
-                continue;
-            }
-            if (M >= A) {
-                D = z_i + x;
-                rf = rho_i + g * x;
-                j = i;
-                stopped = true;
-            } else {
-                T = T - M / Er;
-                E = E_i + A;
-            }
+        if (!lowest && tf > tau) {
+            // The critical stress reaches the bed stress inside the layer.
+            const double f = (tau - tc_i) / (tc_base - tc_i);
+            front.depth = z_i + f * dz;
+            result.front_critical_stress = tau;
+            front.density =
+                (dz != 0.0) ? rho_i + ((front.depth - z_i) / dz) * (rho_base - rho_i) : rho_i;
+            front.layer = i;
+            front.stopped = true;
+            return;
+        }
+        result.front_critical_stress = tf;
+        if (pass == 1) {
+            tc = (tc + tf) * 0.5;
+            continue;
+        }
+        if (M >= A) {
+            front.depth = z_i + x;
+            front.density = rho_i + g * x;
+            front.layer = i;
+            front.stopped = true;
+        } else {
+            budget.time_left = T - M / Er;
+            budget.eroded_mass = E_i + A;
         }
     }
-    if (!stopped) {
-        // Demand beyond the nominal bottom layer: erosion ends at its base.
-        j = K;
-        D = bed.layer_top_depth(K) + bottom_layer_thickness;
-    }
+}
 
-    // Dry mass between the surface and D under the piecewise-linear density.
+// Dry mass between the surface and the front under the piecewise-linear
+// density of the table (kg/m^2).
+double dry_mass_above(const BedLayerTable& bed, int K, const ErosionFront& front) {
+    const int j = front.layer;
+    const double D = front.depth;
     double mass = 0.0;
     for (int k = 1; k < j; ++k)
         mass += 0.5 * (bed.dry_density(k) + bed.dry_density(k + 1)) *
                 (bed.layer_top_depth(k + 1) - bed.layer_top_depth(k));
     if (j < K)
-        mass += 0.5 * (bed.dry_density(j) + rf) * (D - bed.layer_top_depth(j));
+        mass += 0.5 * (bed.dry_density(j) + front.density) * (D - bed.layer_top_depth(j));
     else
         mass += (D - bed.layer_top_depth(K)) * bed.dry_density(K);
+    return mass;
+}
 
-    result.eroded_mass = mass;
-    result.net_bed_lowering = D;
+}  // namespace
+
+void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable& bed,
+               const ErosionForcing& forcing, ErosionResult& result) {
+    const int K = std::clamp(layer_count, 1, bed.rows);
+    // A negative (or NaN) time step or capacity is no forcing at all.
+    const bool degenerate_forcing =
+        !(forcing.time_step >= 0.0) || !(forcing.suspension_capacity >= 0.0);
+    ErosionBudget budget{forcing.time_step, result.eroded_mass};
+    ErosionFront front{};
+    front.layer = K;
+    for (int i = 1; i <= K && !front.stopped; ++i)
+        erode_layer(p, bed, i, K, forcing, degenerate_forcing, budget, result, front);
+    if (!front.stopped) {
+        // Demand beyond the nominal bottom layer: erosion ends at its base.
+        front.layer = K;
+        front.depth = bed.layer_top_depth(K) + bottom_layer_thickness;
+    }
+    result.eroded_mass = dry_mass_above(bed, K, front);
+    result.net_bed_lowering = front.depth;
 }
 
 void remove_eroded_layers(int& layer_count, const BedLayerTable& bed, double net_bed_lowering) {
-    const int K = clamp_int(layer_count, 1, bed.rows);
+    const int K = std::clamp(layer_count, 1, bed.rows);
     const double D = net_bed_lowering;
     if (K <= 1) return;
     if (std::isnan(D)) return;  // no defined depth: nothing to cut

@@ -16,7 +16,6 @@ namespace {
 constexpr double HINDERED_SETTLING_LIMIT = 50.0;  // kg/m^3
 constexpr double FLOC_SOLIDS_FRACTION = 0.03;     // solids per floc volume (-)
 constexpr double FLOC_STOKES_FACTOR = 19.8;       // Stokes' 18, raised for flocs (-)
-constexpr double FLOC_GRAVITY = 9.81;  // m/s^2, double, not the single-precision gravity
 constexpr double HINDRANCE_EXPONENT = 4.7;        // Richardson and Zaki (-)
 
 // Denser suspensions, 50 < C <= 82 kg/m^3: the fit ws = 0.00462*(1 - C/100)^3.54,
@@ -42,8 +41,6 @@ constexpr double FRESH_BASE_DENSITY_TOLERANCE = 2.0;         // kg/m^3
 // stress of at most 1.1*tau (-), or that of fresh mud if higher.
 constexpr double FRESH_SURFACE_STRESS_FACTOR = 1.1;
 
-int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 double sum_classes(const double CONC[CLASS_COUNT]) {
     double s = 0.0;
     for (int i = 0; i < CLASS_COUNT; ++i) s += CONC[i];
@@ -62,11 +59,11 @@ double compute_floc_settling_velocity(const CohesiveParameters& p, double C, dou
         // The Stokes velocity goes with Df^2, hence the powers 0.5.
         const double Df = std::pow(phi, 0.5 * p.MFLOC) *
                           std::sqrt(((rho * FLOC_STOKES_FACTOR) * nu) *
-                                    std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_GRAVITY));
+                                    std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_SETTLING_GRAVITY));
         const double R = std::pow(1.0 - phi * (p.RHOCLAY - rho) / d, HINDRANCE_EXPONENT);
         // Soulsby's law in its own shape (see ground/coefficient_sets.hpp).
         const SoulsbySettlingCoefficients& k = FLOC_SETTLING;
-        return (nu / Df) * (std::pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_GRAVITY * d /
+        return (nu / Df) * (std::pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_SETTLING_GRAVITY * d /
                                                        (rho * (nu * nu)),
                                      0.5) -
                             k.c);
@@ -122,7 +119,7 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
     const double m = deposited_mass;
     if (!(m > 0.0)) return;
     const int N = bed.rows;
-    int K = clamp_int(layer_count, 1, N);
+    int K = std::clamp(layer_count, 1, N);
     const double RHOMUD = p.RHOMUD;
 
     // Thickens layer 1, keeping its base density and its mass plus m; returns

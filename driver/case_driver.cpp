@@ -142,16 +142,15 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
               bool classify, const SandChainSteps& steps) {
     // The parameter store of this case alone: defaults, then the overrides.
-    PhysicalConstants constants{};
     CohesiveParameters cohesive{};
-    reset_model_defaults(constants, cohesive);
+    reset_model_defaults(cohesive);
     CaseInputs in = decode_case_inputs(IN1);
     apply_parameter_overrides(IN2, cohesive);
     // A direction and the same direction plus whole turns are one case.
     in.current_direction = reduce_direction(in.current_direction);
     in.wave_direction = reduce_direction(in.wave_direction);
 
-    const CaseResults r = run_case_sequence(constants, cohesive, in, CONC, BEDCHA, steps);
+    const CaseResults r = run_case_sequence(cohesive, in, CONC, BEDCHA, steps);
     write_outputs(in, r, out);
     // IOPT1 = 7 returns the current's direction as it was given.
     if (in.option == CaseOption::mud_with_flow)
@@ -168,7 +167,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
         return;
     }
     out.bedform_code =
-        describe_bedforms(constants, r.boundary_layer.layer, bedform_inputs(in, r), text).code;
+        describe_bedforms(r.boundary_layer.layer, bedform_inputs(in, r), text).code;
     // The description's line against the ripple the case returns, OUT1(9:10).
     if (bedform_description_disagrees(out.bedform_code, out.OUT1[out1::ripple_height],
                                       out.OUT1[out1::ripple_length]))

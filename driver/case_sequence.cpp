@@ -124,11 +124,10 @@ CohesiveStepResults mud_step_after_flow(const CohesiveParameters& cohesive, cons
                              });
 }
 
-WaveCycleTiming timing_of(const PhysicalConstants& constants, const CaseInputs& in,
+WaveCycleTiming timing_of(const CaseInputs& in,
                           const SeaWater& water, const CaseResults& r) {
     const BoundaryLayerResults& bl = r.boundary_layer;
-    return compute_wave_cycle_timing(
-        constants, bl.layer,
+    return compute_wave_cycle_timing(bl.layer,
         WaveCycleTimingInputs{
             .water_density = water.water_density,
             .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
@@ -160,11 +159,10 @@ ConcentrationProfile profile_of(const CaseInputs& in, const SeaWater& water, con
         });
 }
 
-TransportRate transport_of(const PhysicalConstants& constants, const CaseInputs& in,
+TransportRate transport_of(const CaseInputs& in,
                            const SeaWater& water, const CaseResults& r) {
     const BoundaryLayerResults& bl = r.boundary_layer;
-    return compute_transport_rate(
-        constants, bl.layer, r.timing,
+    return compute_transport_rate(bl.layer, r.timing,
         TransportRateInputs{
             .water_depth = in.water_depth,
             .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
@@ -230,8 +228,7 @@ void finish_flags(const CaseInputs& in, CaseResults& r) {
 
 }  // namespace
 
-CaseResults run_case_sequence(const PhysicalConstants& constants,
-                              const CohesiveParameters& cohesive, const CaseInputs& in,
+CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInputs& in,
                               double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
                               const SandChainSteps& steps) {
     CaseResults r{};
@@ -270,18 +267,18 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
     }
 
     r.waves = check.usable(record_waves)
-                  ? compute_wave_kinematics(constants, in.wave_height, in.wave_period, in.water_depth)
+                  ? compute_wave_kinematics(in.wave_height, in.wave_period, in.water_depth)
                   : withheld_waves();
     if (in.option != CaseOption::mud_with_flow)
         r.grain = check.usable(record_grain)
-                      ? compute_sediment_properties(constants, water.kinematic_viscosity,
+                      ? compute_sediment_properties(water.kinematic_viscosity,
                                                     in.grain_diameter, in.sediment_density,
                                                     water.water_density)
                       : withheld_grain();
     if (!check.usable(record_flow)) {
         withhold_flow(r);
     } else {
-        r.boundary_layer = compute_boundary_layer(constants, cohesive, r.waves,
+        r.boundary_layer = compute_boundary_layer(cohesive, r.waves,
                                                   boundary_layer_inputs(in, water, r.grain));
         r.iteration_passes = r.waves.iteration_passes + r.boundary_layer.iteration_passes;
 
@@ -316,10 +313,10 @@ CaseResults run_case_sequence(const PhysicalConstants& constants,
                 r.profile.profile_heights[k] = r.profile.profile_concentrations[k] =
                     r.profile.profile_velocities[k] = NaN;
     } else {
-        if (steps.timing || steps.transport) r.timing = timing_of(constants, in, water, r);
+        if (steps.timing || steps.transport) r.timing = timing_of(in, water, r);
         if (steps.profile) r.profile = profile_of(in, water, r);
         if (steps.transport)
-            r.transport = check.usable(record_transport) ? transport_of(constants, in, water, r)
+            r.transport = check.usable(record_transport) ? transport_of(in, water, r)
                                                          : withheld_transport();
     }
     finish_flags(in, r);

@@ -7,6 +7,7 @@
 #include "driver/input_check.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
+#include "ground/seawater.hpp"
 #include "hydro/boundary_layer.hpp"
 #include "hydro/wave_kinematics.hpp"
 #include "sediment/concentration_profile.hpp"
@@ -15,13 +16,6 @@
 #include "sediment/wave_cycle_timing.hpp"
 
 namespace velmoran {
-
-// Density and viscosity of the sea water of the case.
-struct SeaWater {
-    double water_density;        // kg/m^3
-    double dynamic_viscosity;    // kg/(m s)
-    double kinematic_viscosity;  // m^2/s
-};
 
 // Every result of a case. Records of the steps the option does not run stay
 // zero, and so do the outputs taken from them.
@@ -65,8 +59,7 @@ struct SandChainSteps {
 
 // Runs the computations of one case in their order. CONC and BEDCHA are
 // advanced in place by the mud options.
-CaseResults run_case_sequence(const PhysicalConstants& constants,
-                              const CohesiveParameters& cohesive, const CaseInputs& in,
+CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInputs& in,
                               double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
                               const SandChainSteps& steps = {});
 

@@ -346,68 +346,14 @@ inline constexpr LayoutElement TEXT_ELEMENTS[] = {
     {"bedform_description", "-", 0, TEXT_LINES, "lines of the description of the expected bedforms",
      "", "", ""}};
 
-// IN2: the UDUNITS-2 unit and the description of each cohesive parameter, in
-// the order of VELMORAN_COHESIVE_PARAMETERS (ground/parameters.hpp), which
-// holds the name and the unit for reading. A unit with a fractional or
-// parameter exponent (Pa^-0.5, (m/s)/(kg/m^3)^MFLOC) has no UDUNITS-2 form:
-// such a coefficient is "1" here and its unit for reading says the SI unit.
-// The parameters are settings of the mud algorithm, not exchanged
-// quantities: no CF or CSDMS name.
-#define VELMORAN_IN2_METADATA(X)                                                                   \
-    X(CSULVA, "1", "ULVA stress increment per unit stress and unit cover")                         \
-    X(TMULVA, "Pa", "lower bed shear stress bound of the ULVA increment")                          \
-    X(TRULVA, "Pa", "upper bed shear stress bound of the ULVA increment")                          \
-    X(RKERO, "1", "erosion rate coefficient: E0*exp(RKERO*sqrt(excess stress)) in Pa^-0.5")        \
-    X(E0, "kg m-2 s-1", "erosion rate at the critical stress")                                     \
-    X(CDISRUPT, "1", "floc disruption coefficient of resuspended mud in m/(s Pa^0.5)")             \
-    X(CLIM1, "kg m-3", "concentration above which flocs settle faster")                            \
-    X(CLIM2, "kg m-3", "concentration above which settling is hindered")                           \
-    X(KFLOC, "1", "floc settling coefficient: settling velocity KFLOC*C^MFLOC in m/s")             \
-    X(MFLOC, "1", "floc settling exponent")                                                        \
-    X(RHOCLAY, "kg m-3", "density of the clay solids")                                             \
-    X(CTAUDEP, "1", "factor of the critical stress for deposition")                                \
-    X(PRS, "1", "the deposition rate is multiplied by (1 - PRS)")                                  \
-    X(RHOMUD, "kg m-3", "dry density of fresh deposits")                                           \
-    X(DPROFA, "kg m-3", "equilibrium dry density of consolidation")                                \
-    X(DPROFB, "kg m-3", "consolidation profile: DPROFB*exp(-DPROFC*s) below DPROFA")               \
-    X(DPROFC, "m2 kg-1", "consolidation profile: decay per dry mass above (s in kg/m^2)")          \
-    X(DPROFD, "kg m-3", "consolidation profile: DPROFD*exp(-DPROFE*s) below DPROFA")               \
-    X(DPROFE, "m2 kg-1", "consolidation profile: second decay per dry mass above")                 \
-    X(CONSOA, "s-1", "consolidation rate")                                                         \
-    X(TEROA, "1", "critical erosion stress coefficient: TEROA*rho^TEROB in Pa for rho in kg/m^3")  \
-    X(TEROB, "1", "critical erosion stress exponent of the dry density")                           \
-    X(TEROC, "1",                                                                                  \
-      "critical erosion stress factor of the overburden: 1 + TEROC*(1 - exp(TEROD*s))")            \
-    X(TEROD, "m2 kg-1", "critical erosion stress decay per dry mass above")                        \
-    X(CDRAGRED, "m3 kg-1", "drag reduction per concentration of suspended mud")                    \
-    X(Z0COH, "m", "roughness length of a mud bed")                                                 \
-    X(FCWCOH, "1", "friction factor of a mud bed")                                                 \
-    X(WSCLAY, "1", "lowest settling class on which resuspended mud is centred")                    \
-    X(DOCOMPACT, "1", "nonzero: the bed consolidates after each mud step")
-
-namespace layout_checks {
-struct ParameterMetadata {
-    const char* name;
-    const char* udunits;
-    const char* description;
-};
-#define VELMORAN_IN2_METADATA_ENTRY(name, udunits, description) \
-    ParameterMetadata{#name, udunits, description},
-inline constexpr ParameterMetadata IN2_METADATA[] = {
-    VELMORAN_IN2_METADATA(VELMORAN_IN2_METADATA_ENTRY)};
-#undef VELMORAN_IN2_METADATA_ENTRY
-static_assert(std::size(IN2_METADATA) == COHESIVE_PARAMETER_COUNT,
-              "one IN2 metadata entry per parameter");
-}  // namespace layout_checks
-
 // IN2: the override switch, then the cohesive parameters (ground/parameters.hpp).
 inline constexpr LayoutElement IN2_ELEMENTS[] = {
     {"override_switch", "-", 0, 1, "0: no overrides; any other value: the overrides apply", "1", "",
      ""},
-#define VELMORAN_IN2_ENTRY(name, unit)                                                             \
-    LayoutElement{#name, unit, 1 + cohesive_parameter::name, 1,                                    \
-                  layout_checks::IN2_METADATA[cohesive_parameter::name].description,               \
-                  layout_checks::IN2_METADATA[cohesive_parameter::name].udunits, "", ""},
+// The parameters are settings of the mud algorithm, not exchanged
+// quantities: no CF or CSDMS name.
+#define VELMORAN_IN2_ENTRY(name, type, default_value, unit, udunits, description) \
+    LayoutElement{#name, unit, 1 + cohesive_parameter::name, 1, description, udunits, "", ""},
     VELMORAN_COHESIVE_PARAMETERS(VELMORAN_IN2_ENTRY)
 #undef VELMORAN_IN2_ENTRY
 };
@@ -455,12 +401,6 @@ constexpr bool one_line(const char* s) {
         if (*s == '\n' || *s == '\r' || *s == '"') return false;
     return true;
 }
-// The metadata of IN2 is that of the parameter in the same place.
-constexpr bool in2_metadata_matches() {
-    for (int k = 0; k < COHESIVE_PARAMETER_COUNT; ++k)
-        if (!same_text(IN2_ELEMENTS[k + 1].name, IN2_METADATA[k].name)) return false;
-    return true;
-}
 // The entries cover the argument in order, without gap or overlap, and no
 // name is used twice within it.
 constexpr bool consistent(const ArgumentLayout& a) {
@@ -482,8 +422,6 @@ constexpr bool all_consistent() {
 }
 }  // namespace layout_checks
 static_assert(layout_checks::all_consistent(), "a layout table does not match its argument");
-static_assert(layout_checks::in2_metadata_matches(),
-              "the IN2 metadata is not in the order of the parameters");
 static_assert(std::size(IN1_ELEMENTS) == IN1_SIZE && std::size(OUT1_ELEMENTS) == OUT1_SIZE &&
               std::size(OUT2_ELEMENTS) == OUT2_SIZE && std::size(OUT3_ELEMENTS) == OUT3_SIZE &&
               std::size(IN2_ELEMENTS) == IN2_SIZE && std::size(OUT4_COLUMNS) * PROFILE_LEVELS == OUT4_SIZE,

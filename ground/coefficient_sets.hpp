@@ -23,7 +23,7 @@ struct SoulsbySettlingCoefficients {
 // not the double square.
 constexpr SoulsbySettlingCoefficients GRAIN_SETTLING{
     single(10.36f),
-    static_cast<float>(single(10.36f) * single(10.36f)),
+    single(static_cast<float>(single(10.36f) * single(10.36f))),
     single(1.049f),
 };
 static_assert(GRAIN_SETTLING.c_squared == 107.32958984375, "c^2 rounded to single precision");

@@ -5,17 +5,33 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 namespace velmoran {
 
 // Precision policy. The model's constants come from tables and codes in
 // single precision; the arithmetic is double throughout. A constant marked
 // single precision is therefore the double value of a float literal,
-// written single(0.4f): 0.4000000059604645, not 0.4. Constants that were
-// doubles in the original derivations stay plain double literals. Results
+// written single(0.4f): 0.4000000059604645, not 0.4; every single-precision
+// value goes through single(). Constants whose laws are stated in double
+// precision stay plain double literals. Results
 // depend on these exact values through strict and inclusive comparisons, so
 // neither kind may be rewritten as the other.
 constexpr double single(float value) { return static_cast<double>(value); }
+
+// Acceleration of gravity (m/s^2): 9.81 in single precision,
+// 9.81000041961669921875, the value every law of the sand, wave and
+// bedform code reads.
+constexpr double GRAVITY = single(9.81f);
+static_assert(GRAVITY == 9.81000041961669921875, "9.81 rounded to single precision");
+// The floc settling law of the mud code is stated in double precision and
+// reads gravity as the double 9.81 (m/s^2), like its coefficients
+// (FLOC_SETTLING, ground/coefficient_sets.hpp).
+constexpr double FLOC_SETTLING_GRAVITY = 9.81;
+
+// pi (-), the double nearest to it: 2*asin(1) of the double library, to the
+// bit (ground/tests/test_parameters.cpp checks the equality).
+constexpr double PI = std::numbers::pi;
 
 // von Karman constant (-).
 constexpr double KAPPA = single(0.4f);
@@ -81,15 +97,16 @@ constexpr double SUSPENDING_SHEAR_RATIO_SQUARED = 0.64;
 // Pass limits of the iterations that run until their tolerance is met. An
 // iteration that ends at its limit, or on a measure that is not a number,
 // has not converged and says so; its case then returns NaN for what it
-// computed from it. Over a million random and hostile cases the dispersion
-// Newton, the current-ripple iteration and the friction-factor Newton need
-// at most 10, 3 and 256 passes: 1000 cuts off none of them.
+// computed from it. The dispersion Newton, the current-ripple iteration and
+// the friction-factor Newton converge quadratically or in a few passes (at
+// most 10, 3 and 256 over a million random and hostile cases): 1000 bounds
+// a loop that would not end, and cuts off no solvable case.
 constexpr int MAX_ITERATION_PASSES = 1000;
 // The Grant-Madsen C_mu iteration converges linearly, and slowly when the
-// current's reference height lies just above the roughness length (95,684
-// passes at z/z0 = 1.02 in that census, about 150 ns a pass). 25,000 passes
-// keep the three interactions of a case within about 10 ms; 8 of 300,000
-// converging calls of the census need more and are cut off.
+// current's reference height lies just above the roughness length (about
+// 96,000 passes at z/z0 = 1.02, about 150 ns a pass). 25,000 passes bound the
+// three interactions of a case to about 10 ms; fewer than 3 in 100,000
+// converging interactions need more and are reported as not converged.
 constexpr int MAX_INTERACTION_PASSES = 25000;
 
 constexpr int PROFILE_LEVELS = 12;    // levels of the concentration profile

@@ -17,14 +17,11 @@ std::int32_t truncate_to_int32(double x) {
 
 namespace {
 
-// Pointers to the 27 double parameters in IN2 order (the two integers follow).
-double* double_parameter(CohesiveParameters& p, int k) {
-    double* const fields[] = {&p.CSULVA, &p.TMULVA, &p.TRULVA, &p.RKERO,   &p.E0,     &p.CDISRUPT,
-                              &p.CLIM1,  &p.CLIM2,  &p.KFLOC,  &p.MFLOC,   &p.RHOCLAY, &p.CTAUDEP,
-                              &p.PRS,    &p.RHOMUD, &p.DPROFA, &p.DPROFB,  &p.DPROFC, &p.DPROFD,
-                              &p.DPROFE, &p.CONSOA, &p.TEROA,  &p.TEROB,   &p.TEROC,  &p.TEROD,
-                              &p.CDRAGRED, &p.Z0COH, &p.FCWCOH};
-    return fields[k];
+// An override replaces a double parameter as it is and an integer one
+// truncated toward zero.
+void store_override(double& parameter, double value) { parameter = value; }
+void store_override(std::int32_t& parameter, double value) {
+    parameter = truncate_to_int32(value);
 }
 
 struct DerivedTables {
@@ -55,36 +52,11 @@ DerivedTables build_derived_tables() {
 
 }  // namespace
 
-void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& p) {
-    p.CSULVA = 159.4;
-    p.TMULVA = 0.001054;
-    p.TRULVA = 0.0013;
-    p.RKERO = 5.88;
-    p.E0 = 1.95e-5;
-    p.CDISRUPT = 0.001;
-    p.CLIM1 = 0.1;
-    p.CLIM2 = 2.0;
-    p.KFLOC = 0.001;
-    p.MFLOC = 1.0;
-    p.RHOCLAY = 2600.0;
-    p.CTAUDEP = 10.0;
-    p.PRS = 0.0;
-    p.RHOMUD = 50.0;
-    p.DPROFA = 470.0;
-    p.DPROFB = 150.0;
-    p.DPROFC = 0.015;
-    p.DPROFD = 0.0;
-    p.DPROFE = 0.0;
-    p.CONSOA = 1e-5;
-    p.TEROA = 6e-10;
-    p.TEROB = 3.0;
-    p.TEROC = 3.47;
-    p.TEROD = -1.915;
-    p.CDRAGRED = -0.0893;
-    p.Z0COH = 0.0002;
-    p.FCWCOH = 0.0022;
-    p.WSCLAY = 5;
-    p.DOCOMPACT = 0;
+void reset_model_defaults(CohesiveParameters& p) {
+#define VELMORAN_PARAMETER_DEFAULT(name, type, default_value, unit, udunits, description) \
+    p.name = default_value;
+    VELMORAN_COHESIVE_PARAMETERS(VELMORAN_PARAMETER_DEFAULT)
+#undef VELMORAN_PARAMETER_DEFAULT
     p.resuspension_weight_count = 7;
     p.resuspension_weight_centre = 4;
 
@@ -95,23 +67,15 @@ void reset_model_defaults(PhysicalConstants& constants, CohesiveParameters& p) {
                 sizeof p.class_settling_velocity);
     std::memcpy(p.resuspension_weights, tables.resuspension_weights,
                 sizeof p.resuspension_weights);
-
-    constants.gravity = 9.81f;
-    constants.pi = 2.0 * std::asin(1.0);
 }
 
 void apply_parameter_overrides(const double IN2[IN2_SIZE], CohesiveParameters& p) {
     if (IN2[0] == 0.0) return;  // a NaN enables the overrides
-    for (int k = 2; k <= IN2_SIZE; ++k) {
-        const double v = IN2[k - 1];
-        if (v == -999.0) continue;
-        if (k == 29)
-            p.WSCLAY = truncate_to_int32(v);
-        else if (k == 30)
-            p.DOCOMPACT = truncate_to_int32(v);
-        else
-            *double_parameter(p, k - 2) = v;
-    }
+    // Element k + 2 (1-based) of IN2 is parameter k; -999 keeps the default.
+#define VELMORAN_PARAMETER_OVERRIDE(name, type, default_value, unit, udunits, description) \
+    if (const double v = IN2[1 + cohesive_parameter::name]; v != -999.0) store_override(p.name, v);
+    VELMORAN_COHESIVE_PARAMETERS(VELMORAN_PARAMETER_OVERRIDE)
+#undef VELMORAN_PARAMETER_OVERRIDE
 }
 
 }  // namespace velmoran

@@ -17,22 +17,29 @@ constexpr double GRAIN_ROUGHNESS = 2.5;
 constexpr double BEDLOAD_ROUGHNESS = 180.0;
 
 // Drag coefficients of u* = sqrt(f/2)*U100 over a flat and a rippled sand bed.
-constexpr double FLAT_DRAG = 0.0026f;
-constexpr double RIPPLE_DRAG = 0.006f;
+constexpr double FLAT_DRAG = single(0.0026f);
+constexpr double RIPPLE_DRAG = single(0.006f);
 // Ripple height from its length, Allen (1970): eta = 0.074*lambda^1.19 in cm.
-constexpr double ALLEN_COEFF = 0.00074f;
-constexpr double ALLEN_EXP = 1.19f;
+constexpr double ALLEN_COEFF = single(0.00074f);
+constexpr double ALLEN_EXP = single(1.19f);
 constexpr double YALIN_LENGTH = 1000.0;  // current ripples, lambda = 1000*D (Yalin 1964)
 // Wave ripples, Boyd et al (1988): lambda = 557*A_b*(u_b*A_b/nu)^-0.68.
 constexpr double BOYD_COEFF = 557.0;
-constexpr double BOYD_EXP = -0.68f;
-constexpr double RIPPLE_TOLERANCE = 1e-4f;
-constexpr double FORCED_CONVERGENCE = 1e-5f;
+constexpr double BOYD_EXP = single(-0.68f);
+// The current-ripple iteration stops once the relative change of the skin
+// shear velocity between two passes, |u*/u*_new - 1|, is below 1e-4 in single
+// precision (-).
+constexpr double RIPPLE_TOLERANCE = single(1e-4f);
+// The measure a pass sets when the pair is settled whatever the change: the
+// bed is washed out (u*_new at or above u*up), or there is no flow (both 0).
+// Any value below the tolerance ends the iteration as converged (-).
+constexpr double RIPPLE_SETTLED = single(1e-5f);
+static_assert(RIPPLE_SETTLED < RIPPLE_TOLERANCE, "a settled pass ends the iteration");
 // Swart (1974): fw = exp(5.213*(kb/A_b)^0.194 - 5.977), capped at 0.28.
-constexpr double SWART_A = 5.213f, SWART_B = 0.194f, SWART_C = 5.977f;
+constexpr double SWART_A = single(5.213f), SWART_B = single(0.194f), SWART_C = single(5.977f);
 constexpr double SWART_MAX = 0.28;
 // A right angle as asin(1) rounded to single precision.
-constexpr double RIGHT_ANGLE = static_cast<float>(1.5707963267948966);
+constexpr double RIGHT_ANGLE = single(static_cast<float>(PI / 2.0));
 
 // Current ripples and the roughness they give, Allen (1970) on Yalin (1964).
 double allen_height(double length) { return ALLEN_COEFF * std::pow(100.0 * length, ALLEN_EXP); }
@@ -47,7 +54,6 @@ double shear_velocity(double friction, double speed) {
 
 // The upstream records every regime reads.
 struct Context {
-    const PhysicalConstants& constants;
     const CohesiveParameters& cohesive;
     const WaveKinematics& waves;
 };
@@ -119,8 +125,8 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
                                     out.current_at_1m, b.total_current_shear_velocity);
         const double ustar_new = shear_velocity(f, out.current_at_1m);
         measure = std::fabs(ustar / ustar_new - 1.0);
-        if (ustar_new >= uup) measure = FORCED_CONVERGENCE;
-        if (ustar == 0.0 && ustar_new == 0.0) measure = FORCED_CONVERGENCE;
+        if (ustar_new >= uup) measure = RIPPLE_SETTLED;
+        if (ustar == 0.0 && ustar_new == 0.0) measure = RIPPLE_SETTLED;
         ustar = ustar_new;
         b.skin_current_shear_velocity = ustar;
     }
@@ -143,7 +149,7 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
     double kb = bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : d;
     compute_wave_friction_factor(ab, kb, out.friction_factor);
     out.current_at_boundary_layer_top = 0.0;
-    const double omega = 2.0 * ctx.constants.pi / in.wave_period;
+    const double omega = 2.0 * PI / in.wave_period;
     b.skin_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
 
     if (b.skin_wave_shear_velocity < in.critical_shear_velocity || bed.coarse || bed.mud) {
@@ -166,122 +172,154 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
     b.bed_roughness = kb;
 }
 
-void combined(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
-              BoundaryLayerResults& out) {
-    BoundaryLayerState& b = out.layer;
-    const double d = in.grain_diameter;
+// Waves and a current: three Grant-Madsen interactions, over the grain
+// roughness (the skin values), over the grain and bedload roughness (the
+// transport values) and over the total roughness of ripples and bedload,
+// with the combined-flow ripple predicted between them.
+class CombinedFlow {
+public:
+    CombinedFlow(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
+                 BoundaryLayerResults& out)
+        : ctx_(ctx), in_(in), bed_(bed), out_(out), b_(out.layer) {
+        const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
+        b_.wave_current_angle = phi;
+        b_.effective_wave_current_angle = phi;
+        wc_.current_speed = in.current_speed;
+        wc_.current_height = in.current_height;
+        wc_.wave_current_angle = phi;
+        wc_.orbital_velocity = ctx.waves.orbital_velocity;
+        wc_.wave_period = in.wave_period;
+    }
 
-    const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
-    b.wave_current_angle = phi;
-    b.effective_wave_current_angle = phi;
-    WaveCurrentInputs wc{};
-    wc.current_speed = in.current_speed;
-    wc.current_height = in.current_height;
-    wc.wave_current_angle = phi;
-    wc.orbital_velocity = ctx.waves.orbital_velocity;
-    wc.wave_period = in.wave_period;
-    auto interact = [&](double bed_roughness) {
-        wc.bed_roughness = bed_roughness;
-        const WaveCurrentResults r = solve_wave_current_interaction(ctx.constants, wc);
-        out.iteration_passes += r.iteration_passes;
+    void run() {
+        if (!skin_flow()) return unconverged();
+        if (bed_.mud) return mud_bed();
+        const CombinedFlowRippleResults first = predict_ripple(ripple_inputs_over_grains());
+        if (!transport_flow(first)) return unconverged();
+        total_flow(predict_ripple(ripple_inputs_over_bedload()));
+    }
+
+private:
+    WaveCurrentResults interact(double bed_roughness) {
+        wc_.bed_roughness = bed_roughness;
+        const WaveCurrentResults r = solve_wave_current_interaction(wc_);
+        out_.iteration_passes += r.iteration_passes;
         return r;
-    };
+    }
 
     // An interaction without a solution ends the computation: what follows
     // would be built on it. The given ripple stands where the flow does not
     // shape the bed, with its crest amplification on coarse sand (mud has
     // none).
-    auto unconverged = [&]() {
-        out.converged = false;
-        restore_given_ripple(bed, out);
-        out.ripple_converged = bed.coarse || bed.mud;
-        if (bed.coarse && !bed.mud)
-            b.crest_amplification =
-                ripple_crest_amplification(bed.given_height, bed.given_length);
-    };
-
-    // Interaction 1, grain roughness: the skin values.
-    WaveCurrentResults r =
-        interact(bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : GRAIN_ROUGHNESS * d);
-    if (!r.converged) return unconverged();
-    const double kb0 = r.bed_roughness;
-    out.friction_factor = r.friction_factor;
-    out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
-    out.current_at_1m = r.current_at_1m;
-    out.skin_shear_velocity = r.combined_shear_velocity;
-    b.effective_wave_current_angle = r.effective_wave_current_angle;
-    b.skin_current_shear_velocity = r.current_shear_velocity;
-    b.skin_wave_shear_velocity = r.wave_shear_velocity;
-    b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
-
-    if (bed.mud) {
-        restore_given_ripple(bed, out);
-        b.crest_shear_velocity = out.skin_shear_velocity;
-        b.bed_roughness = kb0;
-        out.roughness_length = kb0 / ROUGHNESS_PER_LENGTH;
-        b.apparent_roughness = r.apparent_roughness;
-        return;
+    void unconverged() {
+        out_.converged = false;
+        restore_given_ripple(bed_, out_);
+        out_.ripple_converged = bed_.coarse || bed_.mud;
+        if (bed_.coarse && !bed_.mud)
+            b_.crest_amplification = ripple_crest_amplification(bed_.given_height, bed_.given_length);
     }
 
-    // Both ripple predictions start from the given ripple.
-    CombinedFlowRippleInputs rin{};
-    rin.kinematic_viscosity = in.kinematic_viscosity;
-    rin.given_ripple_height = bed.given_height;
-    rin.given_ripple_length = bed.given_length;
-    rin.current_shear_velocity = b.skin_current_shear_velocity;
-    rin.wave_shear_velocity = b.skin_wave_shear_velocity;
-    rin.combined_shear_velocity = out.skin_shear_velocity;
-    rin.critical_shear_velocity = in.critical_shear_velocity;
-    rin.upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity;
-    rin.grain_diameter = d;
-    rin.water_density = in.water_density;
-    rin.sediment_density = in.sediment_density;
-    rin.base_roughness = 0.0;
-    CombinedFlowRippleResults rip{};
-    auto keep_ripple = [&]() {
-        out.ripple_height = rip.ripple_height;
-        out.ripple_length = rip.ripple_length;
-        b.crest_shear_velocity = rip.crest_shear_velocity;
-        b.crest_amplification = rip.crest_amplification;
-        b.breakoff_shear_velocity = rip.breakoff_shear_velocity;
-    };
-    auto keep_flow = [&]() {
-        out.current_at_boundary_layer_top = r.current_at_boundary_layer_top;
-        out.current_at_1m = r.current_at_1m;
-        b.effective_wave_current_angle = r.effective_wave_current_angle;
-        b.wave_boundary_layer_thickness = r.wave_boundary_layer_thickness;
-    };
-    rip = predict_combined_flow_ripples(ctx.constants, rin);
-    keep_ripple();
+    void keep_flow() {
+        out_.current_at_boundary_layer_top = r_.current_at_boundary_layer_top;
+        out_.current_at_1m = r_.current_at_1m;
+        b_.effective_wave_current_angle = r_.effective_wave_current_angle;
+        b_.wave_boundary_layer_thickness = r_.wave_boundary_layer_thickness;
+    }
+
+    // Interaction 1, grain roughness: the skin values.
+    bool skin_flow() {
+        r_ = interact(bed_.mud ? ROUGHNESS_PER_LENGTH * ctx_.cohesive.Z0COH
+                               : GRAIN_ROUGHNESS * in_.grain_diameter);
+        if (!r_.converged) return false;
+        skin_roughness_ = r_.bed_roughness;
+        out_.friction_factor = r_.friction_factor;
+        keep_flow();
+        out_.skin_shear_velocity = r_.combined_shear_velocity;
+        b_.skin_current_shear_velocity = r_.current_shear_velocity;
+        b_.skin_wave_shear_velocity = r_.wave_shear_velocity;
+        return true;
+    }
+
+    // A mud bed keeps the given ripple and the skin flow.
+    void mud_bed() {
+        restore_given_ripple(bed_, out_);
+        b_.crest_shear_velocity = out_.skin_shear_velocity;
+        b_.bed_roughness = skin_roughness_;
+        out_.roughness_length = skin_roughness_ / ROUGHNESS_PER_LENGTH;
+        b_.apparent_roughness = r_.apparent_roughness;
+    }
+
+    // Both ripple predictions start from the given ripple: the first from the
+    // skin shear velocities, the second from the transport ones.
+    CombinedFlowRippleInputs ripple_inputs_over_grains() const {
+        return CombinedFlowRippleInputs{
+            .kinematic_viscosity = in_.kinematic_viscosity,
+            .given_ripple_height = bed_.given_height,
+            .given_ripple_length = bed_.given_length,
+            .current_shear_velocity = b_.skin_current_shear_velocity,
+            .wave_shear_velocity = b_.skin_wave_shear_velocity,
+            .combined_shear_velocity = out_.skin_shear_velocity,
+            .critical_shear_velocity = in_.critical_shear_velocity,
+            .upper_plane_bed_shear_velocity = in_.upper_plane_bed_shear_velocity,
+            .grain_diameter = in_.grain_diameter,
+            .water_density = in_.water_density,
+            .sediment_density = in_.sediment_density,
+            .base_roughness = 0.0,
+        };
+    }
+    CombinedFlowRippleInputs ripple_inputs_over_bedload() const {
+        CombinedFlowRippleInputs rin = ripple_inputs_over_grains();
+        rin.current_shear_velocity = r_.current_shear_velocity;
+        rin.wave_shear_velocity = r_.wave_shear_velocity;
+        rin.combined_shear_velocity = r_.combined_shear_velocity;
+        rin.base_roughness = r_.bed_roughness;
+        return rin;
+    }
+
+    CombinedFlowRippleResults predict_ripple(const CombinedFlowRippleInputs& rin) {
+        const CombinedFlowRippleResults rip = predict_combined_flow_ripples(rin);
+        out_.ripple_height = rip.ripple_height;
+        out_.ripple_length = rip.ripple_length;
+        b_.crest_shear_velocity = rip.crest_shear_velocity;
+        b_.crest_amplification = rip.crest_amplification;
+        b_.breakoff_shear_velocity = rip.breakoff_shear_velocity;
+        return rip;
+    }
 
     // Interaction 2, grain plus bedload roughness: the transport values.
-    r = interact(GRAIN_ROUGHNESS * d + BEDLOAD_ROUGHNESS * rip.bedload_layer_height);
-    if (!r.converged) return unconverged();
-    const double kb_transport = r.bed_roughness;
-    keep_flow();
-    b.transport_shear_velocity = r.combined_shear_velocity;
+    bool transport_flow(const CombinedFlowRippleResults& rip) {
+        r_ = interact(GRAIN_ROUGHNESS * in_.grain_diameter +
+                      BEDLOAD_ROUGHNESS * rip.bedload_layer_height);
+        if (!r_.converged) return false;
+        keep_flow();
+        b_.transport_shear_velocity = r_.combined_shear_velocity;
+        return true;
+    }
 
-    rin.current_shear_velocity = r.current_shear_velocity;
-    rin.wave_shear_velocity = r.wave_shear_velocity;
-    rin.combined_shear_velocity = r.combined_shear_velocity;
-    rin.base_roughness = kb_transport;
-    rip = predict_combined_flow_ripples(ctx.constants, rin);
-    keep_ripple();
+    // Interaction 3, total roughness (ripples plus bedload): the total values.
+    // The ripple of the second prediction stands even without a solution:
+    // its inputs converged.
+    void total_flow(const CombinedFlowRippleResults& rip) {
+        r_ = interact(rip.total_roughness);
+        if (!r_.converged) out_.converged = false;
+        keep_flow();
+        b_.total_current_shear_velocity = r_.current_shear_velocity;
+        b_.total_wave_shear_velocity = r_.wave_shear_velocity;
+        out_.total_shear_velocity = r_.combined_shear_velocity;
+        b_.bed_roughness = r_.bed_roughness;
+        out_.roughness_length = r_.bed_roughness / ROUGHNESS_PER_LENGTH;
+        b_.apparent_roughness = r_.apparent_roughness;
+    }
 
-    // Interaction 3, total roughness (ripples plus bedload).
-    r = interact(rip.total_roughness);
-    // The ripple of the second prediction stands: its inputs converged.
-    if (!r.converged) out.converged = false;
-    const double kb_total = r.bed_roughness;
-    keep_flow();
-    b.total_current_shear_velocity = r.current_shear_velocity;
-    b.total_wave_shear_velocity = r.wave_shear_velocity;
-    out.total_shear_velocity = r.combined_shear_velocity;
-
-    b.bed_roughness = kb_total;
-    out.roughness_length = kb_total / ROUGHNESS_PER_LENGTH;
-    b.apparent_roughness = r.apparent_roughness;
-}
+    const Context& ctx_;
+    const BoundaryLayerInputs& in_;
+    const Bed& bed_;
+    BoundaryLayerResults& out_;
+    BoundaryLayerState& b_;
+    WaveCurrentInputs wc_{};
+    WaveCurrentResults r_{};  // the last interaction
+    double skin_roughness_ = 0.0;
+};
 
 }  // namespace
 
@@ -315,8 +353,7 @@ void compute_wave_friction_factor(double orbital_excursion, double bed_roughness
     if (friction_factor > SWART_MAX) friction_factor = SWART_MAX;
 }
 
-BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
-                                            const CohesiveParameters& cohesive,
+BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
                                             const WaveKinematics& waves,
                                             const BoundaryLayerInputs& in) {
     // Every result starts at 0 but the crest amplification (1, a flat bed)
@@ -328,7 +365,7 @@ BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
     out.ripple_height = in.given_ripple_height;
     out.ripple_length = in.given_ripple_length;
 
-    const Context ctx{constants, cohesive, waves};
+    const Context ctx{cohesive, waves};
     const double d = in.grain_diameter;
     Bed bed{};
     bed.mud = is_mud(d);
@@ -341,7 +378,7 @@ BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
     } else if (in.current_speed == 0.0) {
         waves_only(ctx, in, bed, out);
     } else {
-        combined(ctx, in, bed, out);
+        CombinedFlow(ctx, in, bed, out).run();
     }
     return out;
 }

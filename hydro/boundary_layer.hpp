@@ -64,8 +64,7 @@ struct BoundaryLayerResults {
 
 // A current alone, waves alone or both, over mud or sand; the orbital
 // velocity and excursion come from the wave kinematics.
-BoundaryLayerResults compute_boundary_layer(const PhysicalConstants& constants,
-                                            const CohesiveParameters& cohesive,
+BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
                                             const WaveKinematics& waves,
                                             const BoundaryLayerInputs& in);
 

@@ -10,16 +10,17 @@ namespace velmoran {
 
 namespace {
 
-constexpr double CREST_COEFF = 3.14f;     // the single-precision 3.14, not pi
-// Ripple steepness and height fits (eta/D linear in u*cw/u*cr) by regime.
-constexpr double WEAK_STEEPNESS = 0.11f;
-constexpr double WEAK_SLOPE = 19.59f, WEAK_OFFSET = 20.92f;
-constexpr double CURRENT_STEEPNESS = 0.12f;  // equilibrium, u*w/u*c < 1.25
-constexpr double CURRENT_SLOPE = 22.15f, CURRENT_OFFSET = 6.38f;
-constexpr double WAVE_STEEPNESS = 0.15f;  // equilibrium, wave dominated; break-off maximum
-constexpr double WAVE_SLOPE = 27.14f, WAVE_OFFSET = 16.36f;
+constexpr double CREST_COEFF = single(3.14f);     // the single-precision 3.14, not pi
+// Ripple steepness and height fits (eta/D linear in u*cw/u*cr) by regime
+// (all -).
+constexpr double WEAK_STEEPNESS = single(0.11f);
+constexpr double WEAK_SLOPE = single(19.59f), WEAK_OFFSET = single(20.92f);
+constexpr double CURRENT_STEEPNESS = single(0.12f);  // equilibrium, u*w/u*c < 1.25
+constexpr double CURRENT_SLOPE = single(22.15f), CURRENT_OFFSET = single(6.38f);
+constexpr double WAVE_STEEPNESS = single(0.15f);  // equilibrium, wave dominated; break-off maximum
+constexpr double WAVE_SLOPE = single(27.14f), WAVE_OFFSET = single(16.36f);
 constexpr double BREAKOFF_LENGTH = 530.0;  // lambda = 530*D
-constexpr double BEDLOAD_COEFF = 2.9f;     // h_b = 2.9*D*(theta - theta_cr)^0.75
+constexpr double BEDLOAD_COEFF = single(2.9f);     // h_b = 2.9*D*(theta - theta_cr)^0.75
 constexpr double BEDLOAD_LIMIT = 10.0;     // h_b <= 10*D
 
 // Amplification of the shear velocity at the crest of a ripple of this shape.
@@ -33,10 +34,9 @@ double ripple_crest_amplification(double height, double length) {
     return (height == 0.0 || length <= 0.0) ? 1.0 : crest_factor(height, length);
 }
 
-CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants& constants,
-                                                        const CombinedFlowRippleInputs& in) {
+CombinedFlowRippleResults predict_combined_flow_ripples(const CombinedFlowRippleInputs& in) {
     CombinedFlowRippleResults out{};
-    const double g = constants.gravity;
+    const double g = GRAVITY;
     const double d = in.grain_diameter;
     const double ucw = in.combined_shear_velocity;
     const double ucr = in.critical_shear_velocity;

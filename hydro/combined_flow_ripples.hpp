@@ -31,8 +31,7 @@ struct CombinedFlowRippleResults {
     double breakoff_shear_velocity;  // u*bf (m/s)
 };
 
-CombinedFlowRippleResults predict_combined_flow_ripples(const PhysicalConstants& constants,
-                                                        const CombinedFlowRippleInputs& in);
+CombinedFlowRippleResults predict_combined_flow_ripples(const CombinedFlowRippleInputs& in);
 
 // Amplification f_r of the shear velocity at the crest of a ripple of this
 // height and length; 1 over a flat bed (no height, or no positive length).

@@ -37,7 +37,6 @@ struct WaveCurrentResults {
     bool converged;
 };
 
-WaveCurrentResults solve_wave_current_interaction(const PhysicalConstants& constants,
-                                                  const WaveCurrentInputs& in);
+WaveCurrentResults solve_wave_current_interaction(const WaveCurrentInputs& in);
 
 }  // namespace velmoran

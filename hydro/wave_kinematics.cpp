@@ -9,7 +9,9 @@ namespace velmoran {
 
 namespace {
 
-constexpr double NEWTON_TOLERANCE = single(1e-4f);  // 9.999999747378752e-05
+// Newton's method on the dispersion relation stops once its step in k*h is
+// below 1e-4 in single precision (9.999999747378752e-05) (-).
+constexpr double DISPERSION_STEP_TOLERANCE = single(1e-4f);
 // A depth greater than twice the deep-water wave length carries no wave
 // motion to the bed. The bound is 2.0, not the usual deep-water limit 0.5.
 constexpr double DEEP_WATER_RATIO = 2.0;
@@ -20,7 +22,7 @@ DispersionSolution solve_dispersion_relation(double x0) {
     DispersionSolution s{};
     double x = x0;
     double step = 1.0;
-    for (int pass = 0; std::fabs(step) >= NEWTON_TOLERANCE && pass < MAX_ITERATION_PASSES;
+    for (int pass = 0; std::fabs(step) >= DISPERSION_STEP_TOLERANCE && pass < MAX_ITERATION_PASSES;
          ++pass) {
         ++s.iteration_passes;
         const double sh = std::sinh(x);
@@ -29,22 +31,21 @@ DispersionSolution solve_dispersion_relation(double x0) {
         x = x + step;
     }
     s.x = x;
-    s.converged = std::fabs(step) < NEWTON_TOLERANCE;
+    s.converged = std::fabs(step) < DISPERSION_STEP_TOLERANCE;
     return s;
 }
 
-WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, double wave_height,
+WaveKinematics compute_wave_kinematics(double wave_height,
                                        double wave_period, double water_depth) {
     WaveKinematics w{};
     w.converged = true;
     if (wave_period == 0.0) return w;
 
-    const double g = constants.gravity;
-    const double pi = constants.pi;
-    const double deep_length = g * (wave_period * wave_period) / (2.0 * pi);
+    const double g = GRAVITY;
+    const double deep_length = g * (wave_period * wave_period) / (2.0 * PI);
     if (water_depth / deep_length > DEEP_WATER_RATIO) return w;
 
-    const double omega = 2.0 * pi / wave_period;
+    const double omega = 2.0 * PI / wave_period;
     double x;
     if (water_depth < 0.0) {
         // coth(x) = x/x0 has no real root for x0 < 0 (Newton cycles forever,
@@ -58,7 +59,7 @@ WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, doubl
     }
 
     w.wave_length = deep_length * std::tanh(x);
-    w.orbital_velocity = pi * wave_height / (wave_period * std::sinh(x));
+    w.orbital_velocity = PI * wave_height / (wave_period * std::sinh(x));
     w.orbital_excursion = w.orbital_velocity / omega;
     return w;
 }

@@ -25,7 +25,7 @@ struct DispersionSolution {
 
 // Solves the dispersion relation for the local wave length and gives the
 // near-bed orbital velocity. All zero when there is no wave at the bed.
-WaveKinematics compute_wave_kinematics(const PhysicalConstants& constants, double wave_height,
+WaveKinematics compute_wave_kinematics(double wave_height,
                                        double wave_period, double water_depth);
 
 // Newton's method on 1/tanh(x) - x/x0 = 0 for x = k*h, from x = x0 =

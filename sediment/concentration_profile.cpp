@@ -35,6 +35,95 @@ double rouse_exponent(double settling_velocity, double shear_velocity) {
     return DIFFUSIVITY_RATIO * settling_velocity / (KAPPA * shear_velocity);
 }
 
+// The standard levels up to the surface: the first level at or above it is
+// moved to it and is the last. Returns the number of levels in the water.
+int place_profile_levels(double water_depth, ConcentrationProfile& p) {
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        p.profile_heights[k] = STANDARD_HEIGHTS[k];
+        p.profile_concentrations[k] = 0.0;
+        p.profile_velocities[k] = 0.0;
+    }
+    for (int k = 0; k < PROFILE_LEVELS; ++k) {
+        if (p.profile_heights[k] >= water_depth) {
+            p.profile_heights[k] = water_depth;
+            return k + 1;
+        }
+    }
+    return PROFILE_LEVELS;
+}
+
+// Log-law current speed at each level, never negative.
+void fill_velocity_profile(const BoundaryLayerState& b, const ConcentrationProfileInputs& in,
+                           bool waves, int n, ConcentrationProfile& p) {
+    const double z0 = in.roughness_length;
+    const double z0c = b.apparent_roughness;
+    const double delta = b.wave_boundary_layer_thickness;
+    const double u_c = b.total_current_shear_velocity;
+    const double u_cw = in.total_shear_velocity;
+    const double* const z = p.profile_heights;
+    for (int k = 0; k < n; ++k) {
+        double U;
+        if (!waves) {
+            U = std::log(z[k] / z0) * (u_c / KAPPA);
+        } else if (z[k] <= delta) {
+            // Inside the wave boundary layer the eddy viscosity scales with
+            // the combined shear velocity (Grant and Madsen 1979).
+            U = std::log(z[k] / z0) * (u_c / KAPPA) * (u_c / u_cw);
+        } else {
+            U = std::log(z[k] / z0c) * (u_c / KAPPA);
+        }
+        if (U < 0.0) U = 0.0;
+        p.profile_velocities[k] = U;
+    }
+}
+
+enum class Flow { current, waves, combined };
+
+// Power law of height above the reference concentration C0 (Rouse), never
+// negative; under combined flow two layers meeting at the top of the wave
+// boundary layer.
+void fill_concentration_profile(const BoundaryLayerState& b,
+                                const ConcentrationProfileInputs& in, Flow flow, double C0,
+                                int n, ConcentrationProfile& p) {
+    const double z0 = in.roughness_length;
+    const double delta = b.wave_boundary_layer_thickness;
+    const double u_c = b.total_current_shear_velocity;
+    const double w_s = in.settling_velocity;
+    const double b_inner = rouse_exponent(w_s, flow == Flow::current ? u_c
+                                               : flow == Flow::waves ? b.total_wave_shear_velocity
+                                                                     : in.total_shear_velocity);
+    const double b_outer = rouse_exponent(w_s, u_c);
+    const double C_delta = C0 * std::pow(delta / z0, -b_inner);
+    const double* const z = p.profile_heights;
+    for (int k = 0; k < n; ++k) {
+        double C;
+        if (flow != Flow::combined || z[k] <= delta) {
+            C = C0 * std::pow(z[k] / z0, -b_inner);
+        } else {
+            C = C_delta * std::pow(z[k] / delta, -b_outer);
+        }
+        if (C < 0.0) C = 0.0;
+        p.profile_concentrations[k] = C;
+    }
+}
+
+// The suspended load: the flux and the mass of the profile summed over the
+// layers between the levels, each taking the values at its top.
+void integrate_suspended_load(const ConcentrationProfileInputs& in, int n,
+                              ConcentrationProfile& p) {
+    const double* const z = p.profile_heights;
+    double flux = 0.0, mass = 0.0, below = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double dz = z[k] - below;
+        flux += p.profile_concentrations[k] * p.profile_velocities[k] * dz;
+        mass += p.profile_concentrations[k] * dz;
+        below = z[k];
+    }
+    p.suspended_transport_rate = flux;
+    p.depth_mean_concentration = mass / in.water_depth;
+    p.suspended_transport_direction = in.current_direction;
+}
+
 }  // namespace
 
 double compute_reference_concentration(double shear_velocity,
@@ -56,23 +145,7 @@ double compute_reference_concentration(double shear_velocity,
 ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& b,
                                                    const ConcentrationProfileInputs& in) {
     ConcentrationProfile p{};
-    const double h = in.water_depth;
-
-    for (int k = 0; k < PROFILE_LEVELS; ++k) {
-        p.profile_heights[k] = STANDARD_HEIGHTS[k];
-        p.profile_concentrations[k] = 0.0;
-        p.profile_velocities[k] = 0.0;
-    }
-    // The first level at or above the surface is moved to it and is the last.
-    int n = PROFILE_LEVELS;
-    for (int k = 0; k < PROFILE_LEVELS; ++k) {
-        if (p.profile_heights[k] >= h) {
-            p.profile_heights[k] = h;
-            n = k + 1;
-            break;
-        }
-    }
-
+    const int n = place_profile_levels(in.water_depth, p);
 
     const double rho = in.water_density;
     const double u_cw_skin = in.skin_shear_velocity;
@@ -85,35 +158,11 @@ ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& b,
     const double tau_cr = rho * (u_cr * u_cr);
 
     const bool waves = waves_act(in.orbital_velocity);
-    const double z0 = in.roughness_length;
-    const double z0c = b.apparent_roughness;
-    const double delta = b.wave_boundary_layer_thickness;
-    const double u_c = b.total_current_shear_velocity;
-    const double u_w = b.total_wave_shear_velocity;
-    const double u_cw = in.total_shear_velocity;
-    const double* const z = p.profile_heights;
-
-    if (u_c_skin != 0.0) {
-        for (int k = 0; k < n; ++k) {
-            double U;
-            if (!waves) {
-                U = std::log(z[k] / z0) * (u_c / KAPPA);
-            } else if (z[k] <= delta) {
-                // Inside the wave boundary layer the eddy viscosity scales with
-                // the combined shear velocity (Grant and Madsen 1979).
-                U = std::log(z[k] / z0) * (u_c / KAPPA) * (u_c / u_cw);
-            } else {
-                U = std::log(z[k] / z0c) * (u_c / KAPPA);
-            }
-            if (U < 0.0) U = 0.0;
-            p.profile_velocities[k] = U;
-        }
-    }
+    if (u_c_skin != 0.0) fill_velocity_profile(b, in, waves, n, p);
 
     // Suspension test and reference concentration; under combined flow the
     // regime is judged on the transport shear velocity and the excess on the
     // skin stress.
-    enum class Flow { current, waves, combined };
     Flow flow;
     double C0 = 0.0;
     const double u_cs = in.suspension_shear_velocity;
@@ -136,35 +185,8 @@ ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& b,
     }
     p.reference_concentration = C0;
 
-    // Power law of height (Rouse); under combined flow two layers meeting at
-    // the top of the wave boundary layer.
-    const double w_s = in.settling_velocity;
-    const double b_inner = rouse_exponent(w_s, flow == Flow::current ? u_c
-                                               : flow == Flow::waves ? u_w
-                                                                     : u_cw);
-    const double b_outer = rouse_exponent(w_s, u_c);
-    const double C_delta = C0 * std::pow(delta / z0, -b_inner);
-    for (int k = 0; k < n; ++k) {
-        double C;
-        if (flow != Flow::combined || z[k] <= delta) {
-            C = C0 * std::pow(z[k] / z0, -b_inner);
-        } else {
-            C = C_delta * std::pow(z[k] / delta, -b_outer);
-        }
-        if (C < 0.0) C = 0.0;
-        p.profile_concentrations[k] = C;
-    }
-
-    double flux = 0.0, mass = 0.0, below = 0.0;
-    for (int k = 0; k < n; ++k) {
-        const double dz = z[k] - below;
-        flux += p.profile_concentrations[k] * p.profile_velocities[k] * dz;
-        mass += p.profile_concentrations[k] * dz;
-        below = z[k];
-    }
-    p.suspended_transport_rate = flux;
-    p.depth_mean_concentration = mass / h;
-    p.suspended_transport_direction = in.current_direction;
+    fill_concentration_profile(b, in, flow, C0, n, p);
+    integrate_suspended_load(in, n, p);
     return p;
 }
 

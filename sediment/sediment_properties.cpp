@@ -8,27 +8,27 @@ namespace velmoran {
 
 namespace {
 
-constexpr double ONE_THIRD = static_cast<float>(1.0 / 3.0);  // 0.3333333432674408
-// Three-piece fit of the Shields threshold curve in the particle parameter Xi.
+constexpr double ONE_THIRD = single(static_cast<float>(1.0 / 3.0));  // 0.3333333432674408
+// Three-piece fit of the Shields threshold curve in the particle parameter Xi
+// (all -).
 constexpr double XI_UPPER = 3000.0;
 constexpr double XI_LOWER = 100.0;
-constexpr double SHIELDS_COARSE = 0.045f;
-constexpr double MID_SLOPE = 0.132f, MID_OFFSET = 1.804f;
-constexpr double LOW_A = 0.041f, LOW_B = 0.356f, LOW_C = 0.977f;
+constexpr double SHIELDS_COARSE = single(0.045f);
+constexpr double MID_SLOPE = single(0.132f), MID_OFFSET = single(1.804f);
+constexpr double LOW_A = single(0.041f), LOW_B = single(0.356f), LOW_C = single(0.977f);
 // van Rijn (1984) suspension criterion u*cs/w_s = 4/D* for 1 < D* <= 10,
 // 0.4 beyond.
-constexpr double SUSPENSION_RATIO = 0.4f;
+constexpr double SUSPENSION_RATIO = single(0.4f);
 // Upper-plane-bed Shields parameter 0.413*D_mm^-0.4.
-constexpr double UPPER_PLANE_COEFF = 0.413f;
-constexpr double UPPER_PLANE_EXP = -0.4f;
+constexpr double UPPER_PLANE_COEFF = single(0.413f);
+constexpr double UPPER_PLANE_EXP = single(-0.4f);
 
 }  // namespace
 
-SedimentProperties compute_sediment_properties(const PhysicalConstants& constants,
-                                               double kinematic_viscosity, double grain_diameter,
+SedimentProperties compute_sediment_properties(double kinematic_viscosity, double grain_diameter,
                                                double sediment_density, double water_density) {
     SedimentProperties out{};
-    const double g = constants.gravity;
+    const double g = GRAVITY;
     const double nu = kinematic_viscosity;
     const double d = grain_diameter;
     const double excess = sediment_density - water_density;

@@ -14,8 +14,7 @@ struct SedimentProperties {
     double dimensionless_grain_size;
 };
 
-SedimentProperties compute_sediment_properties(const PhysicalConstants& constants,
-                                               double kinematic_viscosity, double grain_diameter,
+SedimentProperties compute_sediment_properties(double kinematic_viscosity, double grain_diameter,
                                                double sediment_density, double water_density);
 
 }  // namespace velmoran

@@ -6,7 +6,11 @@ namespace velmoran {
 
 namespace {
 
-constexpr double ENGELUND_HANSEN_COEFFICIENT = 0.05f;
+// Coefficients and exponents of the formulas (all -): Engelund and Hansen's
+// 0.05, Einstein-Brown's 40 (phi = 40*theta^3), Yalin's 0.635 and
+// 2.45*(rho/rho_s)^0.4, van Rijn's 0.053, D*^-0.3 and T^2.1 (T^1.5 from a
+// transport stage of 3 on).
+constexpr double ENGELUND_HANSEN_COEFFICIENT = single(0.05f);
 constexpr double EINSTEIN_BROWN_COEFFICIENT = 40.0;
 // Stream-power total load. A current alone: q = (m/rho_s)*(U100 - U_cr)^3,
 // m in kg s^2/m^4, the finer grains (D <= 0.31 mm, single precision) getting
@@ -19,16 +23,16 @@ constexpr double STREAM_POWER_COARSE = 1.73;
 constexpr double STREAM_POWER_GRAIN_LIMIT = single(0.00031f);  // m
 constexpr double STREAM_POWER_EFFICIENCY = single(0.005f);
 constexpr double STREAM_POWER_EFFICIENCY_GROWTH = single(0.7f);
-constexpr double YALIN_COEFFICIENT = 0.635f;
-constexpr double YALIN_PARAMETER = 2.45f;
-constexpr double YALIN_DENSITY_EXPONENT = 0.4f;
-constexpr double VAN_RIJN_COEFFICIENT = 0.053f;
-constexpr double VAN_RIJN_GRAIN_EXPONENT = -0.3f;
-constexpr double VAN_RIJN_LOW_STAGE_EXPONENT = 2.1f;
+constexpr double YALIN_COEFFICIENT = single(0.635f);
+constexpr double YALIN_PARAMETER = single(2.45f);
+constexpr double YALIN_DENSITY_EXPONENT = single(0.4f);
+constexpr double VAN_RIJN_COEFFICIENT = single(0.053f);
+constexpr double VAN_RIJN_GRAIN_EXPONENT = single(-0.3f);
+constexpr double VAN_RIJN_LOW_STAGE_EXPONENT = single(2.1f);
 
 }  // namespace
 
-VolumeTransport engelund_hansen_transport(const PhysicalConstants& constants, const EngelundHansenInputs& in,
+VolumeTransport engelund_hansen_transport(const EngelundHansenInputs& in,
                                           const WaveCycleShear& shear, const WaveCycleWindow& window,
                                           const WaveCycleGeometry& geometry) {
     VolumeTransport out{};
@@ -47,11 +51,11 @@ VolumeTransport engelund_hansen_transport(const PhysicalConstants& constants, co
     // K*u^3 equals the current-alone rate with tau = rho*u^2.
     const double r = U100 * rho / g_delta;
     const double K = r * r * ENGELUND_HANSEN_COEFFICIENT / D;
-    return integrate_over_wave_cycle(constants, StepWeighting::none, K, 3.0, shear, window,
+    return integrate_over_wave_cycle(StepWeighting::none, K, 3.0, shear, window,
                                      geometry);
 }
 
-VolumeTransport einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
+VolumeTransport einstein_brown_transport(const EinsteinBrownInputs& in,
                                          const WaveCycleShear& shear, const WaveCycleWindow& window,
                                          const WaveCycleGeometry& geometry) {
     VolumeTransport out{};
@@ -67,7 +71,7 @@ VolumeTransport einstein_brown_transport(const PhysicalConstants& constants, con
     }
     const double r = rho / (D * in.submerged_specific_weight);
     const double K = EINSTEIN_BROWN_COEFFICIENT * w_s * D * (r * (r * r));
-    return integrate_over_wave_cycle(constants, StepWeighting::none, K, 6.0, shear, window,
+    return integrate_over_wave_cycle(StepWeighting::none, K, 6.0, shear, window,
                                      geometry);
 }
 
@@ -113,7 +117,7 @@ VolumeTransport stream_power_transport(const StreamPowerInputs& in) {
     return out;
 }
 
-VolumeTransport yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
+VolumeTransport yalin_transport(const YalinInputs& in,
                                 const WaveCycleShear& shear, const WaveCycleWindow& window,
                                 const WaveCycleGeometry& geometry) {
     VolumeTransport out{};
@@ -121,7 +125,7 @@ VolumeTransport yalin_transport(const PhysicalConstants& constants, const YalinI
     const double D = in.grain_diameter;
     // 2.45*(rho/rho_s)^0.4 times the square root of the critical Shields parameter.
     const double a = YALIN_PARAMETER * std::pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
-                     std::sqrt(in.critical_stress / (in.density_excess * in.gravity * D));
+                     std::sqrt(in.critical_stress / (in.density_excess * GRAVITY * D));
     if (!transport_waves_act(in.orbital_velocity)) {
         const double ratio = in.current_at_boundary_layer_top / in.threshold_current_speed;
         const double s = ratio * ratio - 1.0;
@@ -133,11 +137,11 @@ VolumeTransport yalin_transport(const PhysicalConstants& constants, const YalinI
         out.transport_direction = geometry.current_direction;
         return out;
     }
-    return integrate_over_wave_cycle(constants, StepWeighting::yalin, YALIN_COEFFICIENT * D, a,
+    return integrate_over_wave_cycle(StepWeighting::yalin, YALIN_COEFFICIENT * D, a,
                                      shear, window, geometry);
 }
 
-VolumeTransport van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
+VolumeTransport van_rijn_transport(const VanRijnInputs& in,
                                    const WaveCycleShear& shear, const WaveCycleWindow& window,
                                    const WaveCycleGeometry& geometry) {
     VolumeTransport out{};
@@ -149,7 +153,7 @@ VolumeTransport van_rijn_transport(const PhysicalConstants& constants, const Van
         // drops where the exponent changes at T = 3.
         const double e = (stage < 3.0) ? VAN_RIJN_LOW_STAGE_EXPONENT : 1.5;
         out.volume_transport_rate = VAN_RIJN_COEFFICIENT *
-                                std::sqrt((in.sediment_density / rho - 1.0) * constants.gravity) *
+                                std::sqrt((in.sediment_density / rho - 1.0) * GRAVITY) *
                                 std::pow(D, 1.5) *
                                 std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
                                 std::pow(stage, e);
@@ -159,7 +163,7 @@ VolumeTransport van_rijn_transport(const PhysicalConstants& constants, const Van
     // Wave-related form with the reduction alpha = 1 - (H/h)^0.5.
     const double K = std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
                      ((1.0 - std::pow(in.wave_height / in.water_depth, 0.5)) * 0.25 * D);
-    return integrate_over_wave_cycle(constants, StepWeighting::van_rijn, K, 1.0, shear, window,
+    return integrate_over_wave_cycle(StepWeighting::van_rijn, K, 1.0, shear, window,
                                      geometry);
 }
 

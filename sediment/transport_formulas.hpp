@@ -17,7 +17,7 @@ struct EngelundHansenInputs {
     double orbital_velocity;
     double current_skin_stress;  // tau_c' (current alone; 0 under waves)
 };
-VolumeTransport engelund_hansen_transport(const PhysicalConstants& constants, const EngelundHansenInputs& in,
+VolumeTransport engelund_hansen_transport(const EngelundHansenInputs& in,
                                           const WaveCycleShear& shear, const WaveCycleWindow& window,
                                           const WaveCycleGeometry& geometry);
 
@@ -29,7 +29,7 @@ struct EinsteinBrownInputs {
     double orbital_velocity;
     double current_skin_stress;
 };
-VolumeTransport einstein_brown_transport(const PhysicalConstants& constants, const EinsteinBrownInputs& in,
+VolumeTransport einstein_brown_transport(const EinsteinBrownInputs& in,
                                          const WaveCycleShear& shear, const WaveCycleWindow& window,
                                          const WaveCycleGeometry& geometry);
 
@@ -61,10 +61,9 @@ struct YalinInputs {
     double current_at_boundary_layer_top;  // U_delta
     double threshold_current_speed;        // U_cr
     double critical_stress;                // tau_cr
-    double gravity;
     double density_excess;  // rho_s - rho
 };
-VolumeTransport yalin_transport(const PhysicalConstants& constants, const YalinInputs& in,
+VolumeTransport yalin_transport(const YalinInputs& in,
                                 const WaveCycleShear& shear, const WaveCycleWindow& window,
                                 const WaveCycleGeometry& geometry);
 
@@ -79,7 +78,7 @@ struct VanRijnInputs {
     double orbital_velocity;
     double current_skin_stress;
 };
-VolumeTransport van_rijn_transport(const PhysicalConstants& constants, const VanRijnInputs& in,
+VolumeTransport van_rijn_transport(const VanRijnInputs& in,
                                    const WaveCycleShear& shear, const WaveCycleWindow& window,
                                    const WaveCycleGeometry& geometry);
 

@@ -38,13 +38,8 @@ struct TransportRate {
     double stream_power_efficiency;  // -, as VolumeTransport's
 };
 
-TransportRate compute_transport_rate(const PhysicalConstants& constants,
-                                     const BoundaryLayerState& layer,
+TransportRate compute_transport_rate(const BoundaryLayerState& layer,
                                      const WaveCycleTiming& timing,
                                      const TransportRateInputs& in);
-
-// The integration window of a wave case: the part of the cycle above the
-// threshold of motion, from the crossing times of the wave-cycle timing.
-WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing, double wave_period);
 
 }  // namespace velmoran

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
+
 namespace velmoran {
 
 namespace {
@@ -84,17 +86,36 @@ double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, doub
     return v;
 }
 
-VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
-                                             StepWeighting weighting, double coefficient,
-                                             double exponent, const WaveCycleShear& shear,
-                                             const WaveCycleWindow& window,
-                                             const WaveCycleGeometry& geometry) {
-    VolumeTransport result{};
-    const double pi = constants.pi;
+WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& t, double T) {
+    double first = 0.0, second = 0.0, start = 0.0;
+    if (t.bedload_stop_time == 0.5 * T || t.suspension_stop_time == 0.5 * T) {
+        // Above a threshold all the time: two quarter periods.
+        first = 0.25 * T;
+        second = 0.25 * T;
+        start = 0.25 * T;
+    } else if (t.bedload_stop_time > 0.0 && t.bedload_restart_time > 0.0) {
+        first = t.bedload_stop_time;
+        second = 0.5 * T - t.bedload_restart_time;
+        start = t.bedload_restart_time;
+    } else {
+        first = t.bedload_stop_time;
+    }
+    WaveCycleWindow w{};
+    w.first_interval_steps = (first >= 10.0) ? 20 : 10;
+    w.second_interval_steps = (second >= 10.0) ? 20 : 10;
+    w.second_interval_duration = second;
+    w.first_interval_step = first / w.first_interval_steps;
+    w.second_interval_step = second / w.second_interval_steps;
+    w.second_interval_start = start;
+    return w;
+}
+
+namespace {
+
+StepContext make_step_context(StepWeighting weighting, double coefficient, double exponent,
+                              const WaveCycleShear& shear) {
     const double rho = shear.water_density;
     const double phi = shear.effective_wave_current_angle;
-    const double omega = shear.radian_frequency;
-
     StepContext c{};
     c.weighting = weighting;
     c.coefficient = coefficient;
@@ -119,61 +140,71 @@ VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
     c.regimes.breakoff_shear_velocity = shear.breakoff_shear_velocity;
     c.regimes.upper_plane_bed_shear_velocity = shear.upper_plane_bed_shear_velocity;
     c.effective_shear_velocity = shear.skin_shear_velocity;
+    return c;
+}
 
-    // Around time 0: the crossing of the forward crest.
-    double sx1 = 0.0, sy1 = 0.0;
+// Around time 0, the crossing of the forward crest: N1 steps from the crest,
+// doubled for the mirror half of the crossing.
+void sum_forward_crest(StepContext& c, double omega, const WaveCycleWindow& window, double& sx,
+                       double& sy) {
+    sx = 0.0;
+    sy = 0.0;
     // The end phase of one step is the start phase of the next, to the bit,
-    // so each cosine is taken once.
+    // so each cosine is taken once; the first step starts at the crest.
     const double dt1 = window.first_interval_step;
-    double cos_start = std::cos(omega * 0 * dt1);
+    double cos_start = 1.0;
     for (std::int32_t i = 0; i < window.first_interval_steps; ++i) {
         double q = 0.0, theta = 0.0;
         const double cos_end = std::cos(omega * (i + 1) * dt1);
         step_transport(c, cos_start, cos_end, dt1, q, theta);
         cos_start = cos_end;
-        sx1 += std::cos(theta) * q;
-        sy1 += std::sin(theta) * q;
+        sx += std::cos(theta) * q;
+        sy += std::sin(theta) * q;
     }
-    sx1 *= 2.0;  // the mirror half of the crossing
-    sy1 *= 2.0;
+    sx *= 2.0;
+    sy *= 2.0;
+}
 
-    // Around the reverse crest at T/2.
-    double sx2 = 0.0, sy2 = 0.0;
-    if (window.second_interval_duration != 0.0) {
-        const double t2 = window.second_interval_start;
-        const double dt2 = window.second_interval_step;
-        double cos_start2 = std::cos(omega * (t2 + 0 * dt2));
-        for (std::int32_t j = 0; j < window.second_interval_steps; ++j) {
-            double q = 0.0, theta = 0.0;
-            const double cos_end = std::cos(omega * (t2 + (j + 1) * dt2));
-            step_transport(c, cos_start2, cos_end, dt2, q, theta);
-            cos_start2 = cos_end;
-            if (theta >= 0.0) {
-                sx2 += std::cos(theta) * q;
-                sy2 += std::sin(theta) * q;
-            }
-            if (theta < 0.0) {
-                sx2 -= std::cos(theta) * q;
-                sy2 -= std::sin(theta) * q;
-            }
+// Around the reverse crest at T/2: N2 steps from t2, each counted along the
+// side of the current it points to, doubled for the mirror half.
+void sum_reverse_crest(StepContext& c, double omega, const WaveCycleWindow& window, double& sx,
+                       double& sy) {
+    sx = 0.0;
+    sy = 0.0;
+    if (window.second_interval_duration == 0.0) return;
+    const double t2 = window.second_interval_start;
+    const double dt2 = window.second_interval_step;
+    double cos_start = std::cos(omega * t2);
+    for (std::int32_t j = 0; j < window.second_interval_steps; ++j) {
+        double q = 0.0, theta = 0.0;
+        const double cos_end = std::cos(omega * (t2 + (j + 1) * dt2));
+        step_transport(c, cos_start, cos_end, dt2, q, theta);
+        cos_start = cos_end;
+        if (theta >= 0.0) {
+            sx += std::cos(theta) * q;
+            sy += std::sin(theta) * q;
         }
-        sx2 *= 2.0;
-        sy2 *= 2.0;
+        if (theta < 0.0) {
+            sx -= std::cos(theta) * q;
+            sy -= std::sin(theta) * q;
+        }
     }
+    sx *= 2.0;
+    sy *= 2.0;
+}
 
-    // x along the wave travel, y to the side of the current.
-    const double T = geometry.wave_period;
-    const double qx = (sx1 + sx2) / T;
-    const double qy = (sy1 + sy2) / T;
-    result.volume_transport_rate = std::sqrt(qy * qy + qx * qx);
-
+// Direction (degrees, 0 to 360) of the net transport (qx along the wave
+// travel, qy to the side of the current), from the angle between the current
+// and the transport.
+double net_transport_direction(double qx, double qy, const WaveCycleShear& shear,
+                               const WaveCycleGeometry& geometry) {
     const double cd = geometry.current_direction;
     const double wd = geometry.wave_direction;
     double direction = 0.0;
     if (!(qx == 0.0 && qy == 0.0)) {
         const double alpha = std::atan2(qy, qx);
         // Angle between the current and the net transport, in degrees.
-        double L = std::fabs((geometry.wave_current_angle - alpha) * 180.0 / pi);
+        double L = std::fabs((geometry.wave_current_angle - alpha) * 180.0 / PI);
         if (cd - wd < 0.0) L = -L;
         const double P = std::fabs(cd - wd);
         if (P <= 90.0) {
@@ -190,7 +221,27 @@ VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
     }
     // Waves without a current: the net transport lies along the waves.
     if (shear.skin_current_shear_velocity == 0.0) direction = wd;
-    result.transport_direction = direction;
+    return direction;
+}
+
+}  // namespace
+
+VolumeTransport integrate_over_wave_cycle(StepWeighting weighting, double coefficient,
+                                          double exponent, const WaveCycleShear& shear,
+                                          const WaveCycleWindow& window,
+                                          const WaveCycleGeometry& geometry) {
+    StepContext c = make_step_context(weighting, coefficient, exponent, shear);
+    const double omega = shear.radian_frequency;
+    double sx1, sy1, sx2, sy2;
+    sum_forward_crest(c, omega, window, sx1, sy1);
+    sum_reverse_crest(c, omega, window, sx2, sy2);
+
+    const double T = geometry.wave_period;
+    const double qx = (sx1 + sx2) / T;
+    const double qy = (sy1 + sy2) / T;
+    VolumeTransport result{};
+    result.volume_transport_rate = std::sqrt(qy * qy + qx * qx);
+    result.transport_direction = net_transport_direction(qx, qy, shear, geometry);
     return result;
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ground/parameters.hpp"
+#include "sediment/wave_cycle_timing.hpp"
 
 namespace velmoran {
 
@@ -21,6 +21,11 @@ struct WaveCycleWindow {
     double second_interval_step;         // dt2 (s)
     double second_interval_start;        // t2 (s)
 };
+
+// The window of a wave case: the part of the cycle above the threshold of
+// motion, from the crossing times of the wave-cycle timing; steps of at most
+// 1/10 or 1/20 of each interval.
+WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing, double wave_period);
 
 // Boundary-layer quantities and thresholds that set the stress of each step.
 struct WaveCycleShear {
@@ -79,8 +84,7 @@ struct VolumeTransport {
 };
 
 // Each step carries F*(K*dt)*u_e^p.
-VolumeTransport integrate_over_wave_cycle(const PhysicalConstants& constants,
-                                             StepWeighting weighting, double coefficient,
+VolumeTransport integrate_over_wave_cycle(StepWeighting weighting, double coefficient,
                                              double exponent, const WaveCycleShear& shear,
                                              const WaveCycleWindow& window,
                                              const WaveCycleGeometry& geometry);

@@ -24,31 +24,129 @@ Crossing crossing_of(double tau_t, double tau_c, double tau_w, double phi) {
     return c;
 }
 
+// Time of the cycle (s) at the phase angle (rad) of the wave period T.
+double time_of(double angle, double T) { return angle * T / (2.0 * PI); }
+
+// A current alone: a steady stress, without the ripple-crest amplification,
+// above the thresholds all the time or never.
+void time_current_alone(const BoundaryLayerState& b, double u_cr, double u_cs,
+                        WaveCycleTiming& t) {
+    const double u_c = b.skin_current_shear_velocity;
+    if (u_c >= u_cs) {
+        t.suspension_percentage = 100.0;
+    } else if (u_cr <= u_c && u_c < u_cs) {
+        t.bedload_only_percentage = 100.0;
+    }
+}
+
+// Waves alone: the stress tau_w*|cos(theta)| crosses each threshold once in
+// each quarter period.
+void time_waves_alone(double amplified_wave, double tau_w, double tau_cr, double tau_cs,
+                      double u_cr, double u_cs, double T, WaveCycleTiming& t) {
+    double t_s = 0.0;
+    if (amplified_wave > u_cs) {
+        t_s = time_of(std::acos(tau_cs / tau_w), T);
+        t.suspension_stop_time = t_s;
+        t.suspension_restart_time = 0.5 * T - t_s;
+        t.suspension_percentage = t_s * 400.0 / T;
+    }
+    if (u_cs > u_cr && amplified_wave > u_cr) {
+        const double t_b = time_of(std::acos(tau_cr / tau_w), T);
+        t.bedload_stop_time = t_b;
+        t.bedload_restart_time = 0.5 * T - t_b;
+        t.bedload_only_percentage = (t_b - t_s) * 400.0 / T;
+    }
+}
+
+// Waves and a current, the threshold of suspension. Returns false when the
+// stress stays above it all the time, and the bedload-only time is then 0.
+bool time_suspension_with_current(double crest, double tau_c, double tau_w, double tau_cs,
+                                  double u_cs, double phi, double T, WaveCycleTiming& t) {
+    if (u_cs > crest) {
+        t.suspension_percentage = 0.0;
+        return true;
+    }
+    const Crossing c = crossing_of(tau_cs, tau_c, tau_w, phi);
+    if (c.Q <= 0.0) {
+        // The cross-wave part of the current stress alone exceeds the threshold.
+        t.suspension_percentage = 100.0;
+        t.bedload_only_percentage = 0.0;
+        t.suspension_stop_time = 0.5 * T;
+        return false;
+    }
+    const double x1 = std::sqrt(c.Q) - c.m;
+    if (x1 >= 1.0) {
+        t.suspension_percentage = 0.0;  // never above the threshold
+    } else if (x1 <= -1.0) {
+        t.suspension_percentage = 100.0;  // always above
+        t.suspension_stop_time = 0.5 * T;
+        t.bedload_only_percentage = 0.0;
+        return false;
+    } else {
+        const double t1 = time_of(std::acos(x1), T);
+        t.suspension_stop_time = t1;
+        const double x2 = -c.m - std::sqrt(c.Q);
+        if (x2 <= -1.0) {
+            // The reverse half stays below the threshold.
+            t.suspension_percentage = t1 * 200.0 / T;
+        } else {
+            const double t2 = time_of(std::acos(x2), T);
+            t.suspension_restart_time = t2;
+            t.suspension_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0;
+        }
+    }
+    return true;
+}
+
+// Waves and a current, the threshold of motion: the time above it less the
+// time in suspension.
+void time_bedload_with_current(double crest, double tau_c, double tau_w, double tau_cr,
+                               double u_cr, double u_cs, double phi, double T,
+                               WaveCycleTiming& t) {
+    if (u_cr >= u_cs || u_cr > crest) return;
+    const Crossing c = crossing_of(tau_cr, tau_c, tau_w, phi);
+    if (c.Q <= 0.0) {
+        t.bedload_stop_time = 0.5 * T;
+        t.bedload_only_percentage = 100.0 - t.suspension_percentage;
+        return;
+    }
+    const double x1 = std::sqrt(c.Q) - c.m;
+    if (x1 >= 1.0) {
+        t.bedload_only_percentage = 0.0;
+        return;
+    }
+    if (x1 <= -1.0) {
+        t.bedload_stop_time = 0.5 * T;
+        t.bedload_only_percentage = 100.0 - t.suspension_percentage;
+        return;
+    }
+    const double t1 = time_of(std::acos(x1), T);
+    t.bedload_stop_time = t1;
+    const double x2 = -c.m - std::sqrt(c.Q);
+    if (x2 <= -1.0) {
+        t.bedload_only_percentage = t1 * 200.0 / T - t.suspension_percentage;
+    } else {
+        const double t2 = time_of(std::acos(x2), T);
+        t.bedload_restart_time = t2;
+        t.bedload_only_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0 - t.suspension_percentage;
+    }
+}
+
 }  // namespace
 
-WaveCycleTiming compute_wave_cycle_timing(const PhysicalConstants& constants,
-                                          const BoundaryLayerState& b,
+WaveCycleTiming compute_wave_cycle_timing(const BoundaryLayerState& b,
                                           const WaveCycleTimingInputs& in) {
     WaveCycleTiming t{};
     t.crest_shear_velocity = b.crest_shear_velocity;
 
     const double rho = in.water_density;
     const double T = in.wave_period;
-    const double pi = constants.pi;
     const double u_cr = in.critical_shear_velocity;
     const double u_cs = in.suspension_shear_velocity;
     const double f_r = b.crest_amplification;
-    const double phi = b.effective_wave_current_angle;
-    const auto time_of = [&](double angle) { return angle * T / (2.0 * pi); };
 
     if (!waves_act(in.orbital_velocity)) {
-        // A steady stress, without the ripple-crest amplification.
-        const double u_c = b.skin_current_shear_velocity;
-        if (u_c >= u_cs) {
-            t.suspension_percentage = 100.0;
-        } else if (u_cr <= u_c && u_c < u_cs) {
-            t.bedload_only_percentage = 100.0;
-        }
+        time_current_alone(b, u_cr, u_cs, t);
         return t;
     }
 
@@ -63,86 +161,12 @@ WaveCycleTiming compute_wave_cycle_timing(const PhysicalConstants& constants,
     const double tau_cs = rho * (u_cs * u_cs);
 
     if (in.current_at_boundary_layer_top == 0.0) {
-        // Waves alone: the stress is tau_w*|cos(theta)|.
-        double t_s = 0.0;
-        if (amplified_wave > u_cs) {
-            t_s = time_of(std::acos(tau_cs / tau_w));
-            t.suspension_stop_time = t_s;
-            t.suspension_restart_time = 0.5 * T - t_s;
-            t.suspension_percentage = t_s * 400.0 / T;
-        }
-        if (u_cs > u_cr && amplified_wave > u_cr) {
-            const double t_b = time_of(std::acos(tau_cr / tau_w));
-            t.bedload_stop_time = t_b;
-            t.bedload_restart_time = 0.5 * T - t_b;
-            t.bedload_only_percentage = (t_b - t_s) * 400.0 / T;
-        }
+        time_waves_alone(amplified_wave, tau_w, tau_cr, tau_cs, u_cr, u_cs, T, t);
         return t;
     }
-
-    // Waves and a current: suspension first.
-    if (u_cs > crest) {
-        t.suspension_percentage = 0.0;
-    } else {
-        const Crossing c = crossing_of(tau_cs, tau_c, tau_w, phi);
-        if (c.Q <= 0.0) {
-            // The cross-wave part of the current stress alone exceeds the threshold.
-            t.suspension_percentage = 100.0;
-            t.bedload_only_percentage = 0.0;
-            t.suspension_stop_time = 0.5 * T;
-            return t;
-        }
-        const double x1 = std::sqrt(c.Q) - c.m;
-        if (x1 >= 1.0) {
-            t.suspension_percentage = 0.0;  // never above the threshold
-        } else if (x1 <= -1.0) {
-            t.suspension_percentage = 100.0;  // always above
-            t.suspension_stop_time = 0.5 * T;
-            t.bedload_only_percentage = 0.0;
-            return t;
-        } else {
-            const double t1 = time_of(std::acos(x1));
-            t.suspension_stop_time = t1;
-            const double x2 = -c.m - std::sqrt(c.Q);
-            if (x2 <= -1.0) {
-                // The reverse half stays below the threshold.
-                t.suspension_percentage = t1 * 200.0 / T;
-            } else {
-                const double t2 = time_of(std::acos(x2));
-                t.suspension_restart_time = t2;
-                t.suspension_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0;
-            }
-        }
-    }
-
-    // Bedload only.
-    if (u_cr >= u_cs || u_cr > crest) return t;
-    const Crossing c = crossing_of(tau_cr, tau_c, tau_w, phi);
-    if (c.Q <= 0.0) {
-        t.bedload_stop_time = 0.5 * T;
-        t.bedload_only_percentage = 100.0 - t.suspension_percentage;
-        return t;
-    }
-    const double x1 = std::sqrt(c.Q) - c.m;
-    if (x1 >= 1.0) {
-        t.bedload_only_percentage = 0.0;
-        return t;
-    }
-    if (x1 <= -1.0) {
-        t.bedload_stop_time = 0.5 * T;
-        t.bedload_only_percentage = 100.0 - t.suspension_percentage;
-        return t;
-    }
-    const double t1 = time_of(std::acos(x1));
-    t.bedload_stop_time = t1;
-    const double x2 = -c.m - std::sqrt(c.Q);
-    if (x2 <= -1.0) {
-        t.bedload_only_percentage = t1 * 200.0 / T - t.suspension_percentage;
-    } else {
-        const double t2 = time_of(std::acos(x2));
-        t.bedload_restart_time = t2;
-        t.bedload_only_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0 - t.suspension_percentage;
-    }
+    const double phi = b.effective_wave_current_angle;
+    if (time_suspension_with_current(crest, tau_c, tau_w, tau_cs, u_cs, phi, T, t))
+        time_bedload_with_current(crest, tau_c, tau_w, tau_cr, u_cr, u_cs, phi, T, t);
     return t;
 }
 

@@ -33,8 +33,7 @@ struct WaveCycleTimingInputs {
     double skin_shear_velocity;
 };
 
-WaveCycleTiming compute_wave_cycle_timing(const PhysicalConstants& constants,
-                                          const BoundaryLayerState& layer,
+WaveCycleTiming compute_wave_cycle_timing(const BoundaryLayerState& layer,
                                           const WaveCycleTimingInputs& in);
 
 }  // namespace velmoran

@@ -57,7 +57,7 @@ struct Bed {
         // wave-cycle timing left it.
         in.crest_shear_velocity = state.boundary_layer.crest_shear_velocity;
         const BedformDescription d =
-            describe_bedforms(state.constants, state.boundary_layer, in, text);
+            describe_bedforms(state.boundary_layer, in, text);
         state.boundary_layer.breakoff_shear_velocity = d.breakoff_shear_velocity;
         std::vector<std::string> lines;
         for (int i = 0; i < text.line_count; ++i) {
@@ -82,7 +82,7 @@ TEST(BedformClassification, CoarseSandOrthogonalCurrentDominated) {
     Bed b(COARSE);
     b.waves(0.3, 0.015);
     b.current(0.42, 0.03);
-    b.state.boundary_layer.effective_wave_current_angle = 60.0 * b.state.constants.pi / 180.0;
+    b.state.boundary_layer.effective_wave_current_angle = 60.0 * PI / 180.0;
     EXPECT_EQ(b.describe(), (Lines{"Coarse sand (Wentworth scale)",
                                    "bedform dimensions not yet available",
                                    "bedforms unknown for orthogonal mixed flow conditions",
@@ -125,7 +125,7 @@ TEST(BedformClassification, CoarseAndVeryCoarseMixedFlowBranches) {
         b.waves(c.orbital, c.skin_wave);
         b.current(c.at_1m, c.skin_current);
         b.state.boundary_layer.effective_wave_current_angle =
-            c.angle_degrees * b.state.constants.pi / 180.0;
+            c.angle_degrees * PI / 180.0;
         const Lines lines = b.describe();
         ASSERT_EQ(lines.size(), 7u) << c.angle_degrees;
         EXPECT_EQ(lines[0], c.diameter == COARSE ? "Coarse sand (Wentworth scale)"
@@ -199,14 +199,25 @@ TEST(BedformClassification, FineSandSingleFlowsHaveNoHeading) {
                             "wave ripple height from Allen (1970)      = 0.011 m"}));
 }
 
-// In units where rho = 1, rho_s = 2, g = 1 and D = 2^-11 m the Shields
-// parameters are exact: theta_w = 256 f for u_b = 0.5 and theta_c = 2048 u*c^2.
+// With rho = 1, rho_s = 2 and D = 2^-11 m the Shields parameters are
+// theta_w = 256 f/g for u_b = 0.5 and theta_c = 2048 u*c^2/g. The friction
+// factor that puts theta_w on a limit exactly is found by stepping through
+// the doubles next to 256 f/g = theta_w.
+double friction_for_wave_shields(double theta_w, double d) {
+    double f = theta_w * GRAVITY / 256.0;
+    const auto shields = [&](double ff) { return 1.0 * ff * (0.5 * 0.5) / (2.0 * 1.0 * GRAVITY * d); };
+    for (int i = 0; i < 64 && shields(f) != theta_w; ++i)
+        f = std::nextafter(f, shields(f) < theta_w ? 1.0 : -1.0);
+    EXPECT_EQ(shields(f), theta_w);
+    return f;
+}
+
 TEST(BedformClassification, PoorlyDevelopedRippleWindow) {
     struct Case {
         double wave_shields, skin_current, at_1m;
         bool shown;
     };
-    const double c02 = std::sqrt(0.02 / 2048.0), c05 = std::sqrt(0.05 / 2048.0);
+    const double c02 = std::sqrt(0.02 * GRAVITY / 2048.0), c05 = std::sqrt(0.05 * GRAVITY / 2048.0);
     const Case cases[] = {
         {0.04f, 0.0, 0.0, true},          // lower limit inclusive
         {below(0.04f), 0.0, 0.0, false},
@@ -217,11 +228,11 @@ TEST(BedformClassification, PoorlyDevelopedRippleWindow) {
         {0.10, c05, 0.0, false},          // current Shields part still counts
     };
     for (const Case& c : cases) {
-        Bed b(std::ldexp(1.0, -11));
-        b.state.constants.gravity = 1.0;
+        const double d = std::ldexp(1.0, -11);
+        Bed b(d);
         b.in.water_density = 1.0;
         b.in.sediment_density = 2.0;
-        b.in.friction_factor = c.wave_shields / 256.0;
+        b.in.friction_factor = friction_for_wave_shields(c.wave_shields, d);
         b.waves(0.5);
         b.state.boundary_layer.skin_current_shear_velocity = c.skin_current;
         const Lines lines = b.describe();
@@ -283,7 +294,7 @@ TEST(BedformClassification, DescriptionStartsFromLineOne) {
     clear_description(b.text);
     std::memset(b.text.lines, 'x', sizeof b.text.lines[0] * (TEXT_LINES - 1));
     b.text.line_count = 5;
-    describe_bedforms(b.state.constants, b.state.boundary_layer, b.in, b.text);
+    describe_bedforms(b.state.boundary_layer, b.in, b.text);
     EXPECT_EQ(b.text.line_count, 2);
     for (int i = 2; i < TEXT_LINES; ++i) {
         EXPECT_EQ(std::string(b.text.lines[i], TEXT_WIDTH), std::string(TEXT_WIDTH, ' ')) << i;
@@ -413,7 +424,7 @@ TEST(BedformClassification, BreakoffShearVelocityReplacesTheBoundaryLayers) {
     // u*bf^2 = 1.8 theta_cr S*^0.6 (s-1) g D = 1.8 u*cr^2 S*^0.6
     const double s = 2650.0 / 1025.0;
     const double nu = 1.4e-3 / 1025.0;
-    const double g = b.state.constants.gravity;
+    const double g = GRAVITY;
     const double fluid_sediment = FINE * std::sqrt((s - 1.0) * g * FINE) / (4.0 * nu);
     const double expected = 0.012 * std::sqrt(1.8 * std::pow(fluid_sediment, 0.6));
     EXPECT_NEAR(b.state.boundary_layer.breakoff_shear_velocity, expected, 1e-15);

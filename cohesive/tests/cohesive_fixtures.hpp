@@ -72,7 +72,7 @@ struct GuardedConc {
 
 inline TestModel default_state() {
     TestModel s{};
-    reset_model_defaults(s.constants, s.cohesive);
+    reset_model_defaults(s.cohesive);
     return s;
 }
 

@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
+#include "ground/constants.hpp"
 #include "ground/parameters.hpp"
 
 namespace velmoran {
 
 struct TestModel {
-    PhysicalConstants constants{};
     CohesiveParameters cohesive{};
     std::int64_t iteration_passes = 0;  // what the last call under test reported
-    TestModel() { reset_model_defaults(constants, cohesive); }
+    TestModel() { reset_model_defaults(cohesive); }
 };
 
 }  // namespace velmoran

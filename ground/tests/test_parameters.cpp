@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "ground/case_layout.hpp"
+#include "ground/constants.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;
@@ -12,70 +17,111 @@ using namespace velmoran;
 namespace {
 
 struct Store {
-    PhysicalConstants constants;
     CohesiveParameters cohesive;
-    Store() { reset_model_defaults(constants, cohesive); }
+    Store() { reset_model_defaults(cohesive); }
 };
 
-// The 27 real parameters by name, in IN2 order (parameter k at IN2 element
-// k + 2), with their defaults; WSCLAY and DOCOMPACT follow as integers.
-struct RealParameter {
-    const char* name;
-    double CohesiveParameters::*field;
-    double default_value;
-};
-using P = CohesiveParameters;
-const RealParameter REAL_PARAMETERS[] = {
-    {"CSULVA", &P::CSULVA, 159.4},     {"TMULVA", &P::TMULVA, 0.001054},
-    {"TRULVA", &P::TRULVA, 0.0013},    {"RKERO", &P::RKERO, 5.88},
-    {"E0", &P::E0, 1.95e-5},           {"CDISRUPT", &P::CDISRUPT, 0.001},
-    {"CLIM1", &P::CLIM1, 0.1},         {"CLIM2", &P::CLIM2, 2.0},
-    {"KFLOC", &P::KFLOC, 0.001},       {"MFLOC", &P::MFLOC, 1.0},
-    {"RHOCLAY", &P::RHOCLAY, 2600.0},  {"CTAUDEP", &P::CTAUDEP, 10.0},
-    {"PRS", &P::PRS, 0.0},             {"RHOMUD", &P::RHOMUD, 50.0},
-    {"DPROFA", &P::DPROFA, 470.0},     {"DPROFB", &P::DPROFB, 150.0},
-    {"DPROFC", &P::DPROFC, 0.015},     {"DPROFD", &P::DPROFD, 0.0},
-    {"DPROFE", &P::DPROFE, 0.0},       {"CONSOA", &P::CONSOA, 1e-5},
-    {"TEROA", &P::TEROA, 6e-10},       {"TEROB", &P::TEROB, 3.0},
-    {"TEROC", &P::TEROC, 3.47},        {"TEROD", &P::TEROD, -1.915},
-    {"CDRAGRED", &P::CDRAGRED, -0.0893}, {"Z0COH", &P::Z0COH, 0.0002},
-    {"FCWCOH", &P::FCWCOH, 0.0022},
-};
-static_assert(std::size(REAL_PARAMETERS) == COHESIVE_PARAMETER_COUNT - 2);
+// Parameter k (0-based, IN2 order) of a store, read by its name.
+double parameter_value(const CohesiveParameters& p, int k) {
+    switch (k) {
+#define VELMORAN_TEST_PARAMETER_VALUE(name, type, default_value, unit, udunits, description) \
+    case cohesive_parameter::name:                                                  \
+        return p.name;
+        VELMORAN_COHESIVE_PARAMETERS(VELMORAN_TEST_PARAMETER_VALUE)
+#undef VELMORAN_TEST_PARAMETER_VALUE
+    }
+    return std::nan("");
+}
 
 void expect_defaults(const CohesiveParameters& p) {
-    for (const RealParameter& r : REAL_PARAMETERS) EXPECT_EQ(p.*r.field, r.default_value) << r.name;
-    EXPECT_EQ(p.WSCLAY, 5);
-    EXPECT_EQ(p.DOCOMPACT, 0);
+    for (int k = 0; k < COHESIVE_PARAMETER_COUNT; ++k)
+        EXPECT_EQ(parameter_value(p, k), COHESIVE_PARAMETER_LIST[k].default_value)
+            << COHESIVE_PARAMETER_LIST[k].name;
+}
+
+std::string trim(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 }  // namespace
 
-TEST(Parameters, DefaultsByNameInInputOrder) {
+TEST(Parameters, ResetWritesTheListsDefaults) {
     Store s;
     expect_defaults(s.cohesive);
-    for (std::size_t k = 0; k < std::size(REAL_PARAMETERS); ++k)
-        EXPECT_STREQ(IN2_ELEMENTS[k + 1].name, REAL_PARAMETERS[k].name);
-    EXPECT_STREQ(IN2_ELEMENTS[28].name, "WSCLAY");
-    EXPECT_STREQ(IN2_ELEMENTS[29].name, "DOCOMPACT");
-    EXPECT_EQ(s.constants.gravity, 9.81000041961669921875);
-    EXPECT_EQ(s.constants.pi, 2.0 * std::asin(1.0));
+    // A few of them as the mud algorithm's calibration has them.
+    EXPECT_EQ(s.cohesive.CSULVA, 159.4);
+    EXPECT_EQ(s.cohesive.CTAUDEP, 10.0);
+    EXPECT_EQ(s.cohesive.TEROD, -1.915);
+    EXPECT_EQ(s.cohesive.WSCLAY, 5);
+    EXPECT_EQ(s.cohesive.DOCOMPACT, 0);
+}
+
+// The shared constants at the values of their laws: single precision where
+// the law's tables are, and pi to the bit of 2*asin(1).
+TEST(Constants, ValuesOfTheirLaws) {
+    struct Row {
+        const char* name;
+        double value, expected;
+    };
+    const Row rows[] = {
+        {"GRAVITY", GRAVITY, 9.81000041961669921875},
+        {"FLOC_SETTLING_GRAVITY", FLOC_SETTLING_GRAVITY, 9.81},
+        {"PI", PI, 2.0 * std::asin(1.0)},
+        {"KAPPA", KAPPA, 0.4000000059604645},
+        {"WAVE_PRESENCE_LIMIT", WAVE_PRESENCE_LIMIT, 0.009999999776482582},
+        {"MUD_LIMIT", MUD_LIMIT, 6.299999949987978e-05},
+        {"RIPPLE_GRAIN_LIMIT", RIPPLE_GRAIN_LIMIT, 0.0005000000237487257},
+        {"RIPPLE_ROUGHNESS", RIPPLE_ROUGHNESS, 27.700000762939453},
+        {"WAVE_LAYER_FACTOR", WAVE_LAYER_FACTOR, 0.800000011920929},
+        {"ROUGHNESS_PER_LENGTH", ROUGHNESS_PER_LENGTH, 30.0},
+        {"WAVE_DOMINANCE_RATIO", WAVE_DOMINANCE_RATIO, 1.25},
+        {"SUSPENDING_SHEAR_RATIO_SQUARED", SUSPENDING_SHEAR_RATIO_SQUARED, 0.64},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
+}
+
+// The help's IN2 table lists every parameter of the list at its element,
+// with the list's default and unit.
+TEST(Parameters, HelpTableListsEveryParameterWithItsDefaultAndUnit) {
+    std::ifstream help(VELMORAN_HELP_FILE);
+    ASSERT_TRUE(help) << VELMORAN_HELP_FILE;
+    std::string line;
+    while (std::getline(help, line) && line.rfind("%   IN2 --", 0) != 0) {
+    }
+    ASSERT_FALSE(help.eof()) << "no IN2 section";
+    int found = 0;
+    while (std::getline(help, line) && line.rfind("%   OUT1 --", 0) != 0) {
+        std::istringstream row(line.substr(1));
+        int element = 0;
+        std::string name, default_text;
+        if (!(row >> element >> name >> default_text) || element < 2) continue;
+        ASSERT_LE(element, IN2_SIZE) << line;
+        const CohesiveParameterEntry& e = COHESIVE_PARAMETER_LIST[element - 2];
+        EXPECT_EQ(name, e.name) << line;
+        EXPECT_EQ(std::strtod(default_text.c_str(), nullptr), e.default_value) << line;
+        std::string rest;
+        std::getline(row, rest);
+        rest = trim(rest) + " ";
+        EXPECT_EQ(rest.rfind(std::string(e.unit) + " ", 0), 0u) << line;
+        ++found;
+    }
+    EXPECT_EQ(found, COHESIVE_PARAMETER_COUNT);
 }
 
 TEST(Parameters, EachInputElementOverridesItsNamedParameterOnly) {
-    for (std::size_t k = 0; k < std::size(REAL_PARAMETERS); ++k) {
-        const RealParameter& target = REAL_PARAMETERS[k];
-        SCOPED_TRACE(target.name);
+    for (int k = 0; k < COHESIVE_PARAMETER_COUNT; ++k) {
+        SCOPED_TRACE(COHESIVE_PARAMETER_LIST[k].name);
         double in2[IN2_SIZE];
         for (double& v : in2) v = -999.0;
         in2[0] = 1.0;
         in2[k + 1] = 1000.0 + k;
         Store s;
         apply_parameter_overrides(in2, s.cohesive);
-        for (const RealParameter& r : REAL_PARAMETERS)
-            EXPECT_EQ(s.cohesive.*r.field, &r == &target ? 1000.0 + k : r.default_value) << r.name;
-        EXPECT_EQ(s.cohesive.WSCLAY, 5);
-        EXPECT_EQ(s.cohesive.DOCOMPACT, 0);
+        for (int j = 0; j < COHESIVE_PARAMETER_COUNT; ++j)
+            EXPECT_EQ(parameter_value(s.cohesive, j),
+                      j == k ? 1000.0 + k : COHESIVE_PARAMETER_LIST[j].default_value)
+                << COHESIVE_PARAMETER_LIST[j].name;
     }
 }
 

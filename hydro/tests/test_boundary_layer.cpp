@@ -5,13 +5,13 @@
 
 #include "ground/tests/test_model.hpp"
 #include "hydro/boundary_layer.hpp"
+#include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
 
 using namespace velmoran;
 
 namespace {
 
-constexpr double WAVE_PRESENCE = 0.009999999776482582;
 constexpr double FLAT_DRAG = 0.0026000000070780516;
 constexpr double RIPPLE_DRAG = 0.006000000052154064;
 constexpr double RIGHT_ANGLE = 1.5707963705062866;
@@ -51,7 +51,7 @@ struct Layer {
             .given_ripple_length = 0.0,
         };
         waves.orbital_velocity = ub;
-        waves.orbital_excursion = ub * period / (2.0 * state.constants.pi);
+        waves.orbital_excursion = ub * period / (2.0 * PI);
     }
     Layer& given(double height, double length) {
         in.given_ripple_height = height;
@@ -64,7 +64,7 @@ struct Layer {
         return *this;
     }
     Layer& run() {
-        out = compute_boundary_layer(state.constants, state.cohesive, waves, in);
+        out = compute_boundary_layer(state.cohesive, waves, in);
         state.iteration_passes = out.iteration_passes;
         return *this;
     }
@@ -76,7 +76,7 @@ struct Layer {
 }  // namespace
 
 TEST(BoundaryLayer, WavePresenceLimitIsInclusiveAndNoCurrentMeansWavesOnly) {
-    const double just_under = std::nextafter(WAVE_PRESENCE, 0.0);
+    const double just_under = std::nextafter(WAVE_PRESENCE_LIMIT, 0.0);
     // Orbital velocity just under the wave-presence limit: waves are ignored.
     Layer c(0.5, 1.0, just_under, 8.0, SAND);
     c.run();
@@ -87,13 +87,13 @@ TEST(BoundaryLayer, WavePresenceLimitIsInclusiveAndNoCurrentMeansWavesOnly) {
     EXPECT_EQ(c.out.skin_shear_velocity, 0.0);
     EXPECT_EQ(c.out.total_shear_velocity, 0.0);
     // At the limit with a current: combined.
-    Layer wc(0.5, 1.0, WAVE_PRESENCE, 8.0, SAND);
+    Layer wc(0.5, 1.0, WAVE_PRESENCE_LIMIT, 8.0, SAND);
     wc.run();
     EXPECT_GT(wc.out.skin_shear_velocity, 0.0);
     EXPECT_GT(wc.out.total_shear_velocity, 0.0);
     EXPECT_GT(wc.b.transport_shear_velocity, 0.0);
     // At the limit without a current: waves only.
-    Layer w(0.0, 1.0, WAVE_PRESENCE, 8.0, SAND);
+    Layer w(0.0, 1.0, WAVE_PRESENCE_LIMIT, 8.0, SAND);
     w.run();
     EXPECT_GT(w.b.skin_wave_shear_velocity, 0.0);
     EXPECT_EQ(w.b.skin_current_shear_velocity, 0.0);
@@ -159,7 +159,7 @@ TEST(BoundaryLayer, CurrentRipplesSetTheRoughnessAndTheRippleDrag) {
     EXPECT_DOUBLE_EQ(l.out.ripple_length, 0.2);
     EXPECT_NEAR(l.out.ripple_height, 0.0261, 5e-5);
     EXPECT_LT(l.state.iteration_passes, 10);
-    const double kb = 27.700000762939453 * l.out.ripple_height * l.out.ripple_height / 0.2;
+    const double kb = RIPPLE_ROUGHNESS * l.out.ripple_height * l.out.ripple_height / 0.2;
     EXPECT_DOUBLE_EQ(l.b.bed_roughness, kb);
     EXPECT_DOUBLE_EQ(l.out.roughness_length, kb / 30.0);
     EXPECT_EQ(l.out.friction_factor, RIPPLE_DRAG);
@@ -167,7 +167,7 @@ TEST(BoundaryLayer, CurrentRipplesSetTheRoughnessAndTheRippleDrag) {
     EXPECT_DOUBLE_EQ(l.b.skin_current_shear_velocity,
                      std::sqrt(0.5 * RIPPLE_DRAG * l.out.current_at_1m * l.out.current_at_1m));
     EXPECT_DOUBLE_EQ(l.b.total_current_shear_velocity,
-                     0.4000000059604645 * 0.6 / std::log(30.0 * 1.5 / kb));
+                     KAPPA * 0.6 / std::log(30.0 * 1.5 / kb));
 }
 
 TEST(BoundaryLayer, CurrentThatWashesOutThenFallsBelowThresholdReturnsGivenRipple) {
@@ -180,7 +180,7 @@ TEST(BoundaryLayer, CurrentThatWashesOutThenFallsBelowThresholdReturnsGivenRippl
     EXPECT_EQ(l.out.ripple_length, 0.1);
     EXPECT_EQ(l.out.friction_factor, FLAT_DRAG);
     const double ustar = std::sqrt(0.5 * RIPPLE_DRAG * 1.0);
-    EXPECT_DOUBLE_EQ(l.b.bed_roughness, 30.0 * std::exp(-0.4000000059604645 / ustar));
+    EXPECT_DOUBLE_EQ(l.b.bed_roughness, 30.0 * std::exp(-KAPPA / ustar));
     EXPECT_EQ(l.state.iteration_passes, 2);
 }
 
@@ -198,7 +198,7 @@ TEST(BoundaryLayer, RippleThresholdsAtTheirExactValues) {
     };
     const double flat = drag_law(FLAT_DRAG, 2.5 * SAND);
     const double rippled =
-        drag_law(RIPPLE_DRAG, 27.700000762939453 * allen(0.2) * allen(0.2) / 0.2);
+        drag_law(RIPPLE_DRAG, RIPPLE_ROUGHNESS * allen(0.2) * allen(0.2) / 0.2);
     ASSERT_LT(flat, rippled);
 
     // Waves alone at 0.3 m/s, 8 s, over one grain diameter of roughness.
@@ -264,12 +264,12 @@ TEST(BoundaryLayer, WavesAloneBuildWaveRipplesOrWashThemOut) {
     Layer rip(0.0, 1.0, 0.3, 8.0, SAND);
     rip.run();
     const double ab = rip.waves.orbital_excursion;
-    const double omega = 2.0 * rip.state.constants.pi / 8.0;
+    const double omega = 2.0 * PI / 8.0;
     EXPECT_DOUBLE_EQ(rip.b.skin_wave_shear_velocity, std::sqrt(0.5 * swart(ab, SAND) * 0.09));
     const double lambda = 557.0 * ab * std::pow(0.3 * ab / 1.35e-6, -0.6800000071525574);
     EXPECT_DOUBLE_EQ(rip.out.ripple_length, lambda);
     EXPECT_DOUBLE_EQ(rip.out.ripple_height, allen(lambda));
-    const double kb = 27.700000762939453 * allen(lambda) * allen(lambda) / lambda;
+    const double kb = RIPPLE_ROUGHNESS * allen(lambda) * allen(lambda) / lambda;
     EXPECT_DOUBLE_EQ(rip.b.bed_roughness, kb);
     EXPECT_DOUBLE_EQ(rip.out.friction_factor, swart(ab, kb));
     EXPECT_DOUBLE_EQ(rip.b.total_wave_shear_velocity, std::sqrt(0.5 * swart(ab, kb) * 0.09));
@@ -308,8 +308,8 @@ TEST(BoundaryLayer, LogProfileReplacesZeroRoughness) {
     double kb = 0.0, top = 0.0, u100 = 0.0, ustar = 0.0;
     compute_current_log_profile(0.5, 2.0, SAND, kb, top, u100, ustar);
     EXPECT_EQ(kb, 2.5 * SAND);
-    EXPECT_DOUBLE_EQ(ustar, 0.4000000059604645 * 0.5 / std::log(60.0 / kb));
-    EXPECT_DOUBLE_EQ(u100, ustar / 0.4000000059604645 * std::log(30.0 / kb));
+    EXPECT_DOUBLE_EQ(ustar, KAPPA * 0.5 / std::log(60.0 / kb));
+    EXPECT_DOUBLE_EQ(u100, ustar / KAPPA * std::log(30.0 / kb));
     EXPECT_EQ(top, u100);
 }
 
@@ -337,7 +337,7 @@ TEST(BoundaryLayer, CombinedFlowOverMudIsOneInteractionOnTheMudRoughness) {
     Layer l(0.3, 1.0, 0.4, 8.0, MUD);
     l.given(0.01, 0.1).thresholds(0.0, 0.0).run();
     const WaveCurrentResults r = solve_wave_current_interaction(
-        l.state.constants, {.current_speed = 0.3,
+        {.current_speed = 0.3,
                             .current_height = 1.0,
                             .wave_current_angle = 0.0,
                             .orbital_velocity = 0.4,
@@ -366,15 +366,35 @@ TEST(BoundaryLayer, CombinedFlowOnSandTakesSkinValuesFromGrainsAndSpeedsFromTota
                          .orbital_velocity = 0.51,
                          .wave_period = 10.0,
                          .bed_roughness = 2.5 * SAND};
-    WaveCurrentResults r = solve_wave_current_interaction(l.state.constants, wc);
+    WaveCurrentResults r = solve_wave_current_interaction(wc);
     // Friction factor and skin values from the grain roughness.
     EXPECT_EQ(l.out.friction_factor, r.friction_factor);
     EXPECT_EQ(l.out.skin_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.b.skin_current_shear_velocity, r.current_shear_velocity);
     EXPECT_EQ(l.b.skin_wave_shear_velocity, r.wave_shear_velocity);
+    // The transport shear velocity over the grain and bedload roughness,
+    // 2.5*D + 180*h_b, with h_b of the ripple predicted from the skin values.
+    const CombinedFlowRippleResults skin_ripple = predict_combined_flow_ripples({
+        .kinematic_viscosity = 1.35e-6,
+        .given_ripple_height = 0.0,
+        .given_ripple_length = 0.0,
+        .current_shear_velocity = r.current_shear_velocity,
+        .wave_shear_velocity = r.wave_shear_velocity,
+        .combined_shear_velocity = r.combined_shear_velocity,
+        .critical_shear_velocity = 0.0126,
+        .upper_plane_bed_shear_velocity = 0.0494,
+        .grain_diameter = SAND,
+        .water_density = 1027.0,
+        .sediment_density = 2650.0,
+        .base_roughness = 0.0,
+    });
+    ASSERT_GT(skin_ripple.bedload_layer_height, 0.0);
+    wc.bed_roughness = 2.5 * SAND + 180.0 * skin_ripple.bedload_layer_height;
+    EXPECT_EQ(l.b.transport_shear_velocity,
+              solve_wave_current_interaction(wc).combined_shear_velocity);
     // Speeds, thickness and apparent roughness from the total roughness.
     wc.bed_roughness = l.b.bed_roughness;
-    r = solve_wave_current_interaction(l.state.constants, wc);
+    r = solve_wave_current_interaction(wc);
     EXPECT_EQ(l.out.total_shear_velocity, r.combined_shear_velocity);
     EXPECT_EQ(l.b.total_current_shear_velocity, r.current_shear_velocity);
     EXPECT_EQ(l.b.total_wave_shear_velocity, r.wave_shear_velocity);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
 #include "hydro/combined_flow_ripples.hpp"
 
 using namespace velmoran;
@@ -14,10 +15,7 @@ CombinedFlowRippleInputs fine_sand(double ucw, double uc = 0.03, double uw = 0.0
 }
 
 CombinedFlowRippleResults predict(const CombinedFlowRippleInputs& in) {
-    PhysicalConstants c{};
-    CohesiveParameters p{};
-    reset_model_defaults(c, p);
-    return predict_combined_flow_ripples(c, in);
+    return predict_combined_flow_ripples(in);
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ TEST(CombinedFlowRipples, RegimesInTheirTestOrder) {
         {"equilibrium, current", fine_sand(0.02, 0.03, 0.02), 0.00784, 0.0653, NAN, NAN, NAN},
         {"equilibrium, waves", fine_sand(0.02, 0.01, 0.03), 0.0113, 0.0754, NAN, NAN, NAN},
         {"upper plane bed", plane, 0.0, 0.0, 1.0, 0.00062, 0.002},
-        {"coarse", coarse, 0.02, 0.2, NAN, NAN, 27.700000762939453 * 0.02 * 0.1 + 0.001},
+        {"coarse", coarse, 0.02, 0.2, NAN, NAN, RIPPLE_ROUGHNESS * 0.02 * 0.1 + 0.001},
     };
     for (const Row& r : rows) {
         const CombinedFlowRippleResults out = predict(r.in);
@@ -120,7 +118,7 @@ TEST(CombinedFlowRipples, CrestFactorOfTheGivenRippleAgainstTheUpperPlaneBed) {
         EXPECT_EQ(out.ripple_length, 0.1) << r.what;
         EXPECT_DOUBLE_EQ(out.crest_amplification, given_factor) << r.what;
         EXPECT_EQ(out.crest_shear_velocity, r.ucw * out.crest_amplification) << r.what;
-        EXPECT_DOUBLE_EQ(out.total_roughness, 27.700000762939453 * 0.01 * 0.1) << r.what;
+        EXPECT_DOUBLE_EQ(out.total_roughness, RIPPLE_ROUGHNESS * 0.01 * 0.1) << r.what;
     }
 }
 

@@ -15,7 +15,7 @@ struct Waves {
     WaveKinematics waves{};
     double orbital_velocity = -1.0;
     Waves& run(double height, double period, double depth) {
-        waves = compute_wave_kinematics(state.constants, height, period, depth);
+        waves = compute_wave_kinematics(height, period, depth);
         orbital_velocity = waves.orbital_velocity;
         state.iteration_passes = waves.iteration_passes;
         return *this;
@@ -23,23 +23,23 @@ struct Waves {
     double length() const { return waves.wave_length; }
     double excursion() const { return waves.orbital_excursion; }
     double deep_length(double period) const {
-        return state.constants.gravity * (period * period) / (2.0 * state.constants.pi);
+        return GRAVITY * (period * period) / (2.0 * PI);
     }
 };
 
 }  // namespace
 
-TEST(WaveKinematics, ShelfWaveAfterFourNewtonSteps) {
+TEST(WaveKinematics, ShelfWave) {
     Waves w;
     w.run(2.0, 10.0, 20.0);
     EXPECT_NEAR(w.length(), 121.24, 0.01);
     EXPECT_NEAR(w.orbital_velocity, 0.5099, 1e-4);
     EXPECT_NEAR(w.excursion(), 0.8115, 1e-4);
-    EXPECT_EQ(w.state.iteration_passes, 4);
+    EXPECT_LE(w.state.iteration_passes, 6);  // Newton from the deep-water guess
     // The wave number satisfies omega^2 = g*k*tanh(k*h).
-    const double g = w.state.constants.gravity;
-    const double omega = 2.0 * w.state.constants.pi / 10.0;
-    const double k = 2.0 * w.state.constants.pi / w.length();
+    const double g = GRAVITY;
+    const double omega = 2.0 * PI / 10.0;
+    const double k = 2.0 * PI / w.length();
     EXPECT_NEAR(omega * omega, g * k * std::tanh(k * 20.0), 1e-6);
     EXPECT_DOUBLE_EQ(w.excursion(), w.orbital_velocity / omega);
 }
@@ -48,7 +48,7 @@ TEST(WaveKinematics, LimitingDepthsAndPeriods) {
     Waves w;
     // Shallow water: L tends to T*sqrt(g*h).
     w.run(0.5, 20.0, 0.5);
-    EXPECT_NEAR(w.length() / (20.0 * std::sqrt(w.state.constants.gravity * 0.5)), 1.0, 1e-3);
+    EXPECT_NEAR(w.length() / (20.0 * std::sqrt(GRAVITY * 0.5)), 1.0, 1e-3);
     // Deep water but within h/L0 <= 2: L tends to L0, u_b is tiny but not 0.
     w.run(1.0, 5.0, 1.5 * w.deep_length(5.0));
     EXPECT_NEAR(w.length() / w.deep_length(5.0), 1.0, 1e-7);

@@ -115,6 +115,26 @@ TEST(ConcentrationProfile, DeepWaterMeanCountsNothingAboveTwoMetres) {
     EXPECT_NEAR(deep.mean * 3.0, two.mean * 2.0, 1e-15 * two.mean);
 }
 
+TEST(ConcentrationProfile, SuspendedLoadSumsEachLevelOverTheLayerBelowIt) {
+    // Grains that do not settle stay at the reference concentration at every
+    // level: the depth mean over 0.5 m of water is that concentration, and
+    // the flux is C0 times the sum of U_k over the layers (z_k-1, z_k].
+    Profile c;
+    c.in.water_depth = 0.5;
+    c.in.settling_velocity = 0.0;
+    c.run();
+    const ConcentrationProfile& p = c.p();
+    const double C0 = p.reference_concentration;
+    ASSERT_GT(C0, 0.0);
+    EXPECT_NEAR(c.mean, C0, 1e-7 * C0);  // the top level is 0.5 in single precision
+    double flux = 0.0, below = 0.0;
+    for (int k = 0; k < 9; ++k) {
+        flux += p.profile_velocities[k] * (p.profile_heights[k] - below);
+        below = p.profile_heights[k];
+    }
+    EXPECT_NEAR(c.rate, C0 * flux, 1e-12 * C0 * flux);
+}
+
 TEST(ConcentrationProfile, CurrentAloneLogLawAndRouseProfile) {
     Profile c;
     c.run();

@@ -2,28 +2,22 @@
 
 #include <cmath>
 
+#include "ground/constants.hpp"
 #include "sediment/sediment_properties.hpp"
 
 using namespace velmoran;
 
 namespace {
 
-PhysicalConstants constants() {
-    PhysicalConstants c{};
-    CohesiveParameters p{};
-    reset_model_defaults(c, p);
-    return c;
-}
-
 SedimentProperties grain(double diameter, double nu = 1.05e-6, double rho_s = 2650.0,
                          double rho = 1025.0) {
-    return compute_sediment_properties(constants(), nu, diameter, rho_s, rho);
+    return compute_sediment_properties(nu, diameter, rho_s, rho);
 }
 
 // theta_cr recovered from u*cr = sqrt(theta_cr*R*g*D).
 double shields(const SedimentProperties& s, double diameter, double rho_s = 2650.0,
                double rho = 1025.0) {
-    const double w = constants().gravity * (rho_s - rho) * diameter / rho;
+    const double w = GRAVITY * (rho_s - rho) * diameter / rho;
     return s.critical_shear_velocity * s.critical_shear_velocity / w;
 }
 
@@ -96,7 +90,7 @@ TEST(SedimentProperties, ThresholdCurveBranchBoundaries) {
     // its bounds. Exactly 100 takes the quadratic branch (0.0299, not the
     // middle branch's 0.0288); exactly 3000 the constant 0.045 (the middle
     // branch would give 0.0452).
-    const double g = constants().gravity, rho_s = 2650, rho = 1025;
+    const double g = GRAVITY, rho_s = 2650, rho = 1025;
     auto xi = [&](double d, double nu) {
         return std::sqrt((rho_s - rho) * g * std::pow(d, 3.0) / (rho * (nu * nu)));
     };
@@ -131,7 +125,7 @@ TEST(SedimentProperties, SuspensionRatioAtDstarTen) {
     EXPECT_EQ(ratio(d), 0.4);
     double above = d;
     while (!(dstar(nu, above) > 10.0)) above = std::nextafter(above, 1.0);
-    EXPECT_EQ(ratio(above), 0.4000000059604645);
+    EXPECT_EQ(ratio(above), 0.4000000059604645);  // 0.4 in single precision
 }
 
 TEST(SedimentProperties, DegenerateGrainsGiveInfinityOrNaN) {

@@ -22,7 +22,7 @@ void split(const VolumeTransport& t, double& rate, double& direction) {
 
 struct Fixture {
     TestModel s = sediment_test_state();
-    double g = s.constants.gravity;
+    double g = GRAVITY;
     double g_delta = g * (RHO_S - RHO);
     // A steady current along the waves on an upper plane bed, no wave stress.
     WaveCycleShear shear{
@@ -36,7 +36,7 @@ struct Fixture {
         .breakoff_shear_velocity = 0.04,
         .upper_plane_bed_shear_velocity = 0.05,
         .crest_amplification = 1.0,
-        .radian_frequency = 2.0 * s.constants.pi / T,
+        .radian_frequency = 2.0 * PI / T,
     };
     // The whole cycle: two quarter periods of 10 steps.
     WaveCycleWindow window{
@@ -54,7 +54,7 @@ struct Fixture {
     double tau() const { return RHO * shear.skin_current_shear_velocity * shear.skin_current_shear_velocity; }
     double tau_cr() const { return RHO * shear.critical_shear_velocity * shear.critical_shear_velocity; }
     void integrate(StepWeighting weighting, double K, double p) {
-        split(integrate_over_wave_cycle(s.constants, weighting, K, p, shear, window, geometry),
+        split(integrate_over_wave_cycle(weighting, K, p, shear, window, geometry),
               rate, direction);
     }
 };
@@ -74,16 +74,16 @@ TEST(TransportFormulas, WaveBranchOfASteadyStressEqualsTheCurrentAloneForm) {
             const double U100 = 0.4;
             expected = 0.05f * U100 * U100 * std::pow(tau, 1.5) * std::sqrt(RHO) /
                        (f.g_delta * f.g_delta * D);
-            split(engelund_hansen_transport(f.s.constants, {f.g_delta, D, U100, 0.0, tau}, f.shear,
+            split(engelund_hansen_transport({f.g_delta, D, U100, 0.0, tau}, f.shear,
                                       f.window, f.geometry), current, current_dir);
-            split(engelund_hansen_transport(f.s.constants, {f.g_delta, D, U100, 0.5, 0.0}, f.shear,
+            split(engelund_hansen_transport({f.g_delta, D, U100, 0.5, 0.0}, f.shear,
                                       f.window, f.geometry), waves, waves_dir);
         } else if (formula == 2) {
             const double w_s = 0.0245;
             expected = 40.0 * w_s * D * std::pow(tau / (D * f.g_delta), 3);
-            split(einstein_brown_transport(f.s.constants, {f.g_delta, D, w_s, 0.0, tau}, f.shear,
+            split(einstein_brown_transport({f.g_delta, D, w_s, 0.0, tau}, f.shear,
                                      f.window, f.geometry), current, current_dir);
-            split(einstein_brown_transport(f.s.constants, {f.g_delta, D, w_s, 0.5, 0.0}, f.shear,
+            split(einstein_brown_transport({f.g_delta, D, w_s, 0.5, 0.0}, f.shear,
                                      f.window, f.geometry), waves, waves_dir);
         } else {
             // U_delta and U_cr on the same drag law as u*c' and u*cr.
@@ -94,11 +94,9 @@ TEST(TransportFormulas, WaveBranchOfASteadyStressEqualsTheCurrentAloneForm) {
             const double a = 2.45f * std::pow(RHO / RHO_S, 0.4f) *
                              std::sqrt(f.tau_cr() / ((RHO_S - RHO) * f.g * D));
             expected = 0.635f * D * u * (s - std::log(1.0 + a * s) / a);
-            split(yalin_transport(f.s.constants,
-                            {RHO_S, D, 0.0, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO},
+            split(yalin_transport({RHO_S, D, 0.0, fr, U_delta, U_cr, f.tau_cr(), RHO_S - RHO},
                             f.shear, f.window, f.geometry), current, current_dir);
-            split(yalin_transport(f.s.constants,
-                            {RHO_S, D, 0.5, fr, U_delta, U_cr, f.tau_cr(), f.g, RHO_S - RHO},
+            split(yalin_transport({RHO_S, D, 0.5, fr, U_delta, U_cr, f.tau_cr(), RHO_S - RHO},
                             f.shear, f.window, f.geometry), waves, waves_dir);
         }
         EXPECT_NEAR(current, expected, 1e-9 * expected) << formula;
@@ -168,8 +166,7 @@ TEST(TransportFormulas, StreamPowerWavesUsesThePeakStressByBedRegime) {
 TEST(TransportFormulas, YalinCurrentAtTheThresholdIsZero) {
     Fixture f;
     double rate = -1.0, direction = 0.0;
-    split(yalin_transport(f.s.constants,
-                    {RHO_S, D, 0.0, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO}, f.shear,
+    split(yalin_transport({RHO_S, D, 0.0, 0.005, 0.3, 0.3, f.tau_cr(), RHO_S - RHO}, f.shear,
                     f.window, f.geometry), rate, direction);
     EXPECT_EQ(rate, 0.0);
     EXPECT_EQ(direction, 40.0);
@@ -179,8 +176,7 @@ TEST(TransportFormulas, YalinWavesBelowTheThresholdAtEveryStep) {
     Fixture f;
     f.shear.skin_current_shear_velocity = 0.01;  // tau < tau_cr throughout
     double rate = -1.0, direction = -1.0;
-    split(yalin_transport(f.s.constants,
-                    {RHO_S, D, 0.5, 0.005, 0.3, 0.3, f.tau_cr(), f.g, RHO_S - RHO}, f.shear,
+    split(yalin_transport({RHO_S, D, 0.5, 0.005, 0.3, 0.3, f.tau_cr(), RHO_S - RHO}, f.shear,
                     f.window, f.geometry), rate, direction);
     EXPECT_EQ(rate, 0.0);
     EXPECT_EQ(direction, 0.0);  // no net transport, and a current is present
@@ -194,7 +190,7 @@ TEST(TransportFormulas, VanRijnCurrentDropsAtStageThree) {
         Fixture f;
         const double D_star = 4.83;
         double rate = 0.0, direction = 0.0;
-        split(van_rijn_transport(f.s.constants, {RHO_S, 1.0, 10.0, D_star, D, 1.0, 0.0, r.tau},
+        split(van_rijn_transport({RHO_S, 1.0, 10.0, D_star, D, 1.0, 0.0, r.tau},
                            f.shear, f.window, f.geometry), rate, direction);
         const double common =
             std::sqrt((RHO_S / RHO - 1.0) * f.g) * std::pow(D, 1.5) * std::pow(D_star, -0.3f);
@@ -207,9 +203,9 @@ TEST(TransportFormulas, VanRijnWaveReductionFactor) {
     const double D_star = 4.83;
     Fixture f;
     double full = 0.0, none = -1.0, direction = 0.0;
-    split(van_rijn_transport(f.s.constants, {RHO_S, 0.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0},
+    split(van_rijn_transport({RHO_S, 0.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0},
                        f.shear, f.window, f.geometry), full, direction);
-    split(van_rijn_transport(f.s.constants, {RHO_S, 10.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0},
+    split(van_rijn_transport({RHO_S, 10.0, 10.0, D_star, D, f.tau_cr(), 0.5, 0.0},
                        f.shear, f.window, f.geometry), none, direction);
     // alpha = 1: 0.25*D*D*^-0.3*u_e*S^1.5 under the steady stress.
     const double S = f.tau() / f.tau_cr() - 1.0;
@@ -296,7 +292,7 @@ TEST(WaveCycleIntegration, DirectionByQuadrantOfTheCurrentToWaveAngle) {
     // Steady stress at phi = 0.2 rad from the waves: the net transport makes
     // alpha = 0.2 rad; with phi_d = 0.5 rad, L = 0.3 rad in degrees.
     Fixture probe;
-    const double L = 0.3 * 180.0 / probe.s.constants.pi;
+    const double L = 0.3 * 180.0 / PI;
     struct Row { double cd, wd, expected; };
     const Row rows[] = {
         {30, 0, 30 - L},        {0, 30, L},          {90, 0, 90 - L},

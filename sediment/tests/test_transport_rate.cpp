@@ -56,7 +56,7 @@ struct Dispatch {
     }
     Results run() {
         Results r;
-        const TransportRate t = compute_transport_rate(s.constants, layer, timing, in);
+        const TransportRate t = compute_transport_rate(layer, timing, in);
         r.volume = t.volume_transport_rate;
         r.mass = t.mass_transport_rate;
         r.direction = t.transport_direction;
@@ -146,7 +146,7 @@ TEST(TransportRate, OrbitalVelocityAtTheLimitCountsAsCurrent) {
     d.in.orbital_velocity = static_cast<double>(0.01f);
     const Results r = d.run();
     const double rho = 1025.0, tau = rho * 0.02 * 0.02;
-    const double g_delta = d.s.constants.gravity * (2650.0 - rho);
+    const double g_delta = GRAVITY * (2650.0 - rho);
     const double expected =
         0.05f * 0.4 * 0.4 * std::pow(tau, 1.5) * std::sqrt(rho) / (g_delta * g_delta * 0.0002);
     EXPECT_NEAR(r.volume, expected, 1e-12 * expected);
@@ -202,7 +202,7 @@ TEST(TransportRate, StreamPowerReceivesTheBoundaryLayerByName) {
         d.layer.breakoff_shear_velocity = u_bf;
         d.in.upper_plane_bed_shear_velocity = u_up;
         if (r.orbital_velocity == 0.0) d.current_alone();
-        const double g_delta = d.s.constants.gravity * (rho_s - rho);
+        const double g_delta = GRAVITY * (rho_s - rho);
         double expected;
         if (std::isnan(r.v)) {
             // Fine sand (D <= 0.31 mm): 7.22/rho_s (U100 - U_cr)^3, with U_cr on

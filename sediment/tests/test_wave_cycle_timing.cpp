@@ -25,7 +25,6 @@ struct Flow {
 struct TimingState {
     TestModel model;
     BoundaryLayerState boundary_layer{};
-    const PhysicalConstants& constants = model.constants;
 };
 
 WaveCycleTiming run(TimingState& s, const Flow& f, double u_b, double U_delta, double T,
@@ -35,7 +34,7 @@ WaveCycleTiming run(TimingState& s, const Flow& f, double u_b, double U_delta, d
     s.boundary_layer.effective_wave_current_angle = f.phi;
     s.boundary_layer.crest_amplification = f.f_r;
     const WaveCycleTiming t = compute_wave_cycle_timing(
-        s.constants, s.boundary_layer,
+        s.boundary_layer,
         WaveCycleTimingInputs{.water_density = rho,
                               .current_at_boundary_layer_top = U_delta,
                               .orbital_velocity = u_b,
@@ -97,12 +96,12 @@ TEST(WaveCycleTiming, WavesAloneWorkedExample) {
     EXPECT_NEAR(t.suspension_stop_time / T, 0.155, 5e-4);
     EXPECT_NEAR(t.suspension_restart_time / T, 0.345, 5e-4);
     EXPECT_NEAR(t.suspension_percentage, 62.0, 0.05);
-    EXPECT_NEAR(t.suspension_percentage, std::acos(2.25 / 4) / (2 * s.constants.pi) * 400, 1e-9);
+    EXPECT_NEAR(t.suspension_percentage, std::acos(2.25 / 4) / (2 * PI) * 400, 1e-9);
     EXPECT_NEAR(t.bedload_stop_time / T, 0.21, 1e-3);
     EXPECT_NEAR(t.bedload_restart_time / T, 0.29, 1e-3);
     EXPECT_NEAR(t.bedload_only_percentage, 21.9, 0.05);
     EXPECT_NEAR(t.bedload_only_percentage,
-                (std::acos(0.25) - std::acos(2.25 / 4)) / (2 * s.constants.pi) * 400, 1e-9);
+                (std::acos(0.25) - std::acos(2.25 / 4)) / (2 * PI) * 400, 1e-9);
     EXPECT_EQ(t.suspension_restart_time, 0.5 * T - t.suspension_stop_time);
     EXPECT_EQ(t.bedload_restart_time, 0.5 * T - t.bedload_stop_time);
 }
@@ -124,8 +123,7 @@ TEST(WaveCycleTiming, WavesAloneWithEqualThresholdsSetsOnlySuspension) {
 TEST(WaveCycleTiming, CrossingTimesAndPercentagesOfEveryBranchUnderWavesAndCurrent) {
     // rho = 1 and shear velocities whose squares make the crossing cosines
     // exact binary fractions, so the inclusive limits are hit exactly.
-    TestModel probe = sediment_test_state();
-    const double pi = probe.constants.pi;
+    const double pi = PI;
     const double T = 8.0;
     const auto t = [&](double x) { return std::acos(x) * T / (2.0 * pi); };
     const auto two = [&](double t1, double t2) { return ((t1 - t2) * 2.0 + T) / T * 100.0; };

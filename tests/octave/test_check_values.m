@@ -5,18 +5,14 @@
 % sand cases are run through the command-line front end as well.
 
 %!function cases = check_cases()
-%!  % The copy in the repository first; the team's shared copy beside the
-%!  % project otherwise.
+%!  % The check values of this repository, and no other copy: a missing file
+%!  % fails the test.
 %!  root = fullfile(fileparts(which('velmoran_test_case')), '..', '..');
-%!  files = {fullfile(root, 'tests', 'check_values', 'cases.json'), ...
-%!           fullfile(root, '..', 'shared', 'check_values', 'cases.json')};
-%!  for k = 1:numel(files)
-%!    if exist(files{k}, 'file')
-%!      cases = jsondecode(fileread(files{k})).cases;
-%!      return;
-%!    end
+%!  file = fullfile(root, 'tests', 'check_values', 'cases.json');
+%!  if ! exist(file, 'file')
+%!    error('check values not found: %s', file);
 %!  end
-%!  error('check values not found: %s', files{1});
+%!  cases = jsondecode(fileread(file)).cases;
 %!endfunction
 
 %!function m = as_matrix(v)
