@@ -2,6 +2,7 @@
 // three stages, and their numbers against the module's call paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
