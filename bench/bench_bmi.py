@@ -12,7 +12,6 @@ Usage: python3 bench_bmi.py [CELLS [REPEAT]]   (PYTHONPATH=build/python)
 """
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 import numpy as np
@@ -20,16 +19,10 @@ import numpy as np
 import velmoran
 from velmoran.bmi import MudBed, SandTransport, _metadata
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from bench_python import best  # noqa: E402  (the same best-of timer)
+
 STEPS = 4
-
-
-def best(f, repeat):
-    times = []
-    for _ in range(repeat):
-        t = time.perf_counter()
-        f()
-        times.append(time.perf_counter() - t)
-    return min(times)
 
 
 def main():

@@ -106,6 +106,18 @@ def cell_rows(c, iopt1, imposed=False):
     return rows
 
 
+
+def series_from_configured_state(steps):
+    """velmoran.mud_steps of the rows (steps x cells x 17) from the first
+    state and IN2 that the components' configuration gives every cell."""
+    conc0 = np.zeros((N, 21))
+    conc0[:, 9] = 0.02
+    bed0 = np.zeros((20, 3))
+    bed0[:3] = [[0, 0.15, 200], [0.004, 0.3, 300], [0.02, 0.8, 450]]
+    in2 = np.full(30, -999.0)
+    in2[0], in2[29] = 1, 1
+    return velmoran.mud_steps(steps.transpose(0, 2, 1), conc0, bed0, in2)
+
 def same_bits(a, b):
     return np.ascontiguousarray(a).tobytes() == np.ascontiguousarray(b).tobytes()
 
@@ -147,13 +159,7 @@ def test_mud_sites_are_velmoran_mud_steps_bit_for_bit(tmp_path):
             c.update()
             out3.append(np.stack([c.get_value_ptr(_metadata("OUT3", k)[0]).copy() for k in range(5)]))
         assert c.get_current_time() == 900.0 + 1000 + 1100 + 1200
-        conc0 = np.zeros((N, 21))
-        conc0[:, 9] = 0.02
-        bed0 = np.zeros((20, 3))
-        bed0[:3] = [[0, 0.15, 200], [0.004, 0.3, 300], [0.02, 0.8, 450]]
-        in2 = np.full(30, -999.0)
-        in2[0], in2[29] = 1, 1
-        series = velmoran.mud_steps(np.stack(steps).transpose(0, 2, 1), conc0, bed0, in2)
+        series = series_from_configured_state(np.stack(steps))
         for s in range(4):
             assert same_bits(out3[s], series.OUT3[s]), (iopt1, s)
         conc, bed = c.state()
@@ -169,13 +175,7 @@ def test_update_until_ends_with_a_shorter_mud_step():
     assert c.get_current_time() == 2000.0
     steps = np.repeat(rows[None], 3, axis=0)
     steps[:, :, 15] = [[900.0], [900.0], [200.0]]
-    conc0 = np.zeros((N, 21))
-    conc0[:, 9] = 0.02
-    bed0 = np.zeros((20, 3))
-    bed0[:3] = [[0, 0.15, 200], [0.004, 0.3, 300], [0.02, 0.8, 450]]
-    in2 = np.full(30, -999.0)
-    in2[0], in2[29] = 1, 1
-    series = velmoran.mud_steps(steps.transpose(0, 2, 1), conc0, bed0, in2)
+    series = series_from_configured_state(steps)
     conc, bed = c.state()
     assert same_bits(conc, series.CONC) and same_bits(bed, series.BEDCHA)
     assert c.get_time_step() == 900.0

@@ -4,12 +4,7 @@
 # checks the Fortran program's results against the Python package.
 # cmake -DBUILD_DIR= -DPREFIX= -DLIBDIR= -DCC= -DC_TEST= [-DFC= -DFORTRAN_TEST=
 #       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=]] -P check_installed.cmake
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${rc})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/install_into_prefix.cmake)
 foreach(f include/velmoran.h ${LIBDIR}/pkgconfig/velmoran.pc ${LIBDIR}/cmake/velmoran/velmoranConfig.cmake)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
