@@ -63,7 +63,7 @@ BedformInputs bedform_inputs(const CaseInputs& in, const CaseResults& r) {
         .option = in.option,
         .ripple_height = bl.ripple_height,
         .ripple_length = bl.ripple_length,
-        .skin_shear_velocity = r.skin_shear_velocity,
+        .skin_shear_velocity = r.shear.skin_shear_velocity,
         .critical_shear_velocity = r.grain.critical_shear_velocity,
         .suspension_shear_velocity = r.grain.suspension_shear_velocity,
         .upper_plane_bed_shear_velocity = r.grain.upper_plane_bed_shear_velocity,
@@ -84,7 +84,7 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
     out.quality_flag = r.quality_flag;
 
     if (in.option == CaseOption::mud_imposed_stress) {
-        o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
+        o1[out1::skin_shear_velocity] = r.shear.skin_shear_velocity;
         o1[out1::ripple_height] = r.boundary_layer.ripple_height;
         o1[out1::ripple_length] = r.boundary_layer.ripple_length;
         write_mud_step(r.mud, o1, o3);
@@ -96,8 +96,8 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
     o1[out1::friction_factor] = bl.friction_factor;
     o1[out1::current_at_boundary_layer_top] = bl.current_at_boundary_layer_top;
     o1[out1::current_at_1m] = bl.current_at_1m;
-    o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
-    o1[out1::total_shear_velocity] = r.total_shear_velocity;
+    o1[out1::skin_shear_velocity] = r.shear.skin_shear_velocity;
+    o1[out1::total_shear_velocity] = r.shear.total_shear_velocity;
     o1[out1::roughness_length] = bl.roughness_length;
     o1[out1::ripple_height] = bl.ripple_height;
     o1[out1::ripple_length] = bl.ripple_length;
