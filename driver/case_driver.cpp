@@ -140,7 +140,7 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
 
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
-              bool classify, const SandChainSteps& steps) {
+              const CaseRunOptions& options) {
     // The parameter store of this case alone: defaults, then the overrides.
     CohesiveParameters cohesive{};
     reset_model_defaults(cohesive);
@@ -150,7 +150,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     in.current_direction = reduce_direction(in.current_direction);
     in.wave_direction = reduce_direction(in.wave_direction);
 
-    const CaseResults r = run_case_sequence(cohesive, in, CONC, BEDCHA, steps);
+    const CaseResults r = run_case_sequence(cohesive, in, CONC, BEDCHA, options.steps);
     write_outputs(in, r, out);
     // IOPT1 = 7 returns the current's direction as it was given.
     if (in.option == CaseOption::mud_with_flow)
@@ -160,7 +160,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     // zero record it leaves. A bed that cannot be described has the
     // undefined code and a blank text.
     out.bedform_code = BedformCode::none;
-    if (!text && !classify) return;
+    if (!text && !options.bedform_code) return;
     if (text) clear_description(*text);
     if (!r.bed_defined) {
         out.bedform_code = static_cast<BedformCode>(BEDFORM_CODE_UNDEFINED);
