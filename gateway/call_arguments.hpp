@@ -115,7 +115,5 @@ const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]);
 constexpr int MATRIX_IN1_COLUMNS = in1::time_step;
 
 extern const char VERSION_TEXT[];          // "version 0.91"
-extern const char MODULE_STRING_TABLE_100[];  // "MATLAB R11 native"
-extern const char MODULE_STRING_TABLE_101[];  // "not inlined"
 
 }  // namespace velmoran

@@ -6,10 +6,6 @@ namespace velmoran {
 
 namespace {
 
-// Ratio of sediment to momentum diffusivity in the Rouse exponent
-// b = 0.74*w_s/(kappa*u*) (-), single precision.
-constexpr double DIFFUSIVITY_RATIO = single(0.74f);
-
 // Reference concentration C0 = gamma*1722.5*S: the bed concentration is that
 // of quartz (2650 kg/m^3) packed at 0.65 by volume, whatever the sediment
 // density (kg/m^3).

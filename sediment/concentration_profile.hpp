@@ -20,6 +20,10 @@ struct ConcentrationProfile {
     double depth_mean_concentration;                // kg/m^3
 };
 
+// Ratio of sediment to momentum diffusivity in the Rouse exponent
+// b = 0.74*w_s/(kappa*u*) (-), single precision.
+constexpr double DIFFUSIVITY_RATIO = single(0.74f);
+
 // Reference concentration C0 (kg/m^3) at the bed: a resuspension coefficient
 // chosen by the bed regime of the shear velocity, times the bed concentration
 // 1722.5 kg/m^3, times the excess-stress ratio.

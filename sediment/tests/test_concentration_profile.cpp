@@ -9,7 +9,6 @@ using namespace velmoran;
 
 namespace {
 
-constexpr double RATIO = 0.74f;
 constexpr double STANDARD[PROFILE_LEVELS] = {0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 0.1f,
                                              0.2f,  0.3f,  0.5f,  0.7f,  1.0f,  2.0f};
 
@@ -60,7 +59,7 @@ struct Profile {
         mean = profile.depth_mean_concentration;
     }
     const ConcentrationProfile& p() const { return profile; }
-    double b(double u) const { return RATIO * in.grain.settling_velocity / (KAPPA * u); }
+    double b(double u) const { return DIFFUSIVITY_RATIO * in.grain.settling_velocity / (KAPPA * u); }
 };
 
 }  // namespace
