@@ -46,31 +46,6 @@ double final_crest_shear_velocity(const CaseInputs& in, const CaseResults& r) {
                                                   : r.timing.crest_shear_velocity;
 }
 
-BedformInputs bedform_inputs(const CaseInputs& in, const CaseResults& r) {
-    const BoundaryLayerResults& bl = r.boundary_layer;
-    // For IOPT1 = 10 the records of the boundary layer, the grain and the
-    // timing are zero but for the given ripple and the imposed shear
-    // velocity.
-    return BedformInputs{
-        .current_at_1m = bl.current_at_1m,
-        .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
-        .orbital_velocity = r.waves.orbital_velocity,
-        .grain_diameter = in.grain_diameter,
-        .friction_factor = bl.friction_factor,
-        .water_density = r.water.water_density,
-        .sediment_density = in.sediment_density,
-        .dynamic_viscosity = r.water.dynamic_viscosity,
-        .option = in.option,
-        .ripple_height = bl.ripple_height,
-        .ripple_length = bl.ripple_length,
-        .skin_shear_velocity = r.shear.skin_shear_velocity,
-        .critical_shear_velocity = r.grain.critical_shear_velocity,
-        .suspension_shear_velocity = r.grain.suspension_shear_velocity,
-        .upper_plane_bed_shear_velocity = r.grain.upper_plane_bed_shear_velocity,
-        .crest_shear_velocity = final_crest_shear_velocity(in, r),
-    };
-}
-
 }  // namespace
 
 void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out) {
@@ -166,8 +141,14 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
         out.bedform_code = static_cast<BedformCode>(BEDFORM_CODE_UNDEFINED);
         return;
     }
-    out.bedform_code =
-        describe_bedforms(r.boundary_layer.layer, bedform_inputs(in, r), text).code;
+    // For IOPT1 = 10 the records of the boundary layer, the grain and the
+    // timing are zero but for the given ripple and the imposed shear
+    // velocity.
+    const BedformInputs bed{
+        .records = {in, r.water, r.grain, r.waves, r.boundary_layer, r.shear},
+        .crest_shear_velocity = final_crest_shear_velocity(in, r),
+    };
+    out.bedform_code = describe_bedforms(bed, text).code;
     // The description's line against the ripple the case returns, OUT1(9:10).
     if (bedform_description_disagrees(out.bedform_code, out.OUT1[out1::ripple_height],
                                       out.OUT1[out1::ripple_length]))
