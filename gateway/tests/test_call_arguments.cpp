@@ -53,8 +53,13 @@ TEST(CheckBedLayers, AcceptsOrderedTablesOfPlausibleValuesOnly) {
     int k = 0;
     for (const Row& r : rows) EXPECT_EQ(check_bed_layers(r.table.data(), BED_ROWS), r.ok) << k++;
     const std::vector<double> t = bed_table({{0, 0.5, 1200}});
-    EXPECT_FALSE(check_bed_layers(t.data(), MIN_BED_ROWS - 1));
-    EXPECT_FALSE(check_bed_layers(t.data(), MAX_CHECKED_BED_ROWS + 1));
+    // A table of 3 to 50 rows, each stored with its own row count.
+    for (const int rows : {2, 3, 50, 51}) {
+        std::vector<double> tall(3 * rows, 0.0);
+        tall[rows] = 0.5;         // row 1: depth 0, stress 0.5 Pa,
+        tall[2 * rows] = 1200.0;  // dry density 1200 kg/m^3
+        EXPECT_EQ(check_bed_layers(tall.data(), rows), rows >= 3 && rows <= 50) << rows;
+    }
 }
 
 TEST(CallArguments, MatrixRowsAndShortBedPadding) {
