@@ -25,7 +25,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // A boundary layer that could not be computed: every quantity NaN, no
 // iteration run, nothing left unconverged.
 BoundaryLayerResults withheld_boundary_layer() {
-    BoundaryLayerResults bl{
+    return BoundaryLayerResults{
         .roughness_length = NaN,
         .friction_factor = NaN,
         .current_at_boundary_layer_top = NaN,
@@ -39,7 +39,6 @@ BoundaryLayerResults withheld_boundary_layer() {
         .converged = true,
         .ripple_converged = true,
     };
-    return bl;
 }
 
 // The boundary layer has no solution: the record is NaN as a whole, the
