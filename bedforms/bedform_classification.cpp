@@ -103,11 +103,11 @@ BedformCode describe_combined_flow_ripples(const BoundaryLayerState& b, const Be
                                            const Lines& lines) {
     lines.add("bedform types predicted based on SIB data of Qo and Orvo (1998)");
     BedformCode code;
-    if (in.critical_shear_velocity > in.crest_shear_velocity) {
+    if (in.records.grain.critical_shear_velocity > in.crest_shear_velocity) {
         code = lines.add(B::no_transport);
-    } else if (in.upper_plane_bed_shear_velocity <= b.transport_shear_velocity) {
+    } else if (in.records.grain.upper_plane_bed_shear_velocity <= b.transport_shear_velocity) {
         code = lines.add(B::upper_flat_bed_suspension);
-    } else if (in.critical_shear_velocity <= in.skin_shear_velocity) {
+    } else if (in.records.grain.critical_shear_velocity <= in.records.shear.skin_shear_velocity) {
         code = lines.add(b.transport_shear_velocity < breakoff_shear_velocity ? B::equilibrium_ripples
                                                                               : B::breakoff_ripples);
         if (dominance_ratio < CURRENT_DOMINANCE_RATIO) {
@@ -122,7 +122,8 @@ BedformCode describe_combined_flow_ripples(const BoundaryLayerState& b, const Be
         // the threshold of motion.
         code = lines.add(B::weak_transport_ripples);
     }
-    if (lines.text) append_ripple_dimensions(*lines.text, in.ripple_height, in.ripple_length);
+    const BoundaryLayerResults& bl = in.records.boundary_layer;
+    if (lines.text) append_ripple_dimensions(*lines.text, bl.ripple_height, bl.ripple_length);
     return code;
 }
 
@@ -135,24 +136,24 @@ void describe_wave_ripples(double wave_shields, double current_shields, const Be
         append_message(text, "Poorly developed ripples may exist depending on");
         append_message(text, "local bioturbation rates and broadness of wave spectrum");
     }
-    append_wave_ripple_length(text, in.ripple_length);
-    append_wave_ripple_height(text, in.ripple_height);
+    append_wave_ripple_length(text, in.records.boundary_layer.ripple_length);
+    append_wave_ripple_height(text, in.records.boundary_layer.ripple_height);
 }
 
 void describe_current_ripples(const BedformInputs& in, DescriptionText& text) {
-    append_current_ripple_length(text, in.ripple_length);
-    append_current_ripple_height(text, in.ripple_height);
+    append_current_ripple_length(text, in.records.boundary_layer.ripple_length);
+    append_current_ripple_height(text, in.records.boundary_layer.ripple_height);
 }
 
 // Ripple break-off criterion of Grant and Madsen (1982) in double constants
 // (m/s); it replaces the boundary layer's single-precision value.
 double judge_breakoff_shear_velocity(const BedformInputs& in) {
-    const double d = in.grain_diameter;
-    const double s = in.sediment_density / in.water_density;
-    const double nu = in.dynamic_viscosity / in.water_density;
+    const double d = in.records.forcing.grain_diameter;
+    const double s = in.records.forcing.sediment_density / in.records.water.water_density;
+    const double nu = in.records.water.dynamic_viscosity / in.records.water.water_density;
     const double fluid_sediment = d * std::sqrt((s - 1.0) * GRAVITY * d) / (4.0 * nu);
-    const double critical_shields =
-        in.critical_shear_velocity * in.critical_shear_velocity / ((s - 1.0) * GRAVITY * d);
+    const double u_cr = in.records.grain.critical_shear_velocity;
+    const double critical_shields = u_cr * u_cr / ((s - 1.0) * GRAVITY * d);
     return breakoff_shear_velocity(BEDFORM_DESCRIPTION_BREAKOFF, critical_shields,
                                    fluid_sediment, s, GRAVITY, d);
 }
@@ -181,12 +182,13 @@ struct SandBed {
     // ripples).
     void wave_ripple_lines() const {
         if (!lines.text) return;
-        const double rho = in.water_density;
-        const double rho_s = in.sediment_density;
-        const double d = in.grain_diameter;
-        const double ub = in.orbital_velocity;
+        const double rho = in.records.water.water_density;
+        const double rho_s = in.records.forcing.sediment_density;
+        const double d = in.records.forcing.grain_diameter;
+        const double ub = in.records.waves.orbital_velocity;
         const double wave_shields =
-            rho * in.friction_factor * (ub * ub) / (2.0 * (rho_s - rho) * GRAVITY * d);
+            rho * in.records.boundary_layer.friction_factor * (ub * ub) /
+            (2.0 * (rho_s - rho) * GRAVITY * d);
         const double current_shields =
             rho * (b.skin_current_shear_velocity * b.skin_current_shear_velocity) /
             ((rho_s - rho) * GRAVITY * d);
@@ -203,11 +205,11 @@ struct SandBed {
             code = combined_flow_ripples();
         } else if (waves) {
             lines.add("Wave induced bedforms:");
-            code = lines.add(medium_sand_waves(in.orbital_velocity));
+            code = lines.add(medium_sand_waves(in.records.waves.orbital_velocity));
             wave_ripple_lines();
         } else if (current) {
             lines.add("Current induced bedforms:");
-            code = lines.add(medium_sand_current(in.current_at_1m));
+            code = lines.add(medium_sand_current(in.records.boundary_layer.current_at_1m));
             current_ripple_lines();
         }
         return code;
@@ -221,10 +223,10 @@ struct SandBed {
         if (waves && current) {
             code = combined_flow_ripples();
         } else if (waves) {
-            code = lines.add(fine_sand_waves(in.orbital_velocity));
+            code = lines.add(fine_sand_waves(in.records.waves.orbital_velocity));
             wave_ripple_lines();
         } else {
-            code = lines.add(fine_sand_current(in.current_at_1m));
+            code = lines.add(fine_sand_current(in.records.boundary_layer.current_at_1m));
             current_ripple_lines();
         }
         return code;
@@ -233,8 +235,8 @@ struct SandBed {
     // Very coarse (class 1, and any class number out of range) and coarse
     // sand: types only, no dimensions.
     BedformCode coarse_sand(bool coarse) const {
-        const double ub = in.orbital_velocity;
-        const double u100 = in.current_at_1m;
+        const double ub = in.records.waves.orbital_velocity;
+        const double u100 = in.records.boundary_layer.current_at_1m;
         lines.add(coarse ? "Coarse sand (Wentworth scale)" : "Very coarse sand (Wentworth scale)");
         lines.add("bedform dimensions not yet available");
         BedformCode (*current_table)(double) =
@@ -269,12 +271,12 @@ struct SandBed {
 
 }  // namespace
 
-BedformDescription describe_bedforms(const BoundaryLayerState& b, const BedformInputs& in,
-                                     DescriptionText* text) {
+BedformDescription describe_bedforms(const BedformInputs& in, DescriptionText* text) {
+    const BoundaryLayerState& b = in.records.boundary_layer.layer;
     BedformDescription result{};
     result.code = BedformCode::none;
     const Lines lines{text};
-    const double d = in.grain_diameter;
+    const double d = in.records.forcing.grain_diameter;
 
     // Lines 1 to 6 only: the driver has blanked all seven already.
     if (text) {
@@ -287,7 +289,7 @@ BedformDescription describe_bedforms(const BoundaryLayerState& b, const BedformI
                                        ? 1.0
                                        : b.skin_wave_shear_velocity / b.skin_current_shear_velocity;
 
-    if (in.option == CaseOption::mud_with_flow) {
+    if (in.records.forcing.option == CaseOption::mud_with_flow) {
         result.code = lines.add(B::cohesive_no_estimate);
         return result;
     }
@@ -307,8 +309,8 @@ BedformDescription describe_bedforms(const BoundaryLayerState& b, const BedformI
                        lines,
                        result.breakoff_shear_velocity,
                        dominance_ratio,
-                       in.orbital_velocity != 0.0,
-                       in.current_at_boundary_layer_top != 0.0};
+                       in.records.waves.orbital_velocity != 0.0,
+                       in.records.boundary_layer.current_at_boundary_layer_top != 0.0};
     switch (const std::int32_t k = wentworth_class(d)) {
         case 3:
             result.code = sand.medium_sand();

@@ -10,24 +10,14 @@
 
 namespace velmoran {
 
+// What the classification reads: the case's records (the option, grain
+// diameter and density, the water's density and viscosity, the grain's
+// thresholds, the orbital velocity, the boundary layer with its ripple, the
+// acting skin shear velocity) and the crest shear velocity as the wave-cycle
+// timing left it, which amends the boundary layer's under waves on sand.
 struct BedformInputs {
-    double current_at_1m;
-    double current_at_boundary_layer_top;
-    double orbital_velocity;
-    double grain_diameter;
-    double friction_factor;
-    double water_density;
-    double sediment_density;
-    double dynamic_viscosity;
-    CaseOption option;
-    double ripple_height;
-    double ripple_length;
-    double skin_shear_velocity;
-    double critical_shear_velocity;
-    double suspension_shear_velocity;  // not used
-    double upper_plane_bed_shear_velocity;
-    // The crest shear velocity after the wave-cycle timing (m/s).
-    double crest_shear_velocity;
+    FlowRecords records;
+    double crest_shear_velocity;  // m/s
 };
 
 struct BedformDescription {
@@ -42,12 +32,10 @@ struct BedformDescription {
 // Classifies the bed and, when `text` is not null, writes the seven lines
 // of the description. One decision path gives both the code and the text:
 // without a text only the formatting is skipped.
-BedformDescription describe_bedforms(const BoundaryLayerState& layer, const BedformInputs& in,
-                                     DescriptionText* text);
+BedformDescription describe_bedforms(const BedformInputs& in, DescriptionText* text);
 
-inline BedformDescription describe_bedforms(const BoundaryLayerState& layer,
-                                            const BedformInputs& in, DescriptionText& text) {
-    return describe_bedforms(layer, in, &text);
+inline BedformDescription describe_bedforms(const BedformInputs& in, DescriptionText& text) {
+    return describe_bedforms(in, &text);
 }
 
 }  // namespace velmoran

@@ -37,7 +37,7 @@ void BM_RunCase(benchmark::State& st, int option, Regime regime, bool classify) 
         std::memcpy(BEDCHA, bed0, sizeof BEDCHA);
         // A row of a matrix call; with `classify`, a row of the named call,
         // which also returns the bedform code.
-        run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, classify);
+        run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, {.bedform_code = classify});
         benchmark::DoNotOptimize(out);
     }
     st.SetItemsProcessed(st.iterations());

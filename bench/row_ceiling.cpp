@@ -98,6 +98,7 @@ double run_chunks(const std::vector<double>& all, std::size_t N, std::atomic<std
     double* out1 = static_cast<double*>(std::malloc(N * OUT1_SIZE * sizeof(double)));
     double* out2 = static_cast<double*>(std::malloc(N * OUT2_SIZE * sizeof(double)));
     if (!out1 || !out2) die("malloc");
+    const RowInputs rows = matrix_rows(b);
     span.start = now();
     CaseOutputs out;
     std::size_t j = 0;  // rows done by this process
@@ -108,7 +109,7 @@ double run_chunks(const std::vector<double>& all, std::size_t N, std::atomic<std
         if (first >= N) break;
         const std::size_t last = std::min(N, first + ROWS_PER_CHUNK);
         for (std::size_t r = first; r < last; ++r) {
-            load_matrix_row(b, r, IN1);
+            load_row(rows, r, IN1);
             std::memcpy(CONC, b.CONC, sizeof CONC);
             std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
             run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr);

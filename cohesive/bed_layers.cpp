@@ -2,13 +2,6 @@
 
 namespace velmoran {
 
-namespace {
-
-// Fewest rows a valid table can have (see BedLayerTable).
-constexpr int MIN_BED_ROWS = 3;
-
-}  // namespace
-
 BedLayerTable make_bed_layer_table(double BEDCHA[BED_SIZE], int rows) {
     if (rows < MIN_BED_ROWS) rows = MIN_BED_ROWS;
     if (rows > BED_ROWS) rows = BED_ROWS;

@@ -17,6 +17,10 @@ struct BedLayerTable {
     double& dry_density(int r) const { return BEDCHA[r - 1 + 2 * rows]; }          // kg/m^3
 };
 
+// Fewest rows a valid table can have: the surface layer, the one below it
+// and the row whose depth 0 ends them.
+constexpr int MIN_BED_ROWS = 3;
+
 // Dry densities of a usable table lie strictly between 0 and this (kg/m^3),
 // the bound the gateway checks on every table it accepts.
 constexpr double max_dry_density = 4000.0;

@@ -10,6 +10,7 @@ namespace velmoran {
 
 CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[CLASS_COUNT],
                                       double BEDCHA[BED_SIZE], int rows,
+                                      const CaseInputs& forcing, const SeaWater& water,
                                       const CohesiveStepInputs& in) {
     CohesiveStepResults out{};
     const BedLayerTable bed = make_bed_layer_table(BEDCHA, rows);
@@ -21,11 +22,11 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
     double total_concentration = 0.0;
     for (int i = 0; i < CLASS_COUNT; ++i) total_concentration += CONC[i];
 
-    double bed_shear_stress = (in.shear_velocity * in.shear_velocity) * in.water_density;
+    double bed_shear_stress = (in.shear_velocity * in.shear_velocity) * water.water_density;
     double suspension_capacity = 0.0;
-    apply_drag_reduction(p, bed_shear_stress, total_concentration, in.water_depth,
+    apply_drag_reduction(p, bed_shear_stress, total_concentration, forcing.water_depth,
                          suspension_capacity);
-    add_ulva_stress(p, bed_shear_stress, in.ulva_cover, out.ulva_stress_increment);
+    add_ulva_stress(p, bed_shear_stress, forcing.ulva_cover, out.ulva_stress_increment);
     out.bed_shear_stress = bed_shear_stress;
 
     // Erosion test. A stress equal to the surface critical stress erodes only
@@ -41,7 +42,7 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
         erode_bed(p, layer_count, bed,
                   ErosionForcing{.bed_shear_stress = bed_shear_stress,
                                  .suspension_capacity = suspension_capacity,
-                                 .time_step = in.time_step},
+                                 .time_step = forcing.time_step},
                   erosion);
         eroded_mass = erosion.eroded_mass;
         out.net_bed_lowering = erosion.net_bed_lowering;
@@ -55,12 +56,12 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
         DepositionResult deposition{};
         deposit_flocs(
             p,
-            DepositionInputs{.water_depth = in.water_depth,
-                             .time_step = in.time_step,
+            DepositionInputs{.water_depth = forcing.water_depth,
+                             .time_step = forcing.time_step,
                              .bed_shear_stress = bed_shear_stress,
-                             .water_density = in.water_density,
+                             .water_density = water.water_density,
                              .total_concentration = total_concentration,
-                             .kinematic_viscosity = in.kinematic_viscosity},
+                             .kinematic_viscosity = water.kinematic_viscosity},
             CONC, deposition);
         out.final_total_concentration = deposition.final_total_concentration;
         deposited_mass = deposition.deposited_mass;
@@ -73,18 +74,18 @@ CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[C
     if (eroded_mass > 0.0)
         resuspend_eroded_mass(p,
                               ResuspensionInputs{.front_critical_stress = front_critical_stress,
-                                                 .water_depth = in.water_depth,
-                                                 .water_density = in.water_density,
+                                                 .water_depth = forcing.water_depth,
+                                                 .water_density = water.water_density,
                                                  .bed_shear_stress = bed_shear_stress,
                                                  .eroded_mass = eroded_mass},
                               CONC, out.final_total_concentration);
 
     // NaN for a zero time step; the state in CONC and BEDCHA stays finite.
-    out.net_erosion_rate = (eroded_mass - deposited_mass) / in.time_step;
+    out.net_erosion_rate = (eroded_mass - deposited_mass) / forcing.time_step;
     out.suspended_load_transport = ((out.final_total_concentration + total_concentration) * 0.5) *
-                                   in.water_depth * in.transport_current_speed;
+                                   forcing.water_depth * in.transport_current_speed;
 
-    if (p.DOCOMPACT != 0) consolidate_bed(p, bed, in.time_step, out.net_bed_lowering);
+    if (p.DOCOMPACT != 0) consolidate_bed(p, bed, forcing.time_step, out.net_bed_lowering);
     return out;
 }
 

@@ -1,19 +1,18 @@
 // One time step of a muddy water column over a layered mud bed.
 #pragma once
 
+#include "ground/case_layout.hpp"
 #include "ground/constants.hpp"
 #include "ground/parameters.hpp"
+#include "ground/seawater.hpp"
 
 namespace velmoran {
 
+// The flow over the mud bed: the skin shear velocity that acts on it and the
+// current that carries the suspension away (0 when only a stress is given).
 struct CohesiveStepInputs {
-    double time_step;
-    double shear_velocity;
-    double transport_current_speed;
-    double water_depth;
-    double water_density;
-    double kinematic_viscosity;
-    double ulva_cover;
+    double shear_velocity;           // m/s
+    double transport_current_speed;  // m/s
 };
 
 struct CohesiveStepResults {
@@ -30,6 +29,7 @@ struct CohesiveStepResults {
 // step.
 CohesiveStepResults run_cohesive_step(const CohesiveParameters& p, double CONC[CLASS_COUNT],
                                       double BEDCHA[BED_SIZE], int rows,
+                                      const CaseInputs& forcing, const SeaWater& water,
                                       const CohesiveStepInputs& in);
 
 }  // namespace velmoran

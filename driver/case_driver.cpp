@@ -46,31 +46,6 @@ double final_crest_shear_velocity(const CaseInputs& in, const CaseResults& r) {
                                                   : r.timing.crest_shear_velocity;
 }
 
-BedformInputs bedform_inputs(const CaseInputs& in, const CaseResults& r) {
-    const BoundaryLayerResults& bl = r.boundary_layer;
-    // For IOPT1 = 10 the records of the boundary layer, the grain and the
-    // timing are zero but for the given ripple and the imposed shear
-    // velocity.
-    return BedformInputs{
-        .current_at_1m = bl.current_at_1m,
-        .current_at_boundary_layer_top = bl.current_at_boundary_layer_top,
-        .orbital_velocity = r.waves.orbital_velocity,
-        .grain_diameter = in.grain_diameter,
-        .friction_factor = bl.friction_factor,
-        .water_density = r.water.water_density,
-        .sediment_density = in.sediment_density,
-        .dynamic_viscosity = r.water.dynamic_viscosity,
-        .option = in.option,
-        .ripple_height = bl.ripple_height,
-        .ripple_length = bl.ripple_length,
-        .skin_shear_velocity = r.skin_shear_velocity,
-        .critical_shear_velocity = r.grain.critical_shear_velocity,
-        .suspension_shear_velocity = r.grain.suspension_shear_velocity,
-        .upper_plane_bed_shear_velocity = r.grain.upper_plane_bed_shear_velocity,
-        .crest_shear_velocity = final_crest_shear_velocity(in, r),
-    };
-}
-
 }  // namespace
 
 void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out) {
@@ -84,7 +59,7 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
     out.quality_flag = r.quality_flag;
 
     if (in.option == CaseOption::mud_imposed_stress) {
-        o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
+        o1[out1::skin_shear_velocity] = r.shear.skin_shear_velocity;
         o1[out1::ripple_height] = r.boundary_layer.ripple_height;
         o1[out1::ripple_length] = r.boundary_layer.ripple_length;
         write_mud_step(r.mud, o1, o3);
@@ -96,8 +71,8 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
     o1[out1::friction_factor] = bl.friction_factor;
     o1[out1::current_at_boundary_layer_top] = bl.current_at_boundary_layer_top;
     o1[out1::current_at_1m] = bl.current_at_1m;
-    o1[out1::skin_shear_velocity] = r.skin_shear_velocity;
-    o1[out1::total_shear_velocity] = r.total_shear_velocity;
+    o1[out1::skin_shear_velocity] = r.shear.skin_shear_velocity;
+    o1[out1::total_shear_velocity] = r.shear.total_shear_velocity;
     o1[out1::roughness_length] = bl.roughness_length;
     o1[out1::ripple_height] = bl.ripple_height;
     o1[out1::ripple_length] = bl.ripple_length;
@@ -140,7 +115,7 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
 
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
-              bool classify, const SandChainSteps& steps) {
+              const CaseRunOptions& options) {
     // The parameter store of this case alone: defaults, then the overrides.
     CohesiveParameters cohesive{};
     reset_model_defaults(cohesive);
@@ -150,7 +125,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     in.current_direction = reduce_direction(in.current_direction);
     in.wave_direction = reduce_direction(in.wave_direction);
 
-    const CaseResults r = run_case_sequence(cohesive, in, CONC, BEDCHA, steps);
+    const CaseResults r = run_case_sequence(cohesive, in, CONC, BEDCHA, options.steps);
     write_outputs(in, r, out);
     // IOPT1 = 7 returns the current's direction as it was given.
     if (in.option == CaseOption::mud_with_flow)
@@ -160,14 +135,20 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     // zero record it leaves. A bed that cannot be described has the
     // undefined code and a blank text.
     out.bedform_code = BedformCode::none;
-    if (!text && !classify) return;
+    if (!text && !options.bedform_code) return;
     if (text) clear_description(*text);
     if (!r.bed_defined) {
         out.bedform_code = static_cast<BedformCode>(BEDFORM_CODE_UNDEFINED);
         return;
     }
-    out.bedform_code =
-        describe_bedforms(r.boundary_layer.layer, bedform_inputs(in, r), text).code;
+    // For IOPT1 = 10 the records of the boundary layer, the grain and the
+    // timing are zero but for the given ripple and the imposed shear
+    // velocity.
+    const BedformInputs bed{
+        .records = {in, r.water, r.grain, r.waves, r.boundary_layer, r.shear},
+        .crest_shear_velocity = final_crest_shear_velocity(in, r),
+    };
+    out.bedform_code = describe_bedforms(bed, text).code;
     // The description's line against the ripple the case returns, OUT1(9:10).
     if (bedform_description_disagrees(out.bedform_code, out.OUT1[out1::ripple_height],
                                       out.OUT1[out1::ripple_length]))

@@ -24,11 +24,7 @@ struct CaseResults {
     WaveKinematics waves;
     SedimentProperties grain;               // not computed for the mud options
     BoundaryLayerResults boundary_layer;    // for IOPT1 = 10 only the given ripple
-    // The combined skin and total shear velocities after the repair of a
-    // value that came back exactly 0 (m/s); for IOPT1 = 10 the skin value is
-    // the imposed stress as a shear velocity, sqrt(tau/rho).
-    double skin_shear_velocity;
-    double total_shear_velocity;
+    BedShearVelocities shear;               // the acting u*cw', u*cw
     WaveCycleTiming timing;                 // sand only
     ConcentrationProfile profile;           // sand only
     TransportRate transport;                // sand only

@@ -121,21 +121,22 @@ const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]) {
 }
 
 bool check_bed_layers(const double* table, int rows) {
-    if (rows < 3 || rows > 50) return false;
-    auto B = [&](int r, int c) { return table[(r - 1) + rows * (c - 1)]; };
-    if (B(1, 1) != 0.0) return false;
-    int m = rows;
-    for (int i = 2; i <= rows; ++i) {
-        if (B(i, 1) == 0.0) {
-            m = i - 1;
-            break;
-        }
-        if (B(i - 1, 1) > B(i, 1)) return false;
-    }
-    for (int j = 1; j <= m; ++j)
-        if (B(j, 2) <= 0.0 || B(j, 3) <= 0.0 || B(j, 3) >= max_dry_density) return false;
-    for (int k = m + 1; k <= rows; ++k)
-        if (B(k, 1) != 0.0) return false;
+    if (rows < MIN_BED_ROWS || rows > MAX_CHECKED_BED_ROWS) return false;
+    // Read through the table's own accessors; nothing is written.
+    const BedLayerTable bed{const_cast<double*>(table), rows};
+    if (bed.layer_top_depth(1) != 0.0) return false;
+    // The layers: row 1 and the rows down to the first later depth of 0,
+    // their depths not decreasing (a NaN compares false and passes).
+    const int layers = count_bed_layers(bed);
+    for (int i = 2; i <= layers; ++i)
+        if (bed.layer_top_depth(i - 1) > bed.layer_top_depth(i)) return false;
+    for (int j = 1; j <= layers; ++j)
+        if (bed.critical_erosion_stress(j) <= 0.0 || bed.dry_density(j) <= 0.0 ||
+            bed.dry_density(j) >= max_dry_density)
+            return false;
+    // The rows below the last layer are unused: depth 0, the rest not read.
+    for (int k = layers + 1; k <= rows; ++k)
+        if (bed.layer_top_depth(k) != 0.0) return false;
     return true;
 }
 
@@ -163,11 +164,12 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
     const std::size_t M = in1.rows, N = in1.cols;
     const std::size_t small = std::min(M, N), large = std::max(M, N);
     if (small <= 1) {
-        if (small != 1 || large < 15 || large > 17) return fail(Diagnostic::IN1size);
+        if (small != 1 || large < MATRIX_IN1_COLUMNS || large > IN1_SIZE)
+            return fail(Diagnostic::IN1size);
         std::memcpy(b.IN1, in1.data, large * sizeof(double));
         b.case_count = 1;
     } else {
-        if (N < 15 || N > 17) return fail(Diagnostic::IN1columns);
+        if (N < MATRIX_IN1_COLUMNS || N > IN1_SIZE) return fail(Diagnostic::IN1columns);
         if (nrhs > 1) return fail(Diagnostic::matrixInputs);
         if (nlhs > MAX_MATRIX_OUTPUTS) return fail(Diagnostic::matrixOutputs);
         b.matrix = true;
@@ -215,13 +217,6 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
         for (std::size_t r = 0; r < b.case_count; ++r)
             if (is_cohesive_option(b.matrix_in1[r])) return fail(Diagnostic::cohesiveMatrix);
     return nullptr;
-}
-
-void load_matrix_row(const CallBuffers& b, std::size_t r, double IN1[IN1_SIZE]) {
-    const std::size_t M = b.case_count;
-    for (int c = 0; c < 15; ++c) IN1[c] = b.matrix_in1[r + M * c];
-    IN1[15] = 0.0;
-    IN1[16] = 0.0;
 }
 
 }  // namespace velmoran

@@ -86,8 +86,12 @@ struct CallBuffers {
     bool version_query;        // no argument: return the version string
 };
 
-// Plausibility test of a bed-layer table of `rows` rows stored column by
-// column with that many rows.
+// The most rows a table checked by check_bed_layers may have; the model's
+// own buffers hold BED_ROWS, which is what every call passes.
+constexpr int MAX_CHECKED_BED_ROWS = 50;
+
+// Plausibility test of a bed-layer table of `rows` rows (MIN_BED_ROWS to
+// MAX_CHECKED_BED_ROWS) stored column by column with that many rows.
 bool check_bed_layers(const double* table, int rows);
 
 // Checks the arguments in the gateway's order and fills the buffers with
@@ -105,11 +109,11 @@ const CallMessage* check_argument_class(const ArgumentArray& a, int position);
 // 10, in element order: the imposed stress (IOPT1 = 10), the time step.
 const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]);
 
-// Copies row r of a matrix IN1 (columns 1 to 15 only) into the IN1 buffer.
-void load_matrix_row(const CallBuffers& buffers, std::size_t r, double IN1[IN1_SIZE]);
+// Columns of a matrix IN1 that are read: every element before the mud
+// step's time step (1 to 15); the time step and the ULVA cover are 0 in
+// every row, since a matrix holds no mud case.
+constexpr int MATRIX_IN1_COLUMNS = in1::time_step;
 
 extern const char VERSION_TEXT[];          // "version 0.91"
-extern const char MODULE_STRING_TABLE_100[];  // "MATLAB R11 native"
-extern const char MODULE_STRING_TABLE_101[];  // "not inlined"
 
 }  // namespace velmoran

@@ -19,10 +19,10 @@ namespace {
 constexpr std::size_t MIN_ROWS_PER_THREAD = 256;
 // Rows a worker takes at a time. At most 512: one 4 KiB page of each output
 // column, so that a chunk's writes fault in pages no other thread touches
-// (with 64-row chunks eight threads faulted the same fresh pages, about 10 %
-// of a 10^6-row call on 15 threads). At least 64 (about 0.2 ms of work, so
-// the shared counter is not contended), and otherwise eight chunks a worker,
-// so that a small matrix still evens out across the threads.
+// (threads writing into the same fresh page wait on each other's page
+// faults). At least 64 (about 0.2 ms of work, so the shared counter is not
+// contended), and otherwise eight chunks a worker, so that a small matrix
+// still evens out across the threads.
 constexpr std::size_t MAX_ROWS_PER_CHUNK = 512;
 constexpr std::size_t MIN_ROWS_PER_CHUNK = 64;
 constexpr std::size_t CHUNKS_PER_WORKER = 8;
@@ -37,35 +37,23 @@ struct RowJob {
     const RowInputs& rows;
     std::size_t case_count;
     const RowOutputs& outputs;
-    SandChainSteps steps;
+    CaseRunOptions options;
 };
 
 void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
     CaseOutputs out;
-    double IN1[IN1_SIZE] = {};  // elements 16 and 17 stay 0
+    double IN1[IN1_SIZE];
     double CONC[CLASS_COUNT];
     double BEDCHA[BED_SIZE];
     const CallBuffers& b = job.b;
     const RowOutputs& o = job.outputs;
     for (std::size_t r = first; r < last; ++r) {
-        const RowInputs& in = job.rows;
-        if (in.grid_rows == 0) {
-            for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) IN1[c] = in.columns[c][r * in.steps[c]];
-        } else {
-            const std::size_t i = r % in.grid_rows;
-            const std::size_t j = r / in.grid_rows;
-            for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c)
-                IN1[c] = in.columns[c][i * in.steps[c] + j * in.column_steps[c]];
-        }
+        load_row(job.rows, r, IN1);
         // Non-cohesive rows leave CONC and BEDCHA alone; a fresh copy per
         // row keeps every row independent all the same.
         std::memcpy(CONC, b.CONC, sizeof CONC);
         std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        // The classification only when its code or the flag (whose bit of
-        // the description reads it) is wanted, the sand chain's steps only
-        // as the outputs wanted read them.
-        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr,
-                 o.bedform_code != nullptr || o.quality_flag != nullptr, job.steps);
+        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, job.options);
         for (int c = 0; c < OUT1_SIZE; ++c)
             if (o.out1[c]) o.out1[c][r] = out.OUT1[c];
         for (int c = 0; c < OUT2_SIZE; ++c)
@@ -93,6 +81,27 @@ bool parse_thread_count(const char* s, int& n) {
 }
 
 }  // namespace
+
+RowInputs matrix_rows(const CallBuffers& b) {
+    RowInputs rows;
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
+        rows.columns[c] = b.matrix_in1 + b.case_count * c;
+        rows.steps[c] = 1;
+    }
+    return rows;
+}
+
+void load_row(const RowInputs& rows, std::size_t r, double IN1[IN1_SIZE]) {
+    if (rows.grid_rows == 0) {
+        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) IN1[c] = rows.columns[c][r * rows.steps[c]];
+    } else {
+        const std::size_t i = r % rows.grid_rows;
+        const std::size_t j = r / rows.grid_rows;
+        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c)
+            IN1[c] = rows.columns[c][i * rows.steps[c] + j * rows.column_steps[c]];
+    }
+    for (int c = MATRIX_IN1_COLUMNS; c < IN1_SIZE; ++c) IN1[c] = 0.0;
+}
 
 int available_cpu_count() {
     cpu_set_t set;
@@ -127,17 +136,20 @@ RowOutputs matrix_row_outputs(std::size_t M, double* out1, double* out2,
 
 void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int threads) {
     const std::size_t M = b.case_count;
-    RowInputs rows;
-    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
-        rows.columns[c] = b.matrix_in1 + M * c;
-        rows.steps[c] = 1;
-    }
-    run_case_rows(b, rows, M, matrix_row_outputs(M, out1, out2), threads);
+    run_case_rows(b, matrix_rows(b), M, matrix_row_outputs(M, out1, out2), threads);
 }
 
 void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
                    const RowOutputs& outputs, int threads) {
-    const RowJob job{b, rows, M, outputs, sand_chain_steps_for(outputs)};
+    // The classification only when its code or the flag (whose bit of the
+    // description reads it) is wanted, the sand chain's steps only as the
+    // outputs wanted read them.
+    const RowJob job{b, rows, M, outputs,
+                     CaseRunOptions{
+                         .bedform_code = outputs.bedform_code != nullptr ||
+                                         outputs.quality_flag != nullptr,
+                         .steps = sand_chain_steps_for(outputs),
+                     }};
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
     run_in_chunks(M, rows_per_chunk(M, workers), static_cast<int>(workers),

@@ -35,10 +35,6 @@ ThreadChoice requested_thread_count();
 // those of a serial run for any thread count.
 void run_matrix_cases(const CallBuffers& buffers, double* out1, double* out2, int threads);
 
-// Columns a matrix IN1 has that are read: 1 to 15 (16 and 17 are 0 in
-// every row).
-constexpr int MATRIX_IN1_COLUMNS = 15;
-
 // Where the IN1 of row r comes from: element c is columns[c][r * steps[c]]
 // (a step of 0 repeats one value in every row). With grid_rows > 0 the rows
 // are a grid of grid_rows rows, taken column by column: row r is (i, j) =
@@ -50,6 +46,13 @@ struct RowInputs {
     std::size_t column_steps[MATRIX_IN1_COLUMNS] = {};
     std::size_t grid_rows = 0;
 };
+
+// The rows of a matrix IN1 (buffers.matrix_in1, case_count x 15, column by
+// column).
+RowInputs matrix_rows(const CallBuffers& buffers);
+
+// The IN1 of row r: its MATRIX_IN1_COLUMNS elements, and 0 for the rest.
+void load_row(const RowInputs& rows, std::size_t r, double IN1[IN1_SIZE]);
 
 // Where the results of row r go: out1[c][r], out2[c][r], bedform_code[r]
 // and quality_flag[r]; a null pointer is not written (its result is not asked

@@ -44,7 +44,7 @@ CallResult call_module(int nlhs, int nrhs, const ArgumentArray* inputs, OutputSt
     // options update and outputs 6 and 7 return.
     CaseOutputs out;
     DescriptionText text;
-    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr, false);
+    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr);
 
     put_row(outputs, 0, out.OUT1, OUT1_SIZE);  // also when no output is requested
     if (nlhs >= 2) put_row(outputs, 1, out.OUT2, OUT2_SIZE);
@@ -85,16 +85,6 @@ void HeldOutputs::make_text(int position, int count, const char* const* lines) {
     a.cols = count > 0 ? std::strlen(lines[0]) : 0;
     a.values.clear();
     a.lines.assign(lines, lines + count);
-}
-
-void HeldOutputs::clear() {
-    for (Array& a : arrays) {
-        a.made = false;
-        a.text = false;
-        a.rows = a.cols = 0;
-        a.values.clear();
-        a.lines.clear();
-    }
 }
 
 }  // namespace velmoran

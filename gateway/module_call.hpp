@@ -57,8 +57,6 @@ public:
 
     double* make_matrix(int position, std::size_t rows, std::size_t cols) override;
     void make_text(int position, int count, const char* const* lines) override;
-    // Forgets the arrays of the previous call (their memory is kept).
-    void clear();
 
     Array arrays[MAX_OUTPUTS];
 };

@@ -55,6 +55,9 @@ double shear_velocity(double friction, double speed) {
 // The upstream records every regime reads.
 struct Context {
     const CohesiveParameters& cohesive;
+    const CaseInputs& forcing;
+    const SeaWater& water;
+    const SedimentProperties& grain;
     const WaveKinematics& waves;
 };
 
@@ -70,14 +73,14 @@ void restore_given_ripple(const Bed& bed, BoundaryLayerResults& out) {
     out.ripple_length = bed.given_length;
 }
 
-void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
+void current_only(const Context& ctx, const Bed& bed,
                   BoundaryLayerResults& out) {
     BoundaryLayerState& b = out.layer;
-    const double d = in.grain_diameter;
-    const double uz = in.current_speed;
-    const double z = in.current_height;
-    const double ucr = in.critical_shear_velocity;
-    const double uup = in.upper_plane_bed_shear_velocity;
+    const double d = ctx.forcing.grain_diameter;
+    const double uz = ctx.forcing.current_speed;
+    const double z = ctx.forcing.current_height;
+    const double ucr = ctx.grain.critical_shear_velocity;
+    const double uup = ctx.grain.upper_plane_bed_shear_velocity;
 
     double kb, f;
     if (bed.mud) {
@@ -138,10 +141,10 @@ void current_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& 
     b.bed_roughness = kb;
 }
 
-void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
+void waves_only(const Context& ctx, const Bed& bed,
                 BoundaryLayerResults& out) {
     BoundaryLayerState& b = out.layer;
-    const double d = in.grain_diameter;
+    const double d = ctx.forcing.grain_diameter;
     const double ub = ctx.waves.orbital_velocity;
     const double ab = ctx.waves.orbital_excursion;
 
@@ -149,15 +152,15 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
     double kb = bed.mud ? ROUGHNESS_PER_LENGTH * ctx.cohesive.Z0COH : d;
     compute_wave_friction_factor(ab, kb, out.friction_factor);
     out.current_at_boundary_layer_top = 0.0;
-    const double omega = 2.0 * PI / in.wave_period;
+    const double omega = 2.0 * PI / ctx.forcing.wave_period;
     b.skin_wave_shear_velocity = shear_velocity(out.friction_factor, ub);
 
-    if (b.skin_wave_shear_velocity < in.critical_shear_velocity || bed.coarse || bed.mud) {
+    if (b.skin_wave_shear_velocity < ctx.grain.critical_shear_velocity || bed.coarse || bed.mud) {
         restore_given_ripple(bed, out);
     } else {
         double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
-        if (!(b.skin_wave_shear_velocity >= in.upper_plane_bed_shear_velocity)) {
-            lambda = BOYD_COEFF * ab * std::pow(ub * ab / in.kinematic_viscosity, BOYD_EXP);
+        if (!(b.skin_wave_shear_velocity >= ctx.grain.upper_plane_bed_shear_velocity)) {
+            lambda = BOYD_COEFF * ab * std::pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
             eta = allen_height(lambda);
         }
         out.ripple_height = eta;
@@ -178,17 +181,17 @@ void waves_only(const Context& ctx, const BoundaryLayerInputs& in, const Bed& be
 // with the combined-flow ripple predicted between them.
 class CombinedFlow {
 public:
-    CombinedFlow(const Context& ctx, const BoundaryLayerInputs& in, const Bed& bed,
-                 BoundaryLayerResults& out)
-        : ctx_(ctx), in_(in), bed_(bed), out_(out), b_(out.layer) {
-        const double phi = acute_wave_current_angle(in.current_direction, in.wave_direction);
+    CombinedFlow(const Context& ctx, const Bed& bed, BoundaryLayerResults& out)
+        : ctx_(ctx), bed_(bed), out_(out), b_(out.layer) {
+        const double phi =
+            acute_wave_current_angle(ctx.forcing.current_direction, ctx.forcing.wave_direction);
         b_.wave_current_angle = phi;
         b_.effective_wave_current_angle = phi;
-        wc_.current_speed = in.current_speed;
-        wc_.current_height = in.current_height;
+        wc_.current_speed = ctx.forcing.current_speed;
+        wc_.current_height = ctx.forcing.current_height;
         wc_.wave_current_angle = phi;
         wc_.orbital_velocity = ctx.waves.orbital_velocity;
-        wc_.wave_period = in.wave_period;
+        wc_.wave_period = ctx.forcing.wave_period;
     }
 
     void run() {
@@ -229,7 +232,7 @@ private:
     // Interaction 1, grain roughness: the skin values.
     bool skin_flow() {
         r_ = interact(bed_.mud ? ROUGHNESS_PER_LENGTH * ctx_.cohesive.Z0COH
-                               : GRAIN_ROUGHNESS * in_.grain_diameter);
+                               : GRAIN_ROUGHNESS * ctx_.forcing.grain_diameter);
         if (!r_.converged) return false;
         skin_roughness_ = r_.bed_roughness;
         out_.friction_factor = r_.friction_factor;
@@ -253,17 +256,17 @@ private:
     // skin shear velocities, the second from the transport ones.
     CombinedFlowRippleInputs ripple_inputs_over_grains() const {
         return CombinedFlowRippleInputs{
-            .kinematic_viscosity = in_.kinematic_viscosity,
+            .kinematic_viscosity = ctx_.water.kinematic_viscosity,
             .given_ripple_height = bed_.given_height,
             .given_ripple_length = bed_.given_length,
             .current_shear_velocity = b_.skin_current_shear_velocity,
             .wave_shear_velocity = b_.skin_wave_shear_velocity,
             .combined_shear_velocity = out_.skin_shear_velocity,
-            .critical_shear_velocity = in_.critical_shear_velocity,
-            .upper_plane_bed_shear_velocity = in_.upper_plane_bed_shear_velocity,
-            .grain_diameter = in_.grain_diameter,
-            .water_density = in_.water_density,
-            .sediment_density = in_.sediment_density,
+            .critical_shear_velocity = ctx_.grain.critical_shear_velocity,
+            .upper_plane_bed_shear_velocity = ctx_.grain.upper_plane_bed_shear_velocity,
+            .grain_diameter = ctx_.forcing.grain_diameter,
+            .water_density = ctx_.water.water_density,
+            .sediment_density = ctx_.forcing.sediment_density,
             .base_roughness = 0.0,
         };
     }
@@ -288,7 +291,7 @@ private:
 
     // Interaction 2, grain plus bedload roughness: the transport values.
     bool transport_flow(const CombinedFlowRippleResults& rip) {
-        r_ = interact(GRAIN_ROUGHNESS * in_.grain_diameter +
+        r_ = interact(GRAIN_ROUGHNESS * ctx_.forcing.grain_diameter +
                       BEDLOAD_ROUGHNESS * rip.bedload_layer_height);
         if (!r_.converged) return false;
         keep_flow();
@@ -312,7 +315,6 @@ private:
     }
 
     const Context& ctx_;
-    const BoundaryLayerInputs& in_;
     const Bed& bed_;
     BoundaryLayerResults& out_;
     BoundaryLayerState& b_;
@@ -354,31 +356,32 @@ void compute_wave_friction_factor(double orbital_excursion, double bed_roughness
 }
 
 BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
-                                            const WaveKinematics& waves,
-                                            const BoundaryLayerInputs& in) {
+                                            const CaseInputs& forcing, const SeaWater& water,
+                                            const SedimentProperties& grain,
+                                            const WaveKinematics& waves) {
     // Every result starts at 0 but the crest amplification (1, a flat bed)
     // and the ripple (the given one).
     BoundaryLayerResults out{};
     out.converged = true;
     out.ripple_converged = true;
     out.layer.crest_amplification = 1.0;
-    out.ripple_height = in.given_ripple_height;
-    out.ripple_length = in.given_ripple_length;
+    out.ripple_height = forcing.ripple_height;
+    out.ripple_length = forcing.ripple_length;
 
-    const Context ctx{cohesive, waves};
-    const double d = in.grain_diameter;
+    const Context ctx{cohesive, forcing, water, grain, waves};
+    const double d = forcing.grain_diameter;
     Bed bed{};
     bed.mud = is_mud(d);
     bed.coarse = too_coarse_for_ripples(d);
-    bed.given_height = in.given_ripple_height;
-    bed.given_length = in.given_ripple_length;
+    bed.given_height = forcing.ripple_height;
+    bed.given_length = forcing.ripple_length;
 
     if (!waves_act(waves.orbital_velocity)) {
-        current_only(ctx, in, bed, out);
-    } else if (in.current_speed == 0.0) {
-        waves_only(ctx, in, bed, out);
+        current_only(ctx, bed, out);
+    } else if (forcing.current_speed == 0.0) {
+        waves_only(ctx, bed, out);
     } else {
-        CombinedFlow(ctx, in, bed, out).run();
+        CombinedFlow(ctx, bed, out).run();
     }
     return out;
 }

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "ground/case_layout.hpp"
+#include "ground/grain.hpp"
 #include "ground/parameters.hpp"
+#include "ground/seawater.hpp"
 #include "hydro/wave_kinematics.hpp"
 
 namespace velmoran {
@@ -26,22 +29,6 @@ struct BoundaryLayerState {
     double breakoff_shear_velocity;        // u*bf (m/s)
 };
 
-struct BoundaryLayerInputs {
-    double current_speed;
-    double current_height;
-    double current_direction;
-    double wave_period;
-    double wave_direction;
-    double grain_diameter;
-    double kinematic_viscosity;
-    double water_density;
-    double sediment_density;
-    double critical_shear_velocity;
-    double upper_plane_bed_shear_velocity;
-    double given_ripple_height;  // m, 0 for none
-    double given_ripple_length;  // m
-};
-
 struct BoundaryLayerResults {
     double roughness_length;
     double friction_factor;
@@ -62,11 +49,36 @@ struct BoundaryLayerResults {
     bool ripple_converged;
 };
 
-// A current alone, waves alone or both, over mud or sand; the orbital
-// velocity and excursion come from the wave kinematics.
+// The combined skin and total shear velocities that act on the bed (m/s):
+// the boundary layer's, where a value that came back exactly 0 takes the
+// larger of its current and wave components; for IOPT1 = 10 the skin value
+// is the imposed stress as a shear velocity, sqrt(tau/rho).
+struct BedShearVelocities {
+    double skin_shear_velocity;   // u*cw' (m/s)
+    double total_shear_velocity;  // u*cw (m/s)
+};
+
+// The records of one case that the steps after the boundary layer read,
+// each built once per case and read here by reference.
+struct FlowRecords {
+    const CaseInputs& forcing;  // depth, current, waves, directions, grain, slope
+    const SeaWater& water;
+    const SedimentProperties& grain;
+    const WaveKinematics& waves;
+    const BoundaryLayerResults& boundary_layer;
+    const BedShearVelocities& shear;
+};
+
+// A current alone, waves alone or both, over mud or sand. The forcing gives
+// the current (speed at its height, direction), the wave period and
+// direction, the grain diameter and density and the given ripple (height 0:
+// none); the water its kinematic viscosity; the grain its thresholds of
+// motion and upper plane bed; the wave kinematics the orbital velocity and
+// excursion.
 BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
-                                            const WaveKinematics& waves,
-                                            const BoundaryLayerInputs& in);
+                                            const CaseInputs& forcing, const SeaWater& water,
+                                            const SedimentProperties& grain,
+                                            const WaveKinematics& waves);
 
 // Log law U(z) = (u*c/kappa)*ln(30*z/kb) through the current speed at its
 // height: gives the speed at 1 m (written to both speed results) and u*c.

@@ -531,7 +531,7 @@ py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pai
 // the bedform code, as cases() asks for it. The benchmarks' reference.
 // Returns (OUT1, OUT2, seconds).
 py::tuple core_loop(const FArray& in1) {
-    if (in1.ndim() != 2 || in1.shape(1) < 15) throw py::value_error("core_loop: an M x 15..17 matrix");
+    if (in1.ndim() != 2 || in1.shape(1) < MATRIX_IN1_COLUMNS) throw py::value_error("core_loop: an M x 15..17 matrix");
     const std::size_t M = static_cast<std::size_t>(in1.shape(0));
     FArray out1({static_cast<py::ssize_t>(M), static_cast<py::ssize_t>(OUT1_SIZE)});
     FArray out2({static_cast<py::ssize_t>(M), static_cast<py::ssize_t>(OUT2_SIZE)});
@@ -542,16 +542,21 @@ py::tuple core_loop(const FArray& in1) {
     {
         py::gil_scoped_release unlocked;
         const auto start = std::chrono::steady_clock::now();
-        double IN1[IN1_SIZE] = {};
+        RowInputs rows;
+        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
+            rows.columns[c] = src + M * c;
+            rows.steps[c] = 1;
+        }
+        double IN1[IN1_SIZE];
         double IN2[IN2_SIZE] = {};
         double CONC[CLASS_COUNT];
         double BEDCHA[BED_SIZE];
         CaseOutputs out;
         for (std::size_t r = 0; r < M; ++r) {
-            for (int c = 0; c < 15; ++c) IN1[c] = src[r + M * c];
+            load_row(rows, r, IN1);
             std::fill(CONC, CONC + CLASS_COUNT, 0.0);
             std::fill(BEDCHA, BEDCHA + BED_SIZE, 0.0);
-            run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, true);
+            run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, {.bedform_code = true});
             for (int c = 0; c < OUT1_SIZE; ++c) o1[r + M * c] = out.OUT1[c];
             for (int c = 0; c < OUT2_SIZE; ++c) o2[r + M * c] = out.OUT2[c];
         }

@@ -6,10 +6,6 @@ namespace velmoran {
 
 namespace {
 
-// Ratio of sediment to momentum diffusivity in the Rouse exponent
-// b = 0.74*w_s/(kappa*u*) (-), single precision.
-constexpr double DIFFUSIVITY_RATIO = single(0.74f);
-
 // Reference concentration C0 = gamma*1722.5*S: the bed concentration is that
 // of quartz (2650 kg/m^3) packed at 0.65 by volume, whatever the sediment
 // density (kg/m^3).
@@ -53,13 +49,13 @@ int place_profile_levels(double water_depth, ConcentrationProfile& p) {
 }
 
 // Log-law current speed at each level, never negative.
-void fill_velocity_profile(const BoundaryLayerState& b, const ConcentrationProfileInputs& in,
+void fill_velocity_profile(const BoundaryLayerState& b, const FlowRecords& in,
                            bool waves, int n, ConcentrationProfile& p) {
-    const double z0 = in.roughness_length;
+    const double z0 = in.boundary_layer.roughness_length;
     const double z0c = b.apparent_roughness;
     const double delta = b.wave_boundary_layer_thickness;
     const double u_c = b.total_current_shear_velocity;
-    const double u_cw = in.total_shear_velocity;
+    const double u_cw = in.shear.total_shear_velocity;
     const double* const z = p.profile_heights;
     for (int k = 0; k < n; ++k) {
         double U;
@@ -83,15 +79,16 @@ enum class Flow { current, waves, combined };
 // negative; under combined flow two layers meeting at the top of the wave
 // boundary layer.
 void fill_concentration_profile(const BoundaryLayerState& b,
-                                const ConcentrationProfileInputs& in, Flow flow, double C0,
+                                const FlowRecords& in, Flow flow, double C0,
                                 int n, ConcentrationProfile& p) {
-    const double z0 = in.roughness_length;
+    const double z0 = in.boundary_layer.roughness_length;
     const double delta = b.wave_boundary_layer_thickness;
     const double u_c = b.total_current_shear_velocity;
-    const double w_s = in.settling_velocity;
-    const double b_inner = rouse_exponent(w_s, flow == Flow::current ? u_c
-                                               : flow == Flow::waves ? b.total_wave_shear_velocity
-                                                                     : in.total_shear_velocity);
+    const double w_s = in.grain.settling_velocity;
+    const double u_inner = flow == Flow::current ? u_c
+                           : flow == Flow::waves ? b.total_wave_shear_velocity
+                                                 : in.shear.total_shear_velocity;
+    const double b_inner = rouse_exponent(w_s, u_inner);
     const double b_outer = rouse_exponent(w_s, u_c);
     const double C_delta = C0 * std::pow(delta / z0, -b_inner);
     const double* const z = p.profile_heights;
@@ -109,7 +106,7 @@ void fill_concentration_profile(const BoundaryLayerState& b,
 
 // The suspended load: the flux and the mass of the profile summed over the
 // layers between the levels, each taking the values at its top.
-void integrate_suspended_load(const ConcentrationProfileInputs& in, int n,
+void integrate_suspended_load(const FlowRecords& in, int n,
                               ConcentrationProfile& p) {
     const double* const z = p.profile_heights;
     double flux = 0.0, mass = 0.0, below = 0.0;
@@ -120,8 +117,8 @@ void integrate_suspended_load(const ConcentrationProfileInputs& in, int n,
         below = z[k];
     }
     p.suspended_transport_rate = flux;
-    p.depth_mean_concentration = mass / in.water_depth;
-    p.suspended_transport_direction = in.current_direction;
+    p.depth_mean_concentration = mass / in.forcing.water_depth;
+    p.suspended_transport_direction = in.forcing.current_direction;
 }
 
 }  // namespace
@@ -142,22 +139,22 @@ double compute_reference_concentration(double shear_velocity,
     return gamma * BED_CONCENTRATION * S;
 }
 
-ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& b,
-                                                   const ConcentrationProfileInputs& in) {
+ConcentrationProfile compute_concentration_profile(const FlowRecords& in) {
+    const BoundaryLayerState& b = in.boundary_layer.layer;
     ConcentrationProfile p{};
-    const int n = place_profile_levels(in.water_depth, p);
+    const int n = place_profile_levels(in.forcing.water_depth, p);
 
-    const double rho = in.water_density;
-    const double u_cw_skin = in.skin_shear_velocity;
+    const double rho = in.water.water_density;
+    const double u_cw_skin = in.shear.skin_shear_velocity;
     const double u_c_skin = b.skin_current_shear_velocity;
     const double u_w_skin = b.skin_wave_shear_velocity;
-    const double u_cr = in.critical_shear_velocity;
+    const double u_cr = in.grain.critical_shear_velocity;
     p.skin_bed_shear_stress = rho * (u_cw_skin * u_cw_skin);
     const double tau_c = rho * (u_c_skin * u_c_skin);
     const double tau_w = rho * (u_w_skin * u_w_skin);
     const double tau_cr = rho * (u_cr * u_cr);
 
-    const bool waves = waves_act(in.orbital_velocity);
+    const bool waves = waves_act(in.waves.orbital_velocity);
     if (u_c_skin != 0.0) fill_velocity_profile(b, in, waves, n, p);
 
     // Suspension test and reference concentration; under combined flow the
@@ -165,8 +162,8 @@ ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& b,
     // skin stress.
     Flow flow;
     double C0 = 0.0;
-    const double u_cs = in.suspension_shear_velocity;
-    const double u_up = in.upper_plane_bed_shear_velocity;
+    const double u_cs = in.grain.suspension_shear_velocity;
+    const double u_up = in.grain.upper_plane_bed_shear_velocity;
     const double u_bf = b.breakoff_shear_velocity;
     const double u_cwb = b.transport_shear_velocity;
     if (!waves) {

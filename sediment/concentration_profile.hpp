@@ -20,19 +20,9 @@ struct ConcentrationProfile {
     double depth_mean_concentration;                // kg/m^3
 };
 
-struct ConcentrationProfileInputs {
-    double water_depth;
-    double water_density;
-    double settling_velocity;
-    double orbital_velocity;
-    double current_direction;
-    double skin_shear_velocity;
-    double total_shear_velocity;
-    double critical_shear_velocity;
-    double suspension_shear_velocity;
-    double upper_plane_bed_shear_velocity;
-    double roughness_length;
-};
+// Ratio of sediment to momentum diffusivity in the Rouse exponent
+// b = 0.74*w_s/(kappa*u*) (-), single precision.
+constexpr double DIFFUSIVITY_RATIO = single(0.74f);
 
 // Reference concentration C0 (kg/m^3) at the bed: a resuspension coefficient
 // chosen by the bed regime of the shear velocity, times the bed concentration
@@ -42,7 +32,9 @@ double compute_reference_concentration(double shear_velocity,
                                        double excess_stress_ratio,
                                        double breakoff_shear_velocity);
 
-ConcentrationProfile compute_concentration_profile(const BoundaryLayerState& layer,
-                                                   const ConcentrationProfileInputs& in);
+// Reads the depth, the current direction, the water density, the grain's
+// settling velocity and thresholds, the orbital velocity, the boundary
+// layer's roughness length and state and the acting shear velocities.
+ConcentrationProfile compute_concentration_profile(const FlowRecords& in);
 
 }  // namespace velmoran

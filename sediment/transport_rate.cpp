@@ -26,45 +26,45 @@ struct FormulaQuantities {
 };
 
 // The formula IOPT1 chooses: the volume rate before the slope correction.
-VolumeTransport run_transport_formula(const BoundaryLayerState& b, const TransportRateInputs& in,
+VolumeTransport run_transport_formula(const BoundaryLayerState& b, const FlowRecords& in,
                                       const FormulaQuantities& q, const WaveCycleShear& shear,
                                       const WaveCycleWindow& window,
                                       const WaveCycleGeometry& geometry) {
-    switch (in.formula) {
+    switch (in.forcing.option) {
         case CaseOption::einstein_brown:
             return einstein_brown_transport(EinsteinBrownInputs{
                     .submerged_specific_weight = q.submerged_specific_weight,
-                    .grain_diameter = in.grain_diameter,
-                    .settling_velocity = in.settling_velocity,
-                    .orbital_velocity = in.orbital_velocity,
+                    .grain_diameter = in.forcing.grain_diameter,
+                    .settling_velocity = in.grain.settling_velocity,
+                    .orbital_velocity = in.waves.orbital_velocity,
                     .current_skin_stress = q.current_skin_stress,
                 },
                 shear, window, geometry);
         case CaseOption::stream_power:
             return stream_power_transport(StreamPowerInputs{
-                .water_density = in.water_density,
+                .water_density = in.water.water_density,
                 .submerged_specific_weight = q.submerged_specific_weight,
-                .current_at_1m = in.current_at_1m,
-                .current_direction = in.current_direction,
-                .skin_shear_velocity = in.skin_shear_velocity,
+                .current_at_1m = in.boundary_layer.current_at_1m,
+                .current_direction = in.forcing.current_direction,
+                .skin_shear_velocity = in.shear.skin_shear_velocity,
                 .transport_shear_velocity = b.transport_shear_velocity,
-                .critical_shear_velocity = in.critical_shear_velocity,
+                .critical_shear_velocity = in.grain.critical_shear_velocity,
                 .breakoff_shear_velocity = b.breakoff_shear_velocity,
-                .upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity,
+                .upper_plane_bed_shear_velocity = in.grain.upper_plane_bed_shear_velocity,
                 .crest_amplification = b.crest_amplification,
-                .orbital_velocity = in.orbital_velocity,
-                .grain_diameter = in.grain_diameter,
-                .sediment_density = in.sediment_density,
+                .orbital_velocity = in.waves.orbital_velocity,
+                .grain_diameter = in.forcing.grain_diameter,
+                .sediment_density = in.forcing.sediment_density,
                 .threshold_current_speed = q.threshold_current_speed,
             });
         case CaseOption::yalin:
             return yalin_transport(YalinInputs{
-                                       .sediment_density = in.sediment_density,
-                                       .grain_diameter = in.grain_diameter,
-                                       .orbital_velocity = in.orbital_velocity,
-                                       .friction_factor = in.friction_factor,
+                                       .sediment_density = in.forcing.sediment_density,
+                                       .grain_diameter = in.forcing.grain_diameter,
+                                       .orbital_velocity = in.waves.orbital_velocity,
+                                       .friction_factor = in.boundary_layer.friction_factor,
                                        .current_at_boundary_layer_top =
-                                           in.current_at_boundary_layer_top,
+                                           in.boundary_layer.current_at_boundary_layer_top,
                                        .threshold_current_speed = q.threshold_current_speed,
                                        .critical_stress = q.critical_stress,
                                        .density_excess = q.density_excess,
@@ -72,22 +72,23 @@ VolumeTransport run_transport_formula(const BoundaryLayerState& b, const Transpo
                                    shear, window, geometry);
         case CaseOption::van_rijn:
             return van_rijn_transport(VanRijnInputs{
-                                          .sediment_density = in.sediment_density,
-                                          .wave_height = in.wave_height,
-                                          .water_depth = in.water_depth,
-                                          .dimensionless_grain_size = in.dimensionless_grain_size,
-                                          .grain_diameter = in.grain_diameter,
+                                          .sediment_density = in.forcing.sediment_density,
+                                          .wave_height = in.forcing.wave_height,
+                                          .water_depth = in.forcing.water_depth,
+                                          .dimensionless_grain_size =
+                                              in.grain.dimensionless_grain_size,
+                                          .grain_diameter = in.forcing.grain_diameter,
                                           .critical_stress = q.critical_stress,
-                                          .orbital_velocity = in.orbital_velocity,
+                                          .orbital_velocity = in.waves.orbital_velocity,
                                           .current_skin_stress = q.current_skin_stress,
                                       },
                                       shear, window, geometry);
         default:  // Engelund-Hansen: option 1, which every unlisted IOPT1 decodes to
             return engelund_hansen_transport(EngelundHansenInputs{
                     .submerged_specific_weight = q.submerged_specific_weight,
-                    .grain_diameter = in.grain_diameter,
-                    .current_at_1m = in.current_at_1m,
-                    .orbital_velocity = in.orbital_velocity,
+                    .grain_diameter = in.forcing.grain_diameter,
+                    .current_at_1m = in.boundary_layer.current_at_1m,
+                    .orbital_velocity = in.waves.orbital_velocity,
                     .current_skin_stress = q.current_skin_stress,
                 },
                 shear, window, geometry);
@@ -103,25 +104,26 @@ double bed_slope_factor(double bed_slope) {
 
 }  // namespace
 
-TransportRate compute_transport_rate(const BoundaryLayerState& b, const WaveCycleTiming& timing,
-                                     const TransportRateInputs& in) {
+TransportRate compute_transport_rate(const FlowRecords& in, const WaveCycleTiming& timing) {
+    const BoundaryLayerState& b = in.boundary_layer.layer;
     TransportRate out{};
-    const double rho = in.water_density;
-    const double T = in.wave_period;
+    const double rho = in.water.water_density;
+    const double T = in.forcing.wave_period;
 
     FormulaQuantities q{};
-    q.density_excess = in.sediment_density - rho;
+    q.density_excess = in.forcing.sediment_density - rho;
     q.submerged_specific_weight = GRAVITY * q.density_excess;
     double radian_frequency = 0.0;
     if (T != 0.0) radian_frequency = 2.0 * PI / T;
-    const double u_cr = in.critical_shear_velocity;
+    const double u_cr = in.grain.critical_shear_velocity;
     q.critical_stress = rho * (u_cr * u_cr);
     // Speed at which the drag law with the friction factor reaches tau_cr.
-    q.threshold_current_speed = std::sqrt(2.0 * q.critical_stress / (rho * in.friction_factor));
+    q.threshold_current_speed =
+        std::sqrt(2.0 * q.critical_stress / (rho * in.boundary_layer.friction_factor));
 
     // Strict here: an orbital velocity of exactly 0.01 m/s counts as a current
     // alone, although the timing and the profile count it as waves.
-    const bool waves = transport_waves_act(in.orbital_velocity);
+    const bool waves = transport_waves_act(in.waves.orbital_velocity);
     WaveCycleWindow window{};
     if (!waves) {
         if (timing.bedload_only_percentage == 0.0 && timing.suspension_percentage == 0.0)
@@ -139,27 +141,27 @@ TransportRate compute_transport_rate(const BoundaryLayerState& b, const WaveCycl
         .water_density = rho,
         .skin_current_shear_velocity = b.skin_current_shear_velocity,
         .skin_wave_shear_velocity = b.skin_wave_shear_velocity,
-        .skin_shear_velocity = in.skin_shear_velocity,
+        .skin_shear_velocity = in.shear.skin_shear_velocity,
         .transport_shear_velocity = b.transport_shear_velocity,
         .effective_wave_current_angle = b.effective_wave_current_angle,
         .critical_shear_velocity = u_cr,
         .breakoff_shear_velocity = b.breakoff_shear_velocity,
-        .upper_plane_bed_shear_velocity = in.upper_plane_bed_shear_velocity,
+        .upper_plane_bed_shear_velocity = in.grain.upper_plane_bed_shear_velocity,
         .crest_amplification = b.crest_amplification,
         .radian_frequency = radian_frequency,
     };
     const WaveCycleGeometry geometry{
         .wave_period = T,
         .wave_current_angle = b.wave_current_angle,
-        .current_direction = in.current_direction,
-        .wave_direction = in.wave_direction,
+        .current_direction = in.forcing.current_direction,
+        .wave_direction = in.forcing.wave_direction,
     };
 
     const VolumeTransport rate = run_transport_formula(b, in, q, shear, window, geometry);
     out.transport_direction = rate.transport_direction;
     out.stream_power_efficiency = rate.stream_power_efficiency;
-    out.volume_transport_rate = bed_slope_factor(in.bed_slope) * rate.volume_transport_rate;
-    out.mass_transport_rate = out.volume_transport_rate * in.sediment_density;
+    out.volume_transport_rate = bed_slope_factor(in.forcing.bed_slope) * rate.volume_transport_rate;
+    out.mass_transport_rate = out.volume_transport_rate * in.forcing.sediment_density;
     return out;
 }
 

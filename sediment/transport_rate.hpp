@@ -9,28 +9,6 @@
 
 namespace velmoran {
 
-struct TransportRateInputs {
-    double water_depth;
-    double current_at_boundary_layer_top;
-    double orbital_velocity;
-    double current_at_1m;
-    double wave_period;
-    double grain_diameter;
-    double bed_slope;
-    double sediment_density;
-    double water_density;
-    double critical_shear_velocity;
-    double friction_factor;
-    double skin_shear_velocity;
-    double wave_height;
-    double current_direction;
-    double wave_direction;
-    CaseOption formula;  // one of the five transport formulas
-    double dimensionless_grain_size;
-    double settling_velocity;
-    double upper_plane_bed_shear_velocity;
-};
-
 struct TransportRate {
     double volume_transport_rate;  // m^2/s, after the bed-slope correction
     double mass_transport_rate;    // kg/(m s)
@@ -38,8 +16,8 @@ struct TransportRate {
     double stream_power_efficiency;  // -, as VolumeTransport's
 };
 
-TransportRate compute_transport_rate(const BoundaryLayerState& layer,
-                                     const WaveCycleTiming& timing,
-                                     const TransportRateInputs& in);
+// The formula IOPT1 chooses (the forcing's option), over the wave cycle of
+// the timing where the waves act.
+TransportRate compute_transport_rate(const FlowRecords& in, const WaveCycleTiming& timing);
 
 }  // namespace velmoran

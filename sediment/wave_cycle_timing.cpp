@@ -134,23 +134,23 @@ void time_bedload_with_current(double crest, double tau_c, double tau_w, double 
 
 }  // namespace
 
-WaveCycleTiming compute_wave_cycle_timing(const BoundaryLayerState& b,
-                                          const WaveCycleTimingInputs& in) {
+WaveCycleTiming compute_wave_cycle_timing(const FlowRecords& in) {
+    const BoundaryLayerState& b = in.boundary_layer.layer;
     WaveCycleTiming t{};
     t.crest_shear_velocity = b.crest_shear_velocity;
 
-    const double rho = in.water_density;
-    const double T = in.wave_period;
-    const double u_cr = in.critical_shear_velocity;
-    const double u_cs = in.suspension_shear_velocity;
+    const double rho = in.water.water_density;
+    const double T = in.forcing.wave_period;
+    const double u_cr = in.grain.critical_shear_velocity;
+    const double u_cs = in.grain.suspension_shear_velocity;
     const double f_r = b.crest_amplification;
 
-    if (!waves_act(in.orbital_velocity)) {
+    if (!waves_act(in.waves.orbital_velocity)) {
         time_current_alone(b, u_cr, u_cs, t);
         return t;
     }
 
-    const double crest = f_r * in.skin_shear_velocity;
+    const double crest = f_r * in.shear.skin_shear_velocity;
     t.crest_shear_velocity = crest;
 
     const double amplified_current = f_r * b.skin_current_shear_velocity;
@@ -160,7 +160,7 @@ WaveCycleTiming compute_wave_cycle_timing(const BoundaryLayerState& b,
     const double tau_cr = rho * (u_cr * u_cr);
     const double tau_cs = rho * (u_cs * u_cs);
 
-    if (in.current_at_boundary_layer_top == 0.0) {
+    if (in.boundary_layer.current_at_boundary_layer_top == 0.0) {
         time_waves_alone(amplified_wave, tau_w, tau_cr, tau_cs, u_cr, u_cs, T, t);
         return t;
     }

@@ -22,18 +22,9 @@ struct WaveCycleTiming {
     double crest_shear_velocity;
 };
 
-struct WaveCycleTimingInputs {
-    double water_density;
-    double current_at_boundary_layer_top;
-    double orbital_velocity;
-    double wave_period;
-    double current_at_1m;  // received and not used
-    double critical_shear_velocity;
-    double suspension_shear_velocity;
-    double skin_shear_velocity;
-};
-
-WaveCycleTiming compute_wave_cycle_timing(const BoundaryLayerState& layer,
-                                          const WaveCycleTimingInputs& in);
+// Reads the water density, the wave period, the orbital velocity, the
+// current at the top of the wave boundary layer, the thresholds of motion and
+// suspension, the acting skin shear velocity and the boundary layer's state.
+WaveCycleTiming compute_wave_cycle_timing(const FlowRecords& in);
 
 }  // namespace velmoran

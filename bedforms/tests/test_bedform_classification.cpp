@@ -8,6 +8,7 @@
 
 #include "bedforms/bedform_classification.hpp"
 #include "ground/tests/test_model.hpp"
+#include "hydro/tests/flow_records.hpp"
 
 using namespace velmoran;
 
@@ -26,38 +27,38 @@ struct BedState : TestModel {
 // A sand bed in sea water; each test sets the flow it needs.
 struct Bed {
     BedState state{};
-    BedformInputs in{};
+    FlowRecordSet in;
     DescriptionText text{};
 
     explicit Bed(double diameter) {
-        in.grain_diameter = diameter;
-        in.friction_factor = 0.01;
-        in.water_density = 1025.0;
-        in.sediment_density = 2650.0;
-        in.dynamic_viscosity = 1.4e-3;
-        in.option = CaseOption::engelund_hansen;
-        in.ripple_height = 0.0113;
-        in.ripple_length = 0.0754;
-        in.critical_shear_velocity = 0.012;
-        in.suspension_shear_velocity = 0.02;
-        in.upper_plane_bed_shear_velocity = 0.1;
+        in.forcing.grain_diameter = diameter;
+        in.boundary_layer.friction_factor = 0.01;
+        in.water.water_density = 1025.0;
+        in.forcing.sediment_density = 2650.0;
+        in.water.dynamic_viscosity = 1.4e-3;
+        in.forcing.option = CaseOption::engelund_hansen;
+        in.boundary_layer.ripple_height = 0.0113;
+        in.boundary_layer.ripple_length = 0.0754;
+        in.grain.critical_shear_velocity = 0.012;
+        in.grain.suspension_shear_velocity = 0.02;
+        in.grain.upper_plane_bed_shear_velocity = 0.1;
     }
     void waves(double orbital_velocity, double skin_wave_shear_velocity = 0.02) {
-        in.orbital_velocity = orbital_velocity;
+        in.waves.orbital_velocity = orbital_velocity;
         state.boundary_layer.skin_wave_shear_velocity = skin_wave_shear_velocity;
     }
     void current(double at_1m, double skin_current_shear_velocity = 0.02) {
-        in.current_at_1m = at_1m;
-        in.current_at_boundary_layer_top = 0.8 * at_1m;
+        in.boundary_layer.current_at_1m = at_1m;
+        in.boundary_layer.current_at_boundary_layer_top = 0.8 * at_1m;
         state.boundary_layer.skin_current_shear_velocity = skin_current_shear_velocity;
     }
     std::vector<std::string> describe() {
         clear_description(text);
         // The crest shear velocity reaches the classification as the
         // wave-cycle timing left it.
-        in.crest_shear_velocity = state.boundary_layer.crest_shear_velocity;
-        const BedformDescription d =
-            describe_bedforms(state.boundary_layer, in, text);
+        in.boundary_layer.layer = state.boundary_layer;
+        const BedformDescription d = describe_bedforms(
+            {in.view(), state.boundary_layer.crest_shear_velocity}, text);
         state.boundary_layer.breakoff_shear_velocity = d.breakoff_shear_velocity;
         std::vector<std::string> lines;
         for (int i = 0; i < text.line_count; ++i) {
@@ -155,9 +156,9 @@ TEST(BedformClassification, CoarseClassesSingleFlowAndStillWater) {
 TEST(BedformClassification, MediumSandWavesOnlySevenLines) {
     Bed b(MEDIUM);
     b.waves(0.5);
-    b.in.friction_factor = 0.005;  // theta_w about 0.1
-    b.in.ripple_length = 0.35;
-    b.in.ripple_height = 0.05;
+    b.in.boundary_layer.friction_factor = 0.005;  // theta_w about 0.1
+    b.in.boundary_layer.ripple_length = 0.35;
+    b.in.boundary_layer.ripple_height = 0.05;
     EXPECT_EQ(b.describe(), (Lines{"Medium sand (Wentworth scale)", "Wave induced bedforms:",
                                    "wave ripples",
                                    "Poorly developed ripples may exist depending on",
@@ -169,8 +170,8 @@ TEST(BedformClassification, MediumSandWavesOnlySevenLines) {
 TEST(BedformClassification, MediumSandCurrentOnlyAndStillWater) {
     Bed b(MEDIUM);
     b.current(0.3);
-    b.in.ripple_length = 0.2;
-    b.in.ripple_height = 0.026;
+    b.in.boundary_layer.ripple_length = 0.2;
+    b.in.boundary_layer.ripple_height = 0.026;
     EXPECT_EQ(b.describe(), (Lines{"Medium sand (Wentworth scale)", "Current induced bedforms:",
                                    "current ripples",
                                    "current ripple length from Yalin (1964) = 0.200 m",
@@ -181,8 +182,8 @@ TEST(BedformClassification, MediumSandCurrentOnlyAndStillWater) {
 
 TEST(BedformClassification, FineSandSingleFlowsHaveNoHeading) {
     Bed still(FINE);
-    still.in.ripple_length = 0.1;
-    still.in.ripple_height = 0.01;
+    still.in.boundary_layer.ripple_length = 0.1;
+    still.in.boundary_layer.ripple_height = 0.01;
     EXPECT_EQ(still.describe(), (Lines{"Fine or very fine sand (Wentworth scale)", "No transport",
                                        "current ripple length from Yalin (1964) = 0.100 m",
                                        "ripple height from Allen (1970)         = 0.010 m"}));
@@ -192,7 +193,7 @@ TEST(BedformClassification, FineSandSingleFlowsHaveNoHeading) {
     EXPECT_EQ(current.text.line_count, 4);
     Bed waves(FINE);
     waves.waves(0.5);
-    waves.in.friction_factor = 0.0005;  // theta_w about 0.02: no poorly-developed lines
+    waves.in.boundary_layer.friction_factor = 0.0005;  // theta_w about 0.02: no poorly-developed lines
     const Lines lines = waves.describe();
     EXPECT_EQ(lines, (Lines{"Fine or very fine sand (Wentworth scale)", "wave ripples",
                             "wave ripple length from Boyd et al (1988) = 0.075 m",
@@ -230,9 +231,9 @@ TEST(BedformClassification, PoorlyDevelopedRippleWindow) {
     for (const Case& c : cases) {
         const double d = std::ldexp(1.0, -11);
         Bed b(d);
-        b.in.water_density = 1.0;
-        b.in.sediment_density = 2.0;
-        b.in.friction_factor = friction_for_wave_shields(c.wave_shields, d);
+        b.in.water.water_density = 1.0;
+        b.in.forcing.sediment_density = 2.0;
+        b.in.boundary_layer.friction_factor = friction_for_wave_shields(c.wave_shields, d);
         b.waves(0.5);
         b.state.boundary_layer.skin_current_shear_velocity = c.skin_current;
         const Lines lines = b.describe();
@@ -278,14 +279,14 @@ TEST(BedformClassification, GrainSizeClassAtItsLimits) {
 TEST(BedformClassification, CohesiveOptionGetsOneLine) {
     for (double d : {0.01, 0.0004, 3e-5}) {
         Bed b(d);
-        b.in.option = CaseOption::mud_with_flow;
+        b.in.forcing.option = CaseOption::mud_with_flow;
         b.waves(0.5);
         b.current(0.3);
         EXPECT_EQ(b.describe(), (Lines{"No bedform estimates for cohesive sediments"}));
         EXPECT_EQ(b.text.lines[0][43], ' ');
     }
     Bed stress(3e-5);
-    stress.in.option = CaseOption::mud_imposed_stress;
+    stress.in.forcing.option = CaseOption::mud_imposed_stress;
     EXPECT_EQ(stress.describe()[0], "Silt or clay (Wentworth scale)");
 }
 
@@ -294,7 +295,8 @@ TEST(BedformClassification, DescriptionStartsFromLineOne) {
     clear_description(b.text);
     std::memset(b.text.lines, 'x', sizeof b.text.lines[0] * (TEXT_LINES - 1));
     b.text.line_count = 5;
-    describe_bedforms(b.state.boundary_layer, b.in, b.text);
+    b.in.boundary_layer.layer = b.state.boundary_layer;
+    describe_bedforms({b.in.view(), b.state.boundary_layer.crest_shear_velocity}, b.text);
     EXPECT_EQ(b.text.line_count, 2);
     for (int i = 2; i < TEXT_LINES; ++i) {
         EXPECT_EQ(std::string(b.text.lines[i], TEXT_WIDTH), std::string(TEXT_WIDTH, ' ')) << i;
@@ -374,7 +376,7 @@ TEST(BedformClassification, CurrentBedformByGrainClassAndSpeedAtOneMetre) {
     for (const Case& c : cases) {
         Bed b(c.diameter);
         b.current(c.at_1m);
-        b.in.current_at_boundary_layer_top = 0.1;
+        b.in.boundary_layer.current_at_boundary_layer_top = 0.1;
         const Lines lines = b.describe();
         const std::size_t at = c.diameter == FINE ? 1 : c.diameter == MEDIUM ? 2 : 3;
         ASSERT_GT(lines.size(), at);
@@ -431,8 +433,8 @@ TEST(BedformClassification, BreakoffShearVelocityReplacesTheBoundaryLayers) {
     EXPECT_NEAR(expected, 0.01994, 0.00001);
 
     Bed mud(3e-5);
-    mud.in.option = CaseOption::mud_with_flow;
-    mud.in.critical_shear_velocity = 0.0;
+    mud.in.forcing.option = CaseOption::mud_with_flow;
+    mud.in.grain.critical_shear_velocity = 0.0;
     mud.state.boundary_layer.breakoff_shear_velocity = -1.0;
     mud.describe();
     EXPECT_EQ(mud.state.boundary_layer.breakoff_shear_velocity, 0.0);
@@ -473,7 +475,7 @@ TEST(BedformClassification, CombinedFlowRipples) {
         Bed b(c.diameter);
         b.waves(0.5, c.skin_wave);
         b.current(0.3, uc);
-        b.in.skin_shear_velocity = c.skin;
+        b.in.shear.skin_shear_velocity = c.skin;
         b.state.boundary_layer.crest_shear_velocity = c.crest;
         b.state.boundary_layer.transport_shear_velocity = c.transport;
         Lines expected{c.diameter == FINE ? "Fine or very fine sand (Wentworth scale)"

@@ -182,18 +182,19 @@ TEST(BedProperties, StepKeepsBedAndColumnMassAndTheBuffers) {
         const double h = uniform(rng, 0.5, 30.0);
         const double rho = 1025.0;
         const double tau = uniform(rng, 0.0, 1.5);
-        const CohesiveStepInputs in{
-            (trial % 13 == 0) ? 0.0 : std::pow(10.0, uniform(rng, 0.0, 5.0)),
-            std::sqrt(tau / rho),
-            uniform(rng, 0.0, 1.0),
-            h,
-            rho,
-            1.35e-6,
-            (trial % 3 == 0) ? uniform(rng, 0.0, 2.0) : 0.0};
+        CaseInputs forcing{};
+        forcing.time_step = (trial % 13 == 0) ? 0.0 : std::pow(10.0, uniform(rng, 0.0, 5.0));
+        const CohesiveStepInputs in{.shear_velocity = std::sqrt(tau / rho),
+                                    .transport_current_speed = uniform(rng, 0.0, 1.0)};
+        forcing.water_depth = h;
+        forcing.ulva_cover = (trial % 3 == 0) ? uniform(rng, 0.0, 2.0) : 0.0;
+        const SeaWater water{.water_density = rho, .dynamic_viscosity = rho * 1.35e-6, 
+                             .kinematic_viscosity = 1.35e-6};
         GuardedBed entry = bed;
         const double column_before = conc.sum() * h;
         const CohesiveStepResults out =
-            run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, in);
+            run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, forcing,
+                              water, in);
 
         EXPECT_TRUE(conc.guards_intact());
         EXPECT_TRUE(no_nan(conc.CONC(), CLASS_COUNT));
@@ -237,10 +238,16 @@ TEST(BedProperties, BedErodedThroughEveryLayer) {
         const double bottom_stress = t.critical_erosion_stress(K);
         const double bottom_top = t.layer_top_depth(K);
         GuardedConc conc;
-        const CohesiveStepInputs in{
-            1e9, std::sqrt((top + 1.0) / 1025.0), 0.0, 10.0, 1025.0, 1.35e-6, 0.0};
+        CaseInputs forcing{};
+        forcing.time_step = 1e9;
+        forcing.water_depth = 10.0;
+        const SeaWater water{.water_density = 1025.0, .dynamic_viscosity = 1.38375e-3, 
+                             .kinematic_viscosity = 1.35e-6};
+        const CohesiveStepInputs in{.shear_velocity = std::sqrt((top + 1.0) / 1025.0),
+                                    .transport_current_speed = 0.0};
         const CohesiveStepResults out =
-            run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, in);
+            run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, forcing,
+                              water, in);
         EXPECT_EQ(count_bed_layers(t), 1);
         EXPECT_NEAR(out.net_bed_lowering, bottom_top + bottom_layer_thickness, 1e-9);
         EXPECT_GE(t.dry_density(1), bottom_density);

@@ -17,18 +17,23 @@ struct Step {
     TestModel state = default_state();
     GuardedConc conc;
     GuardedBed bed;
-    CohesiveStepInputs in{.time_step = 600.0,
-                          .shear_velocity = 0.01,
-                          .transport_current_speed = 0.0,
-                          .water_depth = 10.0,
-                          .water_density = 1025.0,
-                          .kinematic_viscosity = 1.35e-6,
-                          .ulva_cover = 0.0};
+    CaseInputs forcing = [] {
+        CaseInputs f{};
+        f.time_step = 600.0;
+        f.water_depth = 10.0;
+        return f;
+    }();
+    SeaWater water{.water_density = 1025.0, .dynamic_viscosity = 1.38375e-3, 
+                   .kinematic_viscosity = 1.35e-6};
+    CohesiveStepInputs in{.shear_velocity = 0.01, .transport_current_speed = 0.0};
     CohesiveStepResults out{};
 
-    void run() { out = run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, in); }
+    void run() {
+        out = run_cohesive_step(state.cohesive, conc.CONC(), bed.BEDCHA(), BED_ROWS, forcing,
+                                water, in);
+    }
     // Shear velocity giving the bed stress tau before any adjustment.
-    void set_stress(double tau) { in.shear_velocity = std::sqrt(tau / in.water_density); }
+    void set_stress(double tau) { in.shear_velocity = std::sqrt(tau / water.water_density); }
 };
 
 }  // namespace
@@ -69,7 +74,7 @@ TEST(CohesiveStep, ErosionTestAtTheSurfaceCriticalStress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Step s;
-        s.in.water_density = 1.6;
+        s.water.water_density = 1.6;
         s.in.shear_velocity = 0.5;
         BedLayerTable t = s.bed.table();
         t.critical_erosion_stress(1) = c.T1;
@@ -158,7 +163,7 @@ TEST(CohesiveStep, UlvaActsOnTheDragReducedStressWhichTheSlotReturns) {
     s.conc[21] = 0.2;
     s.conc[8] = 0.3;
     s.set_stress(0.0012 / std::exp(-0.0893 * 0.5));
-    s.in.ulva_cover = 1.0;
+    s.forcing.ulva_cover = 1.0;
     s.in.transport_current_speed = 0.4;
     const double total = s.conc.sum();
     s.run();
@@ -195,7 +200,7 @@ TEST(CohesiveStep, ZeroTimeStepKeepsTheStateFinite) {
     s.conc[10] = 0.5;
     s.state.cohesive.DOCOMPACT = 1;
     s.set_stress(0.2);
-    s.in.time_step = 0.0;
+    s.forcing.time_step = 0.0;
     s.run();
     EXPECT_TRUE(std::isnan(s.out.net_erosion_rate));
     EXPECT_TRUE(no_nan(s.conc.CONC(), CLASS_COUNT));

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "driver/case_driver.hpp"
+#include "ground/constants.hpp"
 #include "ground/quality_flags.hpp"
+#include "sediment/concentration_profile.hpp"
 
 using namespace velmoran;
 
@@ -98,7 +100,6 @@ TEST(CaseDriver, ConcentrationProfileWorksWithTheReturnedShearVelocities) {
         const char* name;
         double current_speed, wave_height, wave_period;
     } rows[] = {{"current", 0.3, 0.0, 0.0}, {"waves", 0.0, 2.0, 10.0}, {"combined", 0.3, 2.0, 10.0}};
-    const double kappa = 0.4f, diffusivity_ratio = 0.74f;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Case c;
@@ -116,14 +117,14 @@ TEST(CaseDriver, ConcentrationProfileWorksWithTheReturnedShearVelocities) {
         const double z0 = o1[out1::roughness_length];
         const double u_c = o2[out2::total_current_shear_velocity];
         const double C0 = o2[out2::reference_concentration];
-        const double b = diffusivity_ratio * o1[out1::settling_velocity] / (kappa * total);
+        const double b = DIFFUSIVITY_RATIO * o1[out1::settling_velocity] / (KAPPA * total);
         int inside = 0;
         for (int k = 0; k < PROFILE_LEVELS; ++k) {
             const double z = c.out.OUT4[k];
             if (z > o2[out2::wave_boundary_layer_thickness]) break;
             ++inside;
             EXPECT_DOUBLE_EQ(c.out.OUT4[2 * PROFILE_LEVELS + k],
-                             std::log(z / z0) * (u_c / kappa) * (u_c / total)) << z;
+                             std::log(z / z0) * (u_c / KAPPA) * (u_c / total)) << z;
             EXPECT_DOUBLE_EQ(c.out.OUT4[PROFILE_LEVELS + k], C0 * std::pow(z / z0, -b)) << z;
         }
         EXPECT_GE(inside, 2);

@@ -156,7 +156,7 @@ TEST(BedformCode, IsTheBedformLineOfTheText) {
         std::memcpy(CONC2, CONC, sizeof CONC2);
         std::memcpy(BEDCHA2, BEDCHA, sizeof BEDCHA2);
         run_case(IN1, CONC, BEDCHA, IN2, with_text, &text);
-        run_case(IN1, CONC2, BEDCHA2, IN2, without_text, nullptr, true);
+        run_case(IN1, CONC2, BEDCHA2, IN2, without_text, nullptr, {.bedform_code = true});
         ASSERT_EQ(with_text.bedform_code, without_text.bedform_code) << "case " << n;
         ASSERT_EQ(0, std::memcmp(with_text.OUT1, without_text.OUT1, sizeof with_text.OUT1));
         ASSERT_EQ(0, std::memcmp(with_text.OUT2, without_text.OUT2, sizeof with_text.OUT2));

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cohesive/bed_layers.hpp"
 #include "gateway/call_arguments.hpp"
+#include "gateway/matrix_runner.hpp"
 
 using namespace velmoran;
 
@@ -51,8 +53,13 @@ TEST(CheckBedLayers, AcceptsOrderedTablesOfPlausibleValuesOnly) {
     int k = 0;
     for (const Row& r : rows) EXPECT_EQ(check_bed_layers(r.table.data(), BED_ROWS), r.ok) << k++;
     const std::vector<double> t = bed_table({{0, 0.5, 1200}});
-    EXPECT_FALSE(check_bed_layers(t.data(), 2));
-    EXPECT_FALSE(check_bed_layers(t.data(), 51));
+    // A table of 3 to 50 rows, each stored with its own row count.
+    for (const int rows : {2, 3, 50, 51}) {
+        std::vector<double> tall(3 * rows, 0.0);
+        tall[rows] = 0.5;         // row 1: depth 0, stress 0.5 Pa,
+        tall[2 * rows] = 1200.0;  // dry density 1200 kg/m^3
+        EXPECT_EQ(check_bed_layers(tall.data(), rows), rows >= 3 && rows <= 50) << rows;
+    }
 }
 
 TEST(CallArguments, MatrixRowsAndShortBedPadding) {
@@ -67,7 +74,7 @@ TEST(CallArguments, MatrixRowsAndShortBedPadding) {
     EXPECT_TRUE(b.matrix);
     EXPECT_EQ(b.case_count, 3u);
     double row[IN1_SIZE];
-    load_matrix_row(b, 2, row);
+    load_row(matrix_rows(b), 2, row);
     EXPECT_EQ(row[1], 202);
     EXPECT_EQ(row[14], 215);
     EXPECT_EQ(row[15], 0);

@@ -100,7 +100,6 @@ LoopResult run_loop(const Series& x, int nrhs) {
     r.out1.assign(x.S * 16 * x.N, 0.0);
     r.conc.assign(x.N * 21, 0.0);
     r.bed.assign(60 * x.N, 0.0);
-    HeldOutputs out;
     for (std::size_t n = 0; n < x.N; ++n) {
         std::vector<double> conc(21), bed(x.bed.begin() + x.R * 3 * n,
                                           x.bed.begin() + x.R * 3 * (n + 1));
@@ -113,7 +112,7 @@ LoopResult run_loop(const Series& x, int nrhs) {
                                          {true, 1, 21, conc.data()},
                                          {true, bed_rows, 3, bed.data()},
                                          {true, 1, 30, x.in2.data()}};
-            out.clear();
+            HeldOutputs out;
             const CallResult c = call_module(7, nrhs, in, out, 1);
             if (c.error) {
                 r.error = c.error;

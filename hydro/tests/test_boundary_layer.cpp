@@ -30,46 +30,43 @@ double allen(double length) { return 0.0007399999885819852 * std::pow(100.0 * le
 struct Layer {
     TestModel state{};
     WaveKinematics waves{};
-    BoundaryLayerInputs in{};
+    CaseInputs forcing{};
+    SeaWater water{.water_density = 1027.0, .dynamic_viscosity = 1.38645e-3,
+                   .kinematic_viscosity = 1.35e-6};
+    SedimentProperties grain{.settling_velocity = 0.0,
+                             .critical_shear_velocity = 0.0126,
+                             .suspension_shear_velocity = 0.0,
+                             .upper_plane_bed_shear_velocity = 0.0494,
+                             .dimensionless_grain_size = 0.0};
     BoundaryLayerResults out{};
     const BoundaryLayerState& b = out.layer;
 
     Layer(double uz, double z, double ub, double period, double d) {
-        in = BoundaryLayerInputs{
-            .current_speed = uz,
-            .current_height = z,
-            .current_direction = 0.0,
-            .wave_period = period,
-            .wave_direction = 0.0,
-            .grain_diameter = d,
-            .kinematic_viscosity = 1.35e-6,
-            .water_density = 1027.0,
-            .sediment_density = 2650.0,
-            .critical_shear_velocity = 0.0126,
-            .upper_plane_bed_shear_velocity = 0.0494,
-            .given_ripple_height = 0.0,
-            .given_ripple_length = 0.0,
-        };
+        forcing.current_speed = uz;
+        forcing.current_height = z;
+        forcing.wave_period = period;
+        forcing.grain_diameter = d;
+        forcing.sediment_density = 2650.0;
         waves.orbital_velocity = ub;
         waves.orbital_excursion = ub * period / (2.0 * PI);
     }
     Layer& given(double height, double length) {
-        in.given_ripple_height = height;
-        in.given_ripple_length = length;
+        forcing.ripple_height = height;
+        forcing.ripple_length = length;
         return *this;
     }
     Layer& thresholds(double ucr, double uup) {
-        in.critical_shear_velocity = ucr;
-        in.upper_plane_bed_shear_velocity = uup;
+        grain.critical_shear_velocity = ucr;
+        grain.upper_plane_bed_shear_velocity = uup;
         return *this;
     }
     Layer& run() {
-        out = compute_boundary_layer(state.cohesive, waves, in);
+        out = compute_boundary_layer(state.cohesive, forcing, water, grain, waves);
         state.iteration_passes = out.iteration_passes;
         return *this;
     }
     double log_law_u100(double kb) const {
-        return in.current_speed * std::log(30.0 / kb) / std::log(30.0 * in.current_height / kb);
+        return forcing.current_speed * std::log(30.0 / kb) / std::log(30.0 * forcing.current_height / kb);
     }
 };
 
@@ -253,7 +250,7 @@ TEST(BoundaryLayer, CurrentOnlyIterationEndsOnUndefinedInputs) {
     };
     for (const Row& r : rows) {
         Layer l(r.uz, r.z, 0.0, 0.0, r.d);
-        l.in.critical_shear_velocity = r.ucr;
+        l.grain.critical_shear_velocity = r.ucr;
         l.run();
         EXPECT_LT(l.state.iteration_passes, 10) << r.uz << " " << r.z << " " << r.d << " " << r.ucr;
     }
@@ -279,7 +276,7 @@ TEST(BoundaryLayer, WavesAloneBuildWaveRipplesOrWashThemOut) {
     // Washed out: no ripple, flat-bed roughness 2.5*D for the total stress.
     Layer plane(0.0, 1.0, 1.5, 8.0, SAND);
     plane.given(0.01, 0.1).run();
-    ASSERT_GE(plane.b.skin_wave_shear_velocity, plane.in.upper_plane_bed_shear_velocity);
+    ASSERT_GE(plane.b.skin_wave_shear_velocity, plane.grain.upper_plane_bed_shear_velocity);
     EXPECT_EQ(plane.out.ripple_height, 0.0);
     EXPECT_EQ(plane.out.ripple_length, 0.0);
     EXPECT_EQ(plane.b.bed_roughness, 2.5 * SAND);
@@ -326,8 +323,8 @@ TEST(BoundaryLayer, AcuteAngleBetweenWavesAndCurrent) {
             << r.current << " " << r.wave;
     }
     Layer l(0.3, 1.0, 0.4, 8.0, SAND);
-    l.in.current_direction = 0.0;
-    l.in.wave_direction = 90.0;
+    l.forcing.current_direction = 0.0;
+    l.forcing.wave_direction = 90.0;
     l.run();
     EXPECT_EQ(l.b.wave_current_angle, 90.0 * RIGHT_ANGLE / 90.0);
     EXPECT_EQ(l.b.effective_wave_current_angle, l.b.wave_current_angle);

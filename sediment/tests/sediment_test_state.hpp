@@ -2,7 +2,9 @@
 #pragma once
 
 #include "ground/tests/test_model.hpp"
+#include "hydro/tests/flow_records.hpp"
 
 using namespace velmoran;
 
 inline TestModel sediment_test_state() { return TestModel{}; }
+

@@ -9,30 +9,28 @@ using namespace velmoran;
 
 namespace {
 
-constexpr double RATIO = 0.74f;
 constexpr double STANDARD[PROFILE_LEVELS] = {0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 0.1f,
                                              0.2f,  0.3f,  0.5f,  0.7f,  1.0f,  2.0f};
 
 // Fine sand under a current alone that just suspends it.
 struct Profile {
     BoundaryLayerState layer{};
-    ConcentrationProfileInputs in{
-        .water_depth = 10.0,
-        .water_density = 1025.0,
-        .settling_velocity = 0.0245,
-        .orbital_velocity = 0.0,
-        .current_direction = 30.0,
-        .skin_shear_velocity = 0.015,
-        .total_shear_velocity = 0.035,
-        .critical_shear_velocity = 0.0125,
-        .suspension_shear_velocity = 0.014,
-        .upper_plane_bed_shear_velocity = 0.0495,
-        .roughness_length = 0.0002,
-    };
+    FlowRecordSet in;
     ConcentrationProfile profile{};
     double rate = -1.0, direction = -1.0, mean = -1.0;
 
     Profile() {
+        in.forcing.water_depth = 10.0;
+        in.water.water_density = 1025.0;
+        in.grain.settling_velocity = 0.0245;
+        in.waves.orbital_velocity = 0.0;
+        in.forcing.current_direction = 30.0;
+        in.shear.skin_shear_velocity = 0.015;
+        in.shear.total_shear_velocity = 0.035;
+        in.grain.critical_shear_velocity = 0.0125;
+        in.grain.suspension_shear_velocity = 0.014;
+        in.grain.upper_plane_bed_shear_velocity = 0.0495;
+        in.boundary_layer.roughness_length = 0.0002;
         BoundaryLayerState& b = layer;
         b.apparent_roughness = 0.001;
         b.wave_boundary_layer_thickness = 0.05f;
@@ -45,22 +43,23 @@ struct Profile {
     }
     // Combined waves and current; delta sits exactly on level 4.
     void combined() {
-        in.orbital_velocity = 0.5;
-        in.skin_shear_velocity = 0.025;
-        in.total_shear_velocity = 0.045;
-        in.suspension_shear_velocity = 0.02;
+        in.waves.orbital_velocity = 0.5;
+        in.shear.skin_shear_velocity = 0.025;
+        in.shear.total_shear_velocity = 0.045;
+        in.grain.suspension_shear_velocity = 0.02;
         layer.skin_wave_shear_velocity = 0.02;
         layer.total_wave_shear_velocity = 0.03;
         layer.breakoff_shear_velocity = 0.028;
     }
     void run() {
-        profile = compute_concentration_profile(layer, in);
+        in.boundary_layer.layer = layer;
+        profile = compute_concentration_profile(in.view());
         rate = profile.suspended_transport_rate;
         direction = profile.suspended_transport_direction;
         mean = profile.depth_mean_concentration;
     }
     const ConcentrationProfile& p() const { return profile; }
-    double b(double u) const { return RATIO * in.settling_velocity / (KAPPA * u); }
+    double b(double u) const { return DIFFUSIVITY_RATIO * in.grain.settling_velocity / (KAPPA * u); }
 };
 
 }  // namespace
@@ -88,7 +87,7 @@ TEST(ConcentrationProfile, LevelCountFollowsTheDepth) {
     const Row rows[] = {{0.5, 9}, {1.5, 12}, {3.0, 12}, {0.005, 1}, {0.7f, 10}};
     for (const Row& r : rows) {
         Profile c;
-        c.in.water_depth = r.depth;
+        c.in.forcing.water_depth = r.depth;
         c.run();
         const ConcentrationProfile& p = c.p();
         for (int k = 0; k < PROFILE_LEVELS; ++k) {
@@ -107,8 +106,8 @@ TEST(ConcentrationProfile, LevelCountFollowsTheDepth) {
 
 TEST(ConcentrationProfile, DeepWaterMeanCountsNothingAboveTwoMetres) {
     Profile deep, two;
-    deep.in.water_depth = 3.0;
-    two.in.water_depth = 2.0;
+    deep.in.forcing.water_depth = 3.0;
+    two.in.forcing.water_depth = 2.0;
     deep.run();
     two.run();
     EXPECT_EQ(deep.rate, two.rate);
@@ -120,8 +119,8 @@ TEST(ConcentrationProfile, SuspendedLoadSumsEachLevelOverTheLayerBelowIt) {
     // level: the depth mean over 0.5 m of water is that concentration, and
     // the flux is C0 times the sum of U_k over the layers (z_k-1, z_k].
     Profile c;
-    c.in.water_depth = 0.5;
-    c.in.settling_velocity = 0.0;
+    c.in.forcing.water_depth = 0.5;
+    c.in.grain.settling_velocity = 0.0;
     c.run();
     const ConcentrationProfile& p = c.p();
     const double C0 = p.reference_concentration;
@@ -157,7 +156,7 @@ TEST(ConcentrationProfile, CurrentAloneLogLawAndRouseProfile) {
 
 TEST(ConcentrationProfile, SpeedBelowTheRoughnessLengthIsZero) {
     Profile c;
-    c.in.roughness_length = 0.015;  // above the first level: ln < 0
+    c.in.boundary_layer.roughness_length = 0.015;  // above the first level: ln < 0
     c.run();
     EXPECT_EQ(c.p().profile_velocities[0], 0.0);
     EXPECT_GT(c.p().profile_velocities[1], 0.0);
@@ -165,7 +164,7 @@ TEST(ConcentrationProfile, SpeedBelowTheRoughnessLengthIsZero) {
 
 TEST(ConcentrationProfile, CurrentBelowSuspensionFillsOnlyTheSpeeds) {
     Profile c;
-    c.in.suspension_shear_velocity = 0.016;
+    c.in.grain.suspension_shear_velocity = 0.016;
     c.run();
     const ConcentrationProfile& p = c.p();
     for (int k = 0; k < PROFILE_LEVELS; ++k) {
@@ -181,7 +180,7 @@ TEST(ConcentrationProfile, CurrentBelowSuspensionFillsOnlyTheSpeeds) {
 
 TEST(ConcentrationProfile, WavesAloneSuspendWithoutCarrying) {
     Profile c;
-    c.in.orbital_velocity = 0.5;
+    c.in.waves.orbital_velocity = 0.5;
     c.layer.skin_current_shear_velocity = 0.0;
     c.layer.total_current_shear_velocity = 0.0;
     c.layer.skin_wave_shear_velocity = 0.02;
@@ -237,7 +236,7 @@ TEST(ConcentrationProfile, CombinedFlowSuspensionJudgedOnTransportShearVelocity)
 TEST(ConcentrationProfile, NegativeExcessUnderCombinedFlowGivesNaN) {
     Profile c;
     c.combined();
-    c.in.skin_shear_velocity = 0.01;  // below u*cr: S < 0
+    c.in.shear.skin_shear_velocity = 0.01;  // below u*cr: S < 0
     c.run();
     EXPECT_TRUE(std::isnan(c.p().reference_concentration));
     EXPECT_TRUE(std::isnan(c.p().profile_concentrations[0]));
@@ -258,7 +257,7 @@ TEST(ConcentrationProfile, OrbitalVelocityAtTheLimitCountsAsWaves) {
     for (const Row& r : rows) {
         Profile c;
         c.combined();
-        c.in.orbital_velocity = r.u_b;
+        c.in.waves.orbital_velocity = r.u_b;
         c.run();
         EXPECT_NEAR(c.p().profile_velocities[0], r.speed, 1e-12) << r.u_b;
         EXPECT_EQ(c.p().reference_concentration > 0.0, r.suspended) << r.u_b;

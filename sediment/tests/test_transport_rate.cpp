@@ -19,29 +19,28 @@ struct Dispatch {
     TestModel s = sediment_test_state();
     BoundaryLayerState layer{};
     WaveCycleTiming timing{};
-    TransportRateInputs in{
-        .water_depth = 10.0,
-        .current_at_boundary_layer_top = 0.3,
-        .orbital_velocity = 0.5,
-        .current_at_1m = 0.4,
-        .wave_period = 8.0,
-        .grain_diameter = 0.0002,
-        .bed_slope = 0.0,
-        .sediment_density = 2650.0,
-        .water_density = 1025.0,
-        .critical_shear_velocity = 0.0125,
-        .friction_factor = 0.005,
-        .skin_shear_velocity = 0.03,
-        .wave_height = 1.0,
-        .current_direction = 40.0,
-        .wave_direction = 40.0,
-        .formula = CaseOption::engelund_hansen,
-        .dimensionless_grain_size = 4.83,
-        .settling_velocity = 0.0245,
-        .upper_plane_bed_shear_velocity = 0.05,
-    };
+    FlowRecordSet in;
 
     Dispatch() {
+        in.forcing.water_depth = 10.0;
+        in.boundary_layer.current_at_boundary_layer_top = 0.3;
+        in.waves.orbital_velocity = 0.5;
+        in.boundary_layer.current_at_1m = 0.4;
+        in.forcing.wave_period = 8.0;
+        in.forcing.grain_diameter = 0.0002;
+        in.forcing.bed_slope = 0.0;
+        in.forcing.sediment_density = 2650.0;
+        in.water.water_density = 1025.0;
+        in.grain.critical_shear_velocity = 0.0125;
+        in.boundary_layer.friction_factor = 0.005;
+        in.shear.skin_shear_velocity = 0.03;
+        in.forcing.wave_height = 1.0;
+        in.forcing.current_direction = 40.0;
+        in.forcing.wave_direction = 40.0;
+        in.forcing.option = CaseOption::engelund_hansen;
+        in.grain.dimensionless_grain_size = 4.83;
+        in.grain.settling_velocity = 0.0245;
+        in.grain.upper_plane_bed_shear_velocity = 0.05;
         BoundaryLayerState& b = layer;
         b.skin_current_shear_velocity = 0.02;
         b.skin_wave_shear_velocity = 0.03;
@@ -51,12 +50,13 @@ struct Dispatch {
         timing = WaveCycleTiming{.bedload_stop_time = 1.5, .bedload_restart_time = 2.5, .suspension_stop_time = 1.0, .suspension_restart_time = 3.0, .bedload_only_percentage = 25.0, .suspension_percentage = 25.0, .crest_shear_velocity = 0.0};
     }
     void current_alone() {
-        in.orbital_velocity = 0.0;
+        in.waves.orbital_velocity = 0.0;
         timing = WaveCycleTiming{.bedload_stop_time = 0, .bedload_restart_time = 0, .suspension_stop_time = 0, .suspension_restart_time = 0, .bedload_only_percentage = 100.0, .suspension_percentage = 0, .crest_shear_velocity = 0.0};
     }
     Results run() {
         Results r;
-        const TransportRate t = compute_transport_rate(layer, timing, in);
+        in.boundary_layer.layer = layer;
+        const TransportRate t = compute_transport_rate(in.view(), timing);
         r.volume = t.volume_transport_rate;
         r.mass = t.mass_transport_rate;
         r.direction = t.transport_direction;
@@ -81,13 +81,13 @@ TEST(TransportRate, UnlistedOptionsRunEngelundHansen) {
         for (int IOPT1 : {0, 6, 8, 9, -1}) {
             Dispatch d;
             if (!waves) d.current_alone();
-            d.in.formula = decode_case_option(IOPT1);
+            d.in.forcing.option = decode_case_option(IOPT1);
             expect_same(d.run(), eh, IOPT1);
         }
         for (int IOPT1 : {2, 3, 4, 5}) {
             Dispatch d;
             if (!waves) d.current_alone();
-            d.in.formula = decode_case_option(IOPT1);
+            d.in.forcing.option = decode_case_option(IOPT1);
             const Results r = d.run();
             EXPECT_TRUE(std::isfinite(r.volume)) << IOPT1;
             EXPECT_NE(r.volume, eh.volume) << IOPT1;
@@ -104,10 +104,10 @@ TEST(TransportRate, EarlyReturnsLeaveZeros) {
     };
     for (const Row& r : rows) {
         Dispatch d;
-        if (!r.waves) d.in.orbital_velocity = 0.0;
+        if (!r.waves) d.in.waves.orbital_velocity = 0.0;
         // Waves alone would otherwise take the wave direction.
         if (r.waves) d.layer.skin_current_shear_velocity = 0.0;
-        d.in.wave_direction = 75.0;
+        d.in.forcing.wave_direction = 75.0;
         d.timing = r.timing;
         const Results res = d.run();
         EXPECT_EQ(res.volume, 0.0) << r.name;
@@ -133,7 +133,7 @@ TEST(TransportRate, BedSlopeScalesTheRateAndKeepsTheDirection) {
     EXPECT_NEAR(k10, 0.695, 5e-4);
     for (const Row& r : rows) {
         Dispatch d;
-        d.in.bed_slope = r.slope;
+        d.in.forcing.bed_slope = r.slope;
         const Results res = d.run();
         EXPECT_EQ(res.volume, r.k * q0) << r.slope;
         EXPECT_EQ(res.mass, res.volume * 2650.0) << r.slope;
@@ -143,7 +143,7 @@ TEST(TransportRate, BedSlopeScalesTheRateAndKeepsTheDirection) {
 
 TEST(TransportRate, OrbitalVelocityAtTheLimitCountsAsCurrent) {
     Dispatch d;
-    d.in.orbital_velocity = static_cast<double>(0.01f);
+    d.in.waves.orbital_velocity = static_cast<double>(0.01f);
     const Results r = d.run();
     const double rho = 1025.0, tau = rho * 0.02 * 0.02;
     const double g_delta = GRAVITY * (2650.0 - rho);
@@ -156,9 +156,9 @@ TEST(TransportRate, OrbitalVelocityAtTheLimitCountsAsCurrent) {
 TEST(TransportRate, YalinCurrentAtTheThresholdIsZeroNotNaN) {
     Dispatch d;
     d.current_alone();
-    d.in.formula = decode_case_option(4);
+    d.in.forcing.option = decode_case_option(4);
     const double tau_cr = 1025.0 * (0.0125 * 0.0125);
-    d.in.current_at_boundary_layer_top = std::sqrt(2.0 * tau_cr / (1025.0 * 0.005));
+    d.in.boundary_layer.current_at_boundary_layer_top = std::sqrt(2.0 * tau_cr / (1025.0 * 0.005));
     const Results r = d.run();
     EXPECT_EQ(r.volume, 0.0);
     EXPECT_EQ(r.direction, 40.0);
@@ -191,16 +191,16 @@ TEST(TransportRate, StreamPowerReceivesTheBoundaryLayerByName) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Dispatch d;
-        d.in.formula = CaseOption::stream_power;
-        d.in.wave_direction = 75.0;
-        d.in.orbital_velocity = r.orbital_velocity;
-        d.in.skin_shear_velocity = r.u_cw;
-        d.in.current_at_1m = U100;
-        d.in.current_at_boundary_layer_top = 0.3;
+        d.in.forcing.option = CaseOption::stream_power;
+        d.in.forcing.wave_direction = 75.0;
+        d.in.waves.orbital_velocity = r.orbital_velocity;
+        d.in.shear.skin_shear_velocity = r.u_cw;
+        d.in.boundary_layer.current_at_1m = U100;
+        d.in.boundary_layer.current_at_boundary_layer_top = 0.3;
         d.layer.transport_shear_velocity = r.u_cwb;
         d.layer.crest_amplification = f_r;
         d.layer.breakoff_shear_velocity = u_bf;
-        d.in.upper_plane_bed_shear_velocity = u_up;
+        d.in.grain.upper_plane_bed_shear_velocity = u_up;
         if (r.orbital_velocity == 0.0) d.current_alone();
         const double g_delta = GRAVITY * (rho_s - rho);
         double expected;

@@ -33,16 +33,16 @@ WaveCycleTiming run(TimingState& s, const Flow& f, double u_b, double U_delta, d
     s.boundary_layer.skin_wave_shear_velocity = f.u_w;
     s.boundary_layer.effective_wave_current_angle = f.phi;
     s.boundary_layer.crest_amplification = f.f_r;
-    const WaveCycleTiming t = compute_wave_cycle_timing(
-        s.boundary_layer,
-        WaveCycleTimingInputs{.water_density = rho,
-                              .current_at_boundary_layer_top = U_delta,
-                              .orbital_velocity = u_b,
-                              .wave_period = T,
-                              .current_at_1m = 0.0,
-                              .critical_shear_velocity = f.u_cr,
-                              .suspension_shear_velocity = f.u_cs,
-                              .skin_shear_velocity = f.u_cw});
+    FlowRecordSet in;
+    in.boundary_layer.layer = s.boundary_layer;
+    in.water.water_density = rho;
+    in.boundary_layer.current_at_boundary_layer_top = U_delta;
+    in.waves.orbital_velocity = u_b;
+    in.forcing.wave_period = T;
+    in.grain.critical_shear_velocity = f.u_cr;
+    in.grain.suspension_shear_velocity = f.u_cs;
+    in.shear.skin_shear_velocity = f.u_cw;
+    const WaveCycleTiming t = compute_wave_cycle_timing(in.view());
     s.boundary_layer.crest_shear_velocity = t.crest_shear_velocity;
     return t;
 }

@@ -9,7 +9,7 @@ import pytest
 
 import velmoran
 from velmoran import run, cases
-from conftest import random_mud_case, random_sand_rows
+from conftest import IN1, random_mud_case, random_sand_rows
 
 SHELF = [1, 20, 0.3, 1, 0, 2, 10, 0, 0.0002, 0, 0, 0, 2650, 35, 10]
 
@@ -79,7 +79,7 @@ def test_no_copy_of_a_fortran_float64_matrix():
 def test_callers_arrays_are_never_written():
     rng = np.random.default_rng(2)
     in1, conc, bed, in2 = random_mud_case(rng)
-    in1[0], in1[2] = 10, 1.5  # erodes: CONC and BEDCHA change
+    in1[IN1["IOPT1"]], in1[IN1["current_speed"]] = 10, 1.5  # erodes: CONC and BEDCHA change
     args = [in1, conc, bed, np.full(30, -999.0)]
     for a in args:
         a.setflags(write=False)  # writing would raise
@@ -105,8 +105,8 @@ def test_named_columns_broadcast():
     assert got.units["mass_transport_rate"] == "kg/(m s)" and got.units["wave_length"] == "m"
     explicit = np.zeros((12, 15))
     explicit[:] = [5, 0, 0, 1, 0, 1, 8, 0, 2e-4, 0, 0, 0, 2650, 35, 10]
-    explicit[:, 1] = np.repeat(depth.ravel(), 4)
-    explicit[:, 2] = np.tile(speed, 3)
+    explicit[:, IN1["water_depth"]] = np.repeat(depth.ravel(), 4)
+    explicit[:, IN1["current_speed"]] = np.tile(speed, 3)
     ref = cases(explicit)
     for name in velmoran.OUTPUT_NAMES + ("bedform_code",):
         assert np.array_equal(got[name].ravel(), ref[name], equal_nan=True), name

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import velmoran
-from conftest import ROOT, random_mud_case, random_sand_rows
+from conftest import IN1, ROOT, random_mud_case, random_sand_rows
 
 SAND_ROWS = 3000
 
@@ -99,7 +99,7 @@ def check_value_sand_rows():
     rows = []
     for case in CHECK_CASES:
         in1 = np.asarray(check_value(case["inputs"]["IN1"]), dtype=float).ravel()
-        if int(in1[0]) not in (7, 10) and "IN2" not in case["inputs"]:
+        if int(in1[IN1["IOPT1"]]) not in (7, 10) and "IN2" not in case["inputs"]:
             rows.append(np.concatenate([in1, np.zeros(16 - in1.size)])[:16])
     return np.array(rows)
 

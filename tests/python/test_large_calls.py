@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import velmoran
-from conftest import random_sand_rows
+from conftest import IN1, random_sand_rows
 
 
 def bits(a):
@@ -31,7 +31,7 @@ def bits(a):
 ])
 def test_asked_outputs_are_those_of_the_full_call(outputs):
     rows = random_sand_rows(3000, seed=21)
-    rows[:, 0] = np.arange(3000) % 5 + 1  # formulas the named form takes
+    rows[:, IN1["IOPT1"]] = np.arange(3000) % 5 + 1  # formulas the named form takes
     full = velmoran.cases(rows, threads=3)
     names = [outputs] if isinstance(outputs, str) else list(dict.fromkeys(outputs))
     for got in (velmoran.cases(rows, threads=3, outputs=outputs),

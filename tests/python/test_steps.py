@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import velmoran
-from conftest import random_bed, random_mud_case
+from conftest import IN1, IN2, random_bed, random_mud_case
 
 
 def random_series(rng, steps, sites):
@@ -18,8 +18,8 @@ def random_series(rng, steps, sites):
         base, _, _, _ = random_mud_case(rng)
         tide = np.sin(2 * np.pi * np.arange(steps) / rng.uniform(8, 30) + rng.uniform(0, 6))
         forcing[:, :, n] = base
-        forcing[:, 2, n] = np.abs(tide) * (1.5 if base[0] == 10 else 0.8)
-        forcing[:, 4, n] = np.where(tide > 0, 30.0, 210.0)
+        forcing[:, IN1["current_speed"], n] = np.abs(tide) * (1.5 if base[IN1["IOPT1"]] == 10 else 0.8)
+        forcing[:, IN1["current_direction"], n] = np.where(tide > 0, 30.0, 210.0)
     conc = np.where(rng.random((sites, 21)) < 0.5, rng.uniform(0, 0.2, (sites, 21)), 0.0)
     bed = np.zeros((20, 3, sites))
     for n in range(sites):
@@ -28,7 +28,7 @@ def random_series(rng, steps, sites):
     in2 = None
     if rng.random() < 0.5:
         in2 = np.full(30, -999.0)
-        in2[0], in2[29] = 1.0, 1.0  # consolidation on
+        in2[IN2["override_switch"]] = in2[IN2["DOCOMPACT"]] = 1.0  # consolidation on
     return forcing, conc, bed, in2
 
 
@@ -79,8 +79,10 @@ def test_one_site_and_shared_first_state():
 def test_series_equals_octave(octave, tmp_path):
     rng = np.random.default_rng(5)
     forcing, conc, bed, in2 = random_series(rng, steps=25, sites=4)
-    in2 = np.full((4, 30), -999.0)  # one IN2 per site
-    in2[:, 0], in2[:, 29], in2[1, 27] = 1.0, [0, 1, 1, 0], 0.003
+    in2 = np.full((4, len(IN2)), -999.0)  # one IN2 per site
+    in2[:, IN2["override_switch"]] = 1.0
+    in2[:, IN2["DOCOMPACT"]] = [0, 1, 1, 0]
+    in2[1, IN2["FCWCOH"]] = 0.003
     for name, a in (("forcing", forcing), ("conc", conc), ("bed", bed), ("in2", in2)):
         a.ravel(order="F").tofile(tmp_path / f"{name}.bin")
     octave("f = @(n, s) fread(fopen(n), s, 'double'); "
@@ -118,10 +120,10 @@ def test_refusals_name_the_site_and_step():
 def test_per_site_in2_is_each_sites_loop():
     rng = np.random.default_rng(7)
     forcing, conc, bed, _ = random_series(rng, steps=20, sites=4)
-    in2 = np.full((4, 30), -999.0)
-    in2[:, 0] = [0, 1, 1, 1]
-    in2[:, 29] = [0, 1, 0, 1]            # consolidation at sites 1 and 3
-    in2[2, 27] = 0.003                   # FCWCOH of site 2
+    in2 = np.full((4, len(IN2)), -999.0)
+    in2[:, IN2["override_switch"]] = [0, 1, 1, 1]
+    in2[:, IN2["DOCOMPACT"]] = [0, 1, 0, 1]  # consolidation at sites 1 and 3
+    in2[2, IN2["FCWCOH"]] = 0.003            # of site 2
     got = velmoran.mud_steps(forcing, conc, bed, in2, threads=2)
     for n in range(4):
         want = loop(forcing[:, :, n], conc[n], bed[:, :, n], in2[n])
