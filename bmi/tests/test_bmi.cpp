@@ -233,9 +233,9 @@ TEST(BmiSandTransport, CellsAreTheModulesCasesBitForBit) {
         EXPECT_EQ(c.GetValuePtr("sea_water_sediment~total_flowing__mass-per-width_rate"), rate_buffer);
         for (int k = 0; k < N; ++k) {
             CaseOutputs out;
-            double IN1[17], CONC[21] = {}, BEDCHA[60] = {}, IN2[30] = {};
-            std::memcpy(IN1, &rows[17 * k], sizeof IN1);
-            run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, true);
+            double IN1[IN1_SIZE], CONC[CLASS_COUNT] = {}, BEDCHA[BED_SIZE] = {}, IN2[IN2_SIZE] = {};
+            std::memcpy(IN1, &rows[IN1_SIZE * k], sizeof IN1);
+            run_case(IN1, CONC, BEDCHA, IN2, out, nullptr, {.bedform_code = true});
             for (int e = 0; e < OUT1_SIZE; ++e) {
                 const double v = ptr(c, variable_metadata(OUT1_ELEMENTS[e]).name)[k];
                 EXPECT_EQ(std::memcmp(&v, &out.OUT1[e], 8), 0) << OUT1_ELEMENTS[e].name << " cell " << k;
