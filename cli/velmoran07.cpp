@@ -322,8 +322,8 @@ void report_header_error(const char* source, std::size_t line_number, const Head
 // CHUNK_LINES lines. The workers take the chunks in input order from one
 // queue that runs on from block to block, and read, run and format each
 // chunk's cases; the calling thread writes each chunk's text as soon as it
-// and every chunk before it are done, and runs chunks itself while the next
-// one to write is not done. No thread waits for a block to end: a chunk
+// and every chunk before it are done, and runs the next one to write itself
+// when no worker has taken it. No thread waits for a block to end: a chunk
 // held up on a busy machine holds up the writing alone, while the other
 // threads work on the blocks ahead.
 constexpr std::size_t BLOCK_BYTES = std::size_t{1} << 20;
@@ -609,8 +609,8 @@ int Pipeline::run(int threads, std::size_t& cases) {
     std::thread reader;
     const bool read_here = !start_thread(reader, [this] { read_ahead(); });
     std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
-    for (int w = 1; w < threads; ++w) {
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int w = 0; w < threads; ++w) {
         std::thread t;
         if (!start_thread(t, [this] { work(); })) break;  // its share is left to the others
         workers.push_back(std::move(t));
@@ -669,11 +669,15 @@ int Pipeline::run(int threads, std::size_t& cases) {
             lock.lock();
             continue;
         }
+        // The next chunk to write, when no worker has taken it yet (none
+        // could be started, or they are all held up), is run here.
+        const bool next_untaken = take_block_ < wb || (take_block_ == wb && take_index_ <= wc);
         const std::vector<std::string_view>* lines = nullptr;
-        if (Chunk* ch = take_chunk(lines)) {
-            run_taken(lock, *ch, *lines);
-            continue;
-        }
+        if (wb < read_blocks_ && next_untaken)
+            if (Chunk* ch = take_chunk(lines)) {
+                run_taken(lock, *ch, *lines);
+                continue;
+            }
         writer_waiting_ = true;
         chunk_done_.wait(lock);
         writer_waiting_ = false;
