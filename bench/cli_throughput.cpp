@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    // The matrix call's row loop on all threads, and on one.
+    // The matrix call's row loop on one thread (on all, and on four, below).
     CallBuffers buffers;
     std::memset(&buffers, 0, sizeof buffers);
     buffers.matrix = true;
@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     const double matrix_one =
         best_seconds([&] { run_case_rows(buffers, inputs, n_one, outputs, 1); }) * (double(n) / n_one);
 
-    // Writing the numbers, one thread.
+    // Writing the numbers of every row, one thread.
+    run_case_rows(buffers, inputs, n, outputs, threads);
     std::vector<char> line(MAX_OUTPUT_LINE);
     std::size_t written = 0;
     const double print = best_seconds([&] {
