@@ -317,7 +317,8 @@ void report_header_error(const char* source, std::size_t line_number, const Head
 
 // The lines flow through a ring of RING_BLOCKS blocks of about BLOCK_BYTES
 // (a block also ends after BLOCK_LINES lines, so that a file of short lines
-// does not hold the text of many cases at once: about 4 MB a block). A
+// does not hold the text of many cases at once: 4 to 6 MB a block of
+// full-precision numbers). A
 // reader thread fills the free blocks ahead and cuts each into chunks of
 // CHUNK_LINES lines. The workers take the chunks in input order from one
 // queue that runs on from block to block, and read, run and format each
