@@ -3,12 +3,7 @@
 # the examples, the licence and the citation file.
 # cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DMODULE_DIR=share/velmoran07m
 #       [-DOCTAVE=octave-cli] -P check_install.cmake
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${rc})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_into_prefix.cmake)
 
 set(expected ${BINDIR}/velmoran07 ${MODULE_DIR}/velmoran07m.m ${MODULE_DIR}/velmoran07m_cases.m
     ${MODULE_DIR}/velmoran07m_steps.m ${MODULE_DIR}/examples/tidal_cycle.m

@@ -550,8 +550,8 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
     ...                    wave_height=2, wave_period=10, formula="van_rijn")
     >>> r["mass_transport_rate"], r.units["mass_transport_rate"]
     (array([0.03686273, 0.01324487, 0.00226591]), 'kg/(m s)')
-    >>> r.bedform_names[0], r["quality_flag"]
-    ('upper_flat_bed_suspension', array([0, 0, 0], dtype=int32))
+    >>> print(r.bedform_names[0], r["quality_flag"])
+    upper_flat_bed_suspension [0 0 0]
     >>> s = velmoran.cases(water_depth=[[10], [20]], grain_diameter=[1e-4, 2e-4, 5e-4],
     ...                    current_speed=0.8, outputs=["skin_shear_velocity", "bedform_code"])
     >>> sorted(s), s.shape

@@ -1,0 +1,102 @@
+/* A C99 program on the installed library, built with pkg-config alone:
+ * the version, sand cases on one and several threads, a refusal with its
+ * code and message, and mud sites stepped and refused. Exit status 0 when
+ * every check holds. */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <velmoran.h>
+
+static int failures = 0;
+#define CHECK(cond)                                                  \
+    do {                                                             \
+        if (!(cond)) {                                               \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
+            ++failures;                                              \
+        }                                                            \
+    } while (0)
+
+enum { N = 64, SITES = 4 };
+
+int main(void) {
+    static double in1[N * 15], a1[N * 16], a2[N * 26], b1[N * 16], b2[N * 26];
+    char message[256];
+    size_t r;
+    int c, s;
+
+    CHECK(strcmp(velmoran_version(), "version 0.91") == 0);
+
+    /* Depth 5 to 20 m, a current and waves, fine to coarse sand, the five formulas. */
+    for (r = 0; r < N; ++r) {
+        const double row[15] = {(double)(1 + r % 5), 5 + 0.25 * r, 0.2 + 0.01 * r, 1, 30,
+                                (r % 3) * 0.7, 8, 75, 1.5e-4 + 1e-5 * r, 0, 0, 0, 2650, 35, 12};
+        for (c = 0; c < 15; ++c) in1[r + N * c] = row[c];
+    }
+    CHECK(velmoran_run_cases(N, in1, a1, a2, 1, message, sizeof message) == VELMORAN_OK);
+    CHECK(message[0] == '\0');
+    CHECK(velmoran_run_cases(N, in1, b1, b2, 3, message, sizeof message) == VELMORAN_OK);
+    CHECK(memcmp(a1, b1, sizeof a1) == 0 && memcmp(a2, b2, sizeof a2) == 0);
+    {
+        int moving = 0;
+        for (r = 0; r < N; ++r) {
+            CHECK(a1[r + N * 13] >= 0 && isfinite(a1[r + N * 13])); /* mass transport rate */
+            moving += a1[r + N * 13] > 0;
+            CHECK(a2[r + N * 24] > 1020 && a2[r + N * 24] < 1030); /* sea water density */
+        }
+        CHECK(moving > N / 2);
+    }
+
+    /* A mud row in a matrix: the module's refusal, nothing written. */
+    in1[2] = 7;
+    memset(b1, 0, sizeof b1);
+    CHECK(velmoran_run_cases(N, in1, b1, NULL, 0, message, sizeof message) ==
+          VELMORAN_E_COHESIVE_MATRIX);
+    CHECK(strcmp(message, "For the cohesive sediment algorithm IN1 cannot be an matrix") == 0);
+    CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_COHESIVE_MATRIX),
+                 "velmoran07m:cohesiveMatrix") == 0);
+    for (r = 0; r < N * 16; ++r) CHECK(b1[r] == 0);
+
+    /* Mud sites: two layers, no suspension; an imposed stress that erodes. */
+    {
+        static double conc[SITES * 21], bed[SITES * 60], step[SITES * 17], out3[SITES * 5];
+        static double conc1[SITES * 21], bed1[SITES * 60];
+        velmoran_mud *sites;
+        for (s = 0; s < SITES; ++s) {
+            bed[60 * s + 1] = 0.02;
+            bed[60 * s + 20] = 0.1;
+            bed[60 * s + 21] = 0.4;
+            bed[60 * s + 40] = 300;
+            bed[60 * s + 41] = 500;
+            step[s] = 10;                     /* IOPT1 */
+            step[s + SITES * 1] = 5;          /* depth */
+            step[s + SITES * 2] = 0.2 + 0.1 * s; /* imposed stress, Pa */
+            step[s + SITES * 12] = 2650;
+            step[s + SITES * 13] = 35;
+            step[s + SITES * 14] = 10;
+            step[s + SITES * 15] = 600;       /* time step, s */
+        }
+        bed[60 * 2 + 20] = 0;  /* site 3: no critical stress in row 1 */
+        CHECK(velmoran_mud_create(SITES, conc, bed, NULL, message, sizeof message) == NULL);
+        CHECK(strcmp(message, "BEDCHA is incorrect") == 0);
+        bed[60 * 2 + 20] = 0.1;
+        sites = velmoran_mud_create(SITES, conc, bed, NULL, message, sizeof message);
+        CHECK(sites != NULL);
+        if (!sites) return 1;
+        CHECK(velmoran_mud_step(sites, step, out3, 0, message, sizeof message) == VELMORAN_OK);
+        for (s = 0; s < SITES; ++s) {
+            CHECK(out3[s + SITES * 3] > 0);  /* net erosion */
+            CHECK(out3[s + SITES * 4] > 0);  /* suspended mud */
+        }
+        CHECK(velmoran_mud_state(sites, conc1, bed1) == VELMORAN_OK);
+        step[1 + SITES * 15] = -600; /* site 2: a negative time step */
+        CHECK(velmoran_mud_step(sites, step, out3, 2, message, sizeof message) ==
+              VELMORAN_E_TIME_STEP);
+        CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_TIME_STEP), "velmoran07m:timeStep") == 0);
+        CHECK(velmoran_mud_state(sites, conc, bed) == VELMORAN_OK);
+        CHECK(memcmp(conc, conc1, sizeof conc) == 0 && memcmp(bed, bed1, sizeof bed) == 0);
+        velmoran_mud_free(sites);
+    }
+    if (failures == 0) printf("velmoran C library: all checks passed\n");
+    return failures == 0 ? 0 : 1;
+}
