@@ -4,7 +4,11 @@
 // writing the numbers (each on one thread, as a share of the run of a row).
 // With the Python package built, velmoran.cases on the same rows too.
 //
-//   velmoran_cli_bench BUILD_DIR [ROWS]
+//   velmoran_cli_bench BUILD_DIR [ROWS] [OTHER_VELMORAN07]
+//
+// OTHER_VELMORAN07, a build of the command from another commit, is run in
+// turn with this one on the same rows. Each figure is given on all threads
+// (VELMORAN_THREADS, else the CPUs) and on four, where these differ.
 //
 // Every figure is the best of three runs; the machine is shared, so only
 // the ratios within one run mean anything.
@@ -84,11 +88,12 @@ bool run_command(const std::string& command) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BUILD_DIR [ROWS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BUILD_DIR [ROWS] [OTHER_VELMORAN07]\n", argv[0]);
         return 2;
     }
     const std::string build = argv[1];
     const std::size_t n = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
+    const std::string other = argc > 3 ? argv[3] : "";
     const int threads = requested_thread_count().count;
     char dir_template[] = "/tmp/velmoran-cli-bench-XXXXXX";
     if (!mkdtemp(dir_template)) return 1;
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    // The matrix call's row loop on all threads, and on one.
+    // The matrix call's row loop on one thread (on all, and on four, below).
     CallBuffers buffers;
     std::memset(&buffers, 0, sizeof buffers);
     buffers.matrix = true;
@@ -141,12 +146,12 @@ int main(int argc, char** argv) {
     }
     std::vector<double> out(n * (OUT1_SIZE + OUT2_SIZE));
     const RowOutputs outputs = matrix_row_outputs(n, out.data(), out.data() + n * OUT1_SIZE);
-    const double matrix = best_seconds([&] { run_case_rows(buffers, inputs, n, outputs, threads); });
     const std::size_t n_one = std::max<std::size_t>(1, n / 20);
     const double matrix_one =
         best_seconds([&] { run_case_rows(buffers, inputs, n_one, outputs, 1); }) * (double(n) / n_one);
 
-    // Writing the numbers, one thread.
+    // Writing the numbers of every row, one thread.
+    run_case_rows(buffers, inputs, n, outputs, threads);
     std::vector<char> line(MAX_OUTPUT_LINE);
     std::size_t written = 0;
     const double print = best_seconds([&] {
@@ -158,49 +163,96 @@ int main(int argc, char** argv) {
         }
     });
 
-    // The command itself, file to /dev/null and file to file.
+    // The command itself, file to file and file to /dev/null, on all
+    // threads and on four, and the other build beside it (run in turn with
+    // this one, so that both see the same load).
     const std::string cli = shell_quote(build + "/velmoran07");
+    const std::string out_file = shell_quote(dir + "/out.csv");
     bool ok = true;
-    const double cli_null = best_seconds([&] { ok &= run_command(cli + " " + shell_quote(csv) + " > /dev/null"); });
-    const double cli_file = best_seconds(
-        [&] { ok &= run_command(cli + " " + shell_quote(csv) + " > " + shell_quote(dir + "/out.csv")); });
-    const double cli_one = best_seconds(
-        [&] { ok &= run_command("VELMORAN_THREADS=1 " + cli + " " + shell_quote(csv) + " > /dev/null"); }, 1);
-
-    const double rate = n / matrix;
-    std::printf("velmoran07 against the matrix call's row loop, %zu rows, %d threads (best of 3)\n", n,
-                threads);
-    std::printf("  matrix row loop, all threads      %10.0f rows/s\n", rate);
-    std::printf("  matrix row loop, one thread       %10.0f rows/s\n", n / matrix_one);
-    std::printf("  velmoran07 file > /dev/null       %10.0f rows/s  (%.2f of the matrix loop)\n",
-                n / cli_null, matrix / cli_null);
-    std::printf("  velmoran07 file > file            %10.0f rows/s  (%.2f of the matrix loop)\n",
-                n / cli_file, matrix / cli_file);
-    std::printf("  velmoran07 on one thread          %10.0f rows/s\n", n / cli_one);
-    std::printf("  per row on one thread: reading %.0f ns, running %.0f ns, writing %.0f ns "
-                "(%.0f bytes)\n",
-                1e9 * parse / n, 1e9 * matrix_one / n, 1e9 * print / n, double(written) / (3.0 * n));
-    if (!ok) std::printf("  velmoran07 FAILED on the rows\n");
+    auto command = [&](const std::string& program, int t, const std::string& to) {
+        return "VELMORAN_THREADS=" + std::to_string(t) + " " + program + " " + shell_quote(csv) + " > " + to;
+    };
+    struct Row {
+        int threads;
+        double matrix = 1e300, cli_file = 1e300, cli_null = 1e300, other_file = 1e300;
+        double python = 0;  // rows/s, 0 when not measured
+    };
+    std::vector<Row> table = {{threads}};
+    if (threads != 4) table.push_back({4});
+    for (Row& row : table) {
+        const int t = row.threads;
+        row.matrix = best_seconds([&] { run_case_rows(buffers, inputs, n, outputs, t); });
+        for (int rep = 0; rep < 3; ++rep) {
+            row.cli_file = std::min(row.cli_file, best_seconds([&] { ok &= run_command(command(cli, t, out_file)); }, 1));
+            row.cli_null = std::min(row.cli_null, best_seconds([&] { ok &= run_command(command(cli, t, "/dev/null")); }, 1));
+            if (!other.empty())
+                row.other_file = std::min(row.other_file, best_seconds([&] {
+                    ok &= run_command(command(shell_quote(other), t, out_file));
+                }, 1));
+        }
+    }
+    const double cli_one = best_seconds([&] { ok &= run_command(command(cli, 1, "/dev/null")); }, 1);
+    const double other_one =
+        other.empty() ? 0 : best_seconds([&] { ok &= run_command(command(shell_quote(other), 1, "/dev/null")); }, 1);
 
     // velmoran.cases on the same rows, when the package is built.
     const std::string py = build + "/python";
     const std::string script =
         "import sys, time, numpy as np, velmoran\n"
         "rows = np.fromfile(sys.argv[1]).reshape(-1, 15)\n"
-        "best = 1e300\n"
-        "for _ in range(3):\n"
-        "    t = time.perf_counter(); velmoran.cases(rows); best = min(best, time.perf_counter() - t)\n"
-        "cli = " + std::to_string(cli_file) + "\n"
-        "print(f'  velmoran.cases (Python)           {len(rows) / best:10.0f} rows/s  "
-        "(velmoran07 file > file: {best / cli:.2f} of it)')\n";
+        "for t in sys.argv[2:]:\n"
+        "    best = 1e300\n"
+        "    for _ in range(3):\n"
+        "        s = time.perf_counter(); velmoran.cases(rows, threads=int(t))\n"
+        "        best = min(best, time.perf_counter() - s)\n"
+        "    print(len(rows) / best)\n";
+    std::string thread_args;
+    for (const Row& row : table) {
+        thread_args += ' ';
+        thread_args += std::to_string(row.threads);
+    }
+    bool python_built = false;
     if (std::FILE* f = std::fopen((dir + "/cases.py").c_str(), "w")) {
         std::fputs(script.c_str(), f);
         std::fclose(f);
-        std::fflush(stdout);
-        if (!run_command("PYTHONPATH=" + shell_quote(py) + " /usr/bin/python3 " +
-                         shell_quote(dir + "/cases.py") + " " + shell_quote(raw) + " 2>/dev/null"))
-            std::printf("  velmoran.cases: the Python package is not built in %s\n", py.c_str());
+        const std::string run_python = "PYTHONPATH=" + shell_quote(py) + " /usr/bin/python3 " +
+                                       shell_quote(dir + "/cases.py") + " " + shell_quote(raw) + thread_args +
+                                       " 2>/dev/null";
+        if (std::FILE* p = popen(run_python.c_str(), "r")) {
+            python_built = true;
+            for (Row& row : table)
+                if (std::fscanf(p, "%lf", &row.python) != 1) python_built = false;
+            if (pclose(p) != 0) python_built = false;
+        }
     }
+
+    std::printf("velmoran07 against the matrix call's row loop and velmoran.cases, %zu rows "
+                "(best of 3; rows/s)\n", n);
+    for (const Row& row : table) {
+        std::printf("  %d threads\n", row.threads);
+        std::printf("    matrix row loop                 %10.0f\n", n / row.matrix);
+        std::printf("    velmoran07 file > file          %10.0f  (%.2f of the matrix loop)\n",
+                    n / row.cli_file, row.matrix / row.cli_file);
+        std::printf("    velmoran07 file > /dev/null     %10.0f  (%.2f of the matrix loop)\n",
+                    n / row.cli_null, row.matrix / row.cli_null);
+        if (!other.empty())
+            std::printf("    other velmoran07 file > file    %10.0f  (this one %.2f times it)\n",
+                        n / row.other_file, row.other_file / row.cli_file);
+        if (python_built)
+            std::printf("    velmoran.cases (Python)         %10.0f  (velmoran07 file > file: %.2f of it)\n",
+                        row.python, n / row.cli_file / row.python);
+    }
+    std::printf("  1 thread\n");
+    std::printf("    matrix row loop                 %10.0f\n", n / matrix_one);
+    std::printf("    velmoran07 file > /dev/null     %10.0f\n", n / cli_one);
+    if (!other.empty()) std::printf("    other velmoran07 file > /dev/null %8.0f\n", n / other_one);
+    std::printf("  per row on one thread: reading %.0f ns, running %.0f ns, writing %.0f ns "
+                "(%.0f bytes); velmoran07 %.0f ns, so %.0f ns in splitting, copying and the "
+                "system calls\n",
+                1e9 * parse / n, 1e9 * matrix_one / n, 1e9 * print / n, double(written) / (3.0 * n),
+                1e9 * cli_one / n, 1e9 * (cli_one - parse - matrix_one - print) / n);
+    if (!python_built) std::printf("  velmoran.cases: the Python package is not built in %s\n", py.c_str());
+    if (!ok) std::printf("  velmoran07 FAILED on the rows\n");
     run_command("rm -rf " + shell_quote(dir));
     return ok ? 0 : 1;
 }

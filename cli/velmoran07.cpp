@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -22,7 +24,6 @@
 #include "gateway/call_arguments.hpp"
 #include "gateway/matrix_runner.hpp"
 #include "gateway/named_cases.hpp"
-#include "gateway/work_chunks.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;
@@ -314,34 +315,42 @@ void report_header_error(const char* source, std::size_t line_number, const Head
     }
 }
 
-// Lines are read in blocks of about BLOCK_BYTES; a block's lines are read,
-// run and written in chunks of CHUNK_LINES on the worker threads of the
-// matrix call. While they run, one thread reads the next block and another
-// writes the text of the last one, in input order.
-// A block also ends after BLOCK_LINES lines, so that a file of short lines
-// (a header of two columns) does not hold the outputs of millions of cases
-// at once: about 35 MB for each of the two blocks in flight.
-constexpr std::size_t BLOCK_BYTES = std::size_t{4} << 20;
-constexpr std::size_t BLOCK_LINES = 32768;
+// The lines flow through a ring of RING_BLOCKS blocks of about BLOCK_BYTES
+// (a block also ends after BLOCK_LINES lines, so that a file of short lines
+// does not hold the text of many cases at once: 4 to 6 MB a block of
+// full-precision numbers). A
+// reader thread fills the free blocks ahead and cuts each into chunks of
+// CHUNK_LINES lines. The workers take the chunks in input order from one
+// queue that runs on from block to block, and read, run and format each
+// chunk's cases; the calling thread writes each chunk's text as soon as it
+// and every chunk before it are done, and runs the next one to write itself
+// when no worker has taken it. No thread waits for a block to end: a chunk
+// held up on a busy machine holds up the writing alone, while the other
+// threads work on the blocks ahead.
+constexpr std::size_t BLOCK_BYTES = std::size_t{1} << 20;
+constexpr std::size_t BLOCK_LINES = 8192;
 constexpr std::size_t CHUNK_LINES = 128;
+constexpr std::size_t RING_BLOCKS = 16;
 
-// One chunk of lines of a block: its cases, its outputs and their text.
+// One chunk of lines of a block: the text of its cases' outputs.
 struct Chunk {
     std::size_t first = 0, last = 0;  // lines of the block
-    std::vector<double> in1;          // IN1 of each case, one row after the other
-    std::vector<double> out;          // OUT1 then OUT2 of the cases, column by column
     std::vector<char> text;
     std::size_t cases = 0;
     std::size_t error_line = 0;  // of the block, when `error.kind` is error
     LineResult error{LineKind::skipped, LineError::none, 0, 0, -1, {}};
+    bool done = false;  // guarded by the pipeline's mutex
 };
 
 void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const CaseColumns& columns) {
-    ch.in1.resize((ch.last - ch.first) * IN1_SIZE);
+    // The cases and outputs of a chunk are needed only while it runs: one
+    // buffer of each per thread, the text alone kept until it is written.
+    thread_local std::vector<double> in1_rows(CHUNK_LINES * IN1_SIZE);
+    thread_local std::vector<double> out_columns(CHUNK_LINES * (OUT1_SIZE + OUT2_SIZE));
     ch.cases = 0;
     ch.text.clear();
     ch.error.kind = LineKind::skipped;
-    double* const in1 = ch.in1.data();
+    double* const in1 = in1_rows.data();
     for (std::size_t k = ch.first; k < ch.last; ++k) {
         const LineResult r = read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE);
         if (r.kind == LineKind::skipped) continue;
@@ -366,8 +375,7 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
         rows.columns[c] = in1 + c;
         rows.steps[c] = IN1_SIZE;
     }
-    ch.out.resize(n * (OUT1_SIZE + OUT2_SIZE));
-    double* const out = ch.out.data();
+    double* const out = out_columns.data();
     const RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
     run_case_rows(buffers, rows, n, outputs, 1);
 
@@ -381,13 +389,16 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
     }
 }
 
-// A block of the input: its bytes and its whole lines.
+// A block of the input: its bytes, its whole lines and their chunks.
 struct Block {
-    std::vector<char> bytes = std::vector<char>(BLOCK_BYTES + MAX_LINE_LENGTH + 2);
-    std::size_t held = 0;   // bytes read into it (after the part carried over)
+    std::vector<char> bytes;  // BLOCK_BYTES + MAX_LINE_LENGTH + 2, on first use
+    std::size_t held = 0;       // bytes read into it (after the part carried over)
     std::size_t lines_end = 0;  // bytes of its lines; the rest goes to the next block
     std::vector<std::string_view> lines;
-    bool at_end = false;    // the input ends with this block
+    bool at_end = false;          // the input ends with this block
+    std::size_t line_number = 0;  // lines of the input before this block
+    std::vector<Chunk> chunks;    // the first chunk_count are this block's
+    std::size_t chunk_count = 0;
 };
 
 // Reads the next block after `previous` (what it left unsplit first) and
@@ -395,6 +406,7 @@ struct Block {
 // without a line end at the end of the input, and an unfinished line longer
 // than any line accepted, taken as it is to be refused.
 void read_block(std::FILE* in, const Block* previous, Block& b) {
+    if (b.bytes.empty()) b.bytes.resize(BLOCK_BYTES + MAX_LINE_LENGTH + 2);
     std::size_t held = 0;
     if (previous) {
         held = previous->held - previous->lines_end;
@@ -424,19 +436,266 @@ void read_block(std::FILE* in, const Block* previous, Block& b) {
     b.lines_end = start;
 }
 
-void write_chunks(const std::vector<Chunk>& chunks, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (!chunks[i].text.empty()) std::fwrite(chunks[i].text.data(), 1, chunks[i].text.size(), stdout);
-}
-
-// Starts `work` on `thread`, or does it here when no thread can be started.
+// Starts `work` on `thread`; false when no thread can be started.
 template <class Work>
-void run_beside(std::thread& thread, Work work) {
+bool start_thread(std::thread& thread, Work work) {
     try {
         thread = std::thread(work);
+        return true;
     } catch (const std::system_error&) {
-        work();
+        return false;
     }
+}
+
+// The reader, the workers and the writer of one run, and what they share.
+class Pipeline {
+public:
+    Pipeline(std::FILE* in, const char* source, Progress& progress)
+        : in_(in), source_(source), progress_(progress), ring_(RING_BLOCKS) {}
+
+    // Runs every case of the input; returns the exit status of the lines
+    // (0, or EXIT_BAD_INPUT after a message) and counts the cases run.
+    int run(int threads, std::size_t& cases);
+
+private:
+    // Blocks handed on by the reader, in order; block s is ring_[s % RING_BLOCKS].
+    Block& block(std::size_t s) { return ring_[s % RING_BLOCKS]; }
+
+    // Reads the next block into its free place, reads the header on the way,
+    // cuts the block into chunks and hands it on; false after the last one.
+    bool read_next();
+    void read_ahead();  // the reader thread
+    void work();        // a worker thread
+
+    // With the mutex held: a chunk not yet taken, or null.
+    Chunk* take_chunk(const std::vector<std::string_view>*& lines);
+    void run_taken(std::unique_lock<std::mutex>& lock, Chunk& ch,
+                   const std::vector<std::string_view>& lines);
+    bool slot_free() const { return read_blocks_ - written_blocks_ < RING_BLOCKS; }
+
+    std::FILE* const in_;
+    const char* const source_;
+    Progress& progress_;
+    std::vector<Block> ring_;
+
+    // Only the reader's until the first chunk is handed on, read only after.
+    CaseColumns columns_ = positional_columns();
+    bool header_decided_ = false;
+    bool header_failed_ = false;
+    HeaderResult header_{};
+    std::size_t header_line_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_, chunk_done_, slot_freed_;
+    // Guarded by mutex_ (read_blocks_ written by the reader alone).
+    std::size_t read_blocks_ = 0;     // blocks handed on
+    std::size_t written_blocks_ = 0;  // blocks written: their places are free
+    std::size_t take_block_ = 0, take_index_ = 0;  // the next chunk to run
+    bool input_done_ = false;  // the reader has handed on its last block
+    bool stop_ = false;
+    bool writer_waiting_ = false;
+};
+
+bool Pipeline::read_next() {
+    const std::size_t s = read_blocks_;  // written by this thread alone
+    Block& b = block(s);
+    const Block* previous = s > 0 ? &block(s - 1) : nullptr;
+    bool more = !previous || !previous->at_end || previous->lines_end < previous->held;
+    if (more) {
+        read_block(in_, previous, b);
+        if (s == 0 && !b.lines.empty() && b.lines[0].substr(0, 3) == "\xEF\xBB\xBF")
+            b.lines[0].remove_prefix(3);
+        more = !b.lines.empty();
+    }
+    if (more) {
+        b.line_number = previous ? previous->line_number + previous->lines.size() : 0;
+        // The header, on the first line that is not blank or a comment.
+        std::size_t first = 0;
+        const std::vector<std::string_view>& lines = b.lines;
+        while (!header_decided_ && first < lines.size()) {
+            if (lines[first].size() > MAX_LINE_LENGTH) {
+                header_decided_ = true;  // refused as a case
+                break;
+            }
+            const HeaderResult h = read_header(lines[first], columns_);
+            if (h.kind == HeaderKind::skipped) {
+                ++first;
+                continue;
+            }
+            header_decided_ = true;
+            if (h.kind == HeaderKind::error) {
+                header_failed_ = true;
+                header_ = h;
+                header_line_ = b.line_number + first + 1;
+                more = false;
+            }
+            if (h.kind == HeaderKind::header) ++first;
+        }
+        const std::size_t n_chunks = (lines.size() - first + CHUNK_LINES - 1) / CHUNK_LINES;
+        if (b.chunks.size() < n_chunks) b.chunks.resize(n_chunks);
+        for (std::size_t i = 0; i < n_chunks; ++i) {
+            b.chunks[i].first = first + i * CHUNK_LINES;
+            b.chunks[i].last = std::min(lines.size(), b.chunks[i].first + CHUNK_LINES);
+            b.chunks[i].done = false;
+        }
+        b.chunk_count = n_chunks;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (more)
+            read_blocks_ = s + 1;
+        else
+            input_done_ = true;
+    }
+    work_ready_.notify_all();
+    chunk_done_.notify_one();
+    return more;
+}
+
+void Pipeline::read_ahead() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            slot_freed_.wait(lock, [this] { return stop_ || slot_free(); });
+            if (stop_) return;
+        }
+        if (!read_next()) return;
+    }
+}
+
+Chunk* Pipeline::take_chunk(const std::vector<std::string_view>*& lines) {
+    while (take_block_ < read_blocks_) {
+        Block& b = block(take_block_);
+        if (take_index_ < b.chunk_count) {
+            lines = &b.lines;
+            Chunk* const ch = &b.chunks[take_index_++];
+            // Past a block once its last chunk is taken: its place may be
+            // filled again before the cursor next moves.
+            if (take_index_ == b.chunk_count) {
+                ++take_block_;
+                take_index_ = 0;
+            }
+            return ch;
+        }
+        ++take_block_;  // a block without chunks
+        take_index_ = 0;
+    }
+    return nullptr;
+}
+
+void Pipeline::run_taken(std::unique_lock<std::mutex>& lock, Chunk& ch,
+                         const std::vector<std::string_view>& lines) {
+    lock.unlock();
+    run_chunk(ch, lines, columns_);
+    lock.lock();
+    ch.done = true;
+    if (writer_waiting_) chunk_done_.notify_one();
+}
+
+void Pipeline::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (stop_) return;
+        const std::vector<std::string_view>* lines = nullptr;
+        if (Chunk* ch = take_chunk(lines)) {
+            run_taken(lock, *ch, *lines);
+            continue;
+        }
+        if (input_done_) return;
+        work_ready_.wait(lock);
+    }
+}
+
+int Pipeline::run(int threads, std::size_t& cases) {
+    std::thread reader;
+    const bool read_here = !start_thread(reader, [this] { read_ahead(); });
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int w = 0; w < threads; ++w) {
+        std::thread t;
+        if (!start_thread(t, [this] { work(); })) break;  // its share is left to the others
+        workers.push_back(std::move(t));
+    }
+
+    int status = 0;
+    std::size_t consumed = 0;
+    std::size_t wb = 0, wc = 0;  // the next chunk to write
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (wb < read_blocks_) {
+            Block& b = block(wb);
+            if (wc == b.chunk_count) {
+                // The block is written: its place is free for the reader
+                // (every chunk of it taken, even when it has none).
+                consumed += b.lines_end;
+                written_blocks_ = wb + 1;
+                if (take_block_ <= wb) {
+                    take_block_ = wb + 1;
+                    take_index_ = 0;
+                }
+                lock.unlock();
+                slot_freed_.notify_one();
+                progress_.update(cases, consumed);
+                const bool write_failed = std::ferror(stdout) != 0;  // reported by the caller
+                lock.lock();
+                if (write_failed) break;
+                ++wb;
+                wc = 0;
+                continue;
+            }
+            Chunk& ch = b.chunks[wc];
+            if (ch.done) {
+                lock.unlock();
+                if (!ch.text.empty()) std::fwrite(ch.text.data(), 1, ch.text.size(), stdout);
+                cases += ch.cases;
+                if (ch.error.kind == LineKind::error) {
+                    // The first refused line ends the run: the cases before
+                    // it are written, nothing after it.
+                    progress_.clear();
+                    report_line_error(source_, b.line_number + ch.error_line + 1, ch.error, columns_);
+                    status = EXIT_BAD_INPUT;
+                    lock.lock();
+                    break;
+                }
+                lock.lock();
+                ++wc;
+                continue;
+            }
+        } else if (input_done_) {
+            break;
+        }
+        if (read_here && !input_done_ && slot_free()) {
+            lock.unlock();
+            read_next();
+            lock.lock();
+            continue;
+        }
+        // The next chunk to write, when no worker has taken it yet (none
+        // could be started, or they are all held up), is run here.
+        const bool next_untaken = take_block_ < wb || (take_block_ == wb && take_index_ <= wc);
+        const std::vector<std::string_view>* lines = nullptr;
+        if (wb < read_blocks_ && next_untaken)
+            if (Chunk* ch = take_chunk(lines)) {
+                run_taken(lock, *ch, *lines);
+                continue;
+            }
+        writer_waiting_ = true;
+        chunk_done_.wait(lock);
+        writer_waiting_ = false;
+    }
+    stop_ = true;
+    lock.unlock();
+    work_ready_.notify_all();
+    slot_freed_.notify_all();
+    if (reader.joinable()) reader.join();
+    for (std::thread& t : workers) t.join();
+
+    if (header_failed_) {
+        progress_.clear();
+        report_header_error(source_, header_line_, header_);
+        status = EXIT_BAD_INPUT;
+    }
+    return status;
 }
 
 int run(std::FILE* in, const char* source, std::size_t total_bytes) {
@@ -452,95 +711,12 @@ int run(std::FILE* in, const char* source, std::size_t total_bytes) {
         std::printf("%s%c", OUT2_ELEMENTS[i].name, i + 1 < OUT2_SIZE ? ',' : '\n');
 
     Progress progress(isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO), total_bytes);
-    Block blocks[2];
-    std::vector<Chunk> slots[2];
-    std::thread reader, writer;
-    int cur = 0;
-
-    CaseColumns columns = positional_columns();
-    bool header_decided = false;
-    std::size_t line_number = 0;  // lines before this block
-    std::size_t cases = 0, consumed = 0;
-    int status = 0;
-
-    read_block(in, nullptr, blocks[cur]);
-    if (!blocks[cur].lines.empty() && blocks[cur].lines[0].substr(0, 3) == "\xEF\xBB\xBF")
-        blocks[cur].lines[0].remove_prefix(3);
-    while (!blocks[cur].lines.empty()) {
-        Block& block = blocks[cur];
-        const std::vector<std::string_view>& lines = block.lines;
-        // The next block is read while this one runs (or first, when no
-        // thread can be started).
-        if (!block.at_end || block.lines_end < block.held)
-            run_beside(reader, [in, &block, &next = blocks[cur ^ 1]] { read_block(in, &block, next); });
-        else
-            blocks[cur ^ 1].lines.clear();
-
-        // The header, on the first line that is not blank or a comment.
-        std::size_t first = 0;
-        while (!header_decided && first < lines.size()) {
-            if (lines[first].size() > MAX_LINE_LENGTH) {
-                header_decided = true;  // refused as a case below
-                break;
-            }
-            const HeaderResult h = read_header(lines[first], columns);
-            if (h.kind == HeaderKind::skipped) {
-                ++first;
-                continue;
-            }
-            header_decided = true;
-            if (h.kind == HeaderKind::error) {
-                progress.clear();
-                report_header_error(source, line_number + first + 1, h);
-                status = EXIT_BAD_INPUT;
-            }
-            if (h.kind == HeaderKind::header) ++first;
-        }
-        if (status != 0) break;
-
-        // The chunks of this block side by side.
-        std::vector<Chunk>& chunks = slots[cur];
-        const std::size_t n_chunks = (lines.size() - first + CHUNK_LINES - 1) / CHUNK_LINES;
-        if (chunks.size() < n_chunks) chunks.resize(n_chunks);
-        for (std::size_t i = 0; i < n_chunks; ++i) {
-            chunks[i].first = first + i * CHUNK_LINES;
-            chunks[i].last = std::min(lines.size(), chunks[i].first + CHUNK_LINES);
-        }
-        const int workers = static_cast<int>(std::min<std::size_t>(threads.count, n_chunks));
-        run_in_chunks(n_chunks, 1, workers, [&](std::size_t a, std::size_t b) {
-            for (std::size_t i = a; i < b; ++i) run_chunk(chunks[i], lines, columns);
-        });
-
-        // The first refused line ends the run: the cases before it are
-        // written, nothing after it.
-        std::size_t good = n_chunks;
-        for (std::size_t i = 0; i < n_chunks; ++i) {
-            cases += chunks[i].cases;
-            if (chunks[i].error.kind == LineKind::error) {
-                good = i + 1;
-                break;
-            }
-        }
-        if (writer.joinable()) writer.join();
-        if (std::ferror(stdout)) break;  // reported below; the rest would be lost too
-        if (good > 0 && chunks[good - 1].error.kind == LineKind::error) {
-            const Chunk& failed = chunks[good - 1];
-            write_chunks(chunks, good);
-            progress.clear();
-            report_line_error(source, line_number + failed.error_line + 1, failed.error, columns);
-            status = EXIT_BAD_INPUT;
-            break;
-        }
-        run_beside(writer, [&chunks, n_chunks] { write_chunks(chunks, n_chunks); });
-
-        line_number += lines.size();
-        consumed += block.lines_end;
-        progress.update(cases, consumed);
-        if (reader.joinable()) reader.join();
-        cur ^= 1;
+    std::size_t cases = 0;
+    int status;
+    {
+        Pipeline pipeline(in, source, progress);
+        status = pipeline.run(threads.count, cases);
     }
-    if (reader.joinable()) reader.join();
-    if (writer.joinable()) writer.join();
     progress.clear();
 
     if (std::ferror(in)) {

@@ -161,6 +161,21 @@ if ! cmp -s "$work/big1.out" "$work/big.want" || ! cmp -s "$work/big7.out" "$wor
 else
   passed=$((passed + 1))
 fi
+# Comments alone over the first blocks, the header after them, then short
+# lines over many blocks: every case once, in input order, for 1 and 7
+# threads.
+{ seq 1 20000 | sed 's/^/# /'; echo 'water_depth,grain_diameter'
+  seq 0 99999 | awk '{ print $1 % 40 + 1 ",0.0002" }'; } > "$work/short.csv"
+{ echo 'water_depth,grain_diameter'; seq 1 40 | sed 's/$/,0.0002/'; } > "$work/short40.csv"
+"$cli" "$work/short40.csv" > "$work/short40.out"
+{ head -n 1 "$work/short40.out"; tail -n +2 "$work/short40.out" | repeat 2500; } > "$work/short.want"
+VELMORAN_THREADS=1 "$cli" "$work/short.csv" > "$work/short1.out"
+VELMORAN_THREADS=7 "$cli" "$work/short.csv" > "$work/short7.out"
+if ! cmp -s "$work/short1.out" "$work/short.want" || ! cmp -s "$work/short7.out" "$work/short.want"; then
+  fail "comments before the header, short lines" "not every case once in input order for 1 and 7 threads"
+else
+  passed=$((passed + 1))
+fi
 sed -i '150001s/0\.0002/0.0002x/' "$work/big.csv"
 check "a bad line far down" 1 150000 "line 150001: field 9 \(grain_diameter\): '0\.0002x'" "" "$work/big.csv"
 VELMORAN_THREADS=many "$cli" "$work/explicit.csv" > "$work/out" 2> "$work/err"
