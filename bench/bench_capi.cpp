@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
 #include "velmoran.h"
 
 using namespace velmoran;

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "cli/case_lines.hpp"
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
 
 using namespace velmoran;
 

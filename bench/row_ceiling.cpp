@@ -31,9 +31,9 @@
 #include <new>
 #include <vector>
 
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 #include "driver/case_driver.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/matrix_runner.hpp"
 
 using namespace velmoran;
 

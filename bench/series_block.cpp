@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gateway/mud_series.hpp"
+#include "callpath/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cohesive/bed_layers.hpp"
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
-#include "gateway/mud_series.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
+#include "callpath/mud_series.hpp"
 
 using namespace velmoran;
 

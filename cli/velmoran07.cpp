@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "cli/case_lines.hpp"
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
-#include "gateway/named_cases.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
+#include "callpath/named_cases.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gateway/module_call.hpp"
+#include "callpath/module_call.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gateway/mex_host.hpp"
-#include "gateway/named_cases.hpp"
+#include "callpath/named_cases.hpp"
 
 using namespace velmoran;
 

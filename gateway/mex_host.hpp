@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 
 namespace velmoran {
 

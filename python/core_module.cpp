@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "driver/case_driver.hpp"
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
-#include "gateway/module_call.hpp"
-#include "gateway/mud_series.hpp"
-#include "gateway/named_cases.hpp"
-#include "gateway/work_chunks.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
+#include "callpath/module_call.hpp"
+#include "callpath/mud_series.hpp"
+#include "callpath/named_cases.hpp"
+#include "callpath/work_chunks.hpp"
 #include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"

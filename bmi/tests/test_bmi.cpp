@@ -15,8 +15,8 @@
 #include "bmi/variable_metadata.hpp"
 #include "bmi/velmoran_bmi.hpp"
 #include "driver/case_driver.hpp"
-#include "gateway/module_call.hpp"
-#include "gateway/mud_series.hpp"
+#include "callpath/module_call.hpp"
+#include "callpath/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "gateway/module_call.hpp"
-#include "gateway/mud_series.hpp"
+#include "callpath/module_call.hpp"
+#include "callpath/mud_series.hpp"
 #include "velmoran.h"
 
 using namespace velmoran;

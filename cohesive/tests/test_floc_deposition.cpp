@@ -5,7 +5,7 @@
 
 #include "cohesive/floc_deposition.hpp"
 #include "cohesive/tests/cohesive_fixtures.hpp"
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 
 using namespace velmoran;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 #include "driver/case_driver.hpp"
 #include "ground/quality_flags.hpp"
 

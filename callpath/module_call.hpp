@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 
 namespace velmoran {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gateway/module_call.hpp"
-#include "gateway/mud_series.hpp"
+#include "callpath/module_call.hpp"
+#include "callpath/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -1,4 +1,4 @@
-#include "gateway/named_cases.hpp"
+#include "callpath/named_cases.hpp"
 
 #include <cstdarg>
 #include <cstdio>

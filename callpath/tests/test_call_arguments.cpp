@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cohesive/bed_layers.hpp"
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
 
 using namespace velmoran;
 

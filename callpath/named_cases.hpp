@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "gateway/call_arguments.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/matrix_runner.hpp"
 
 namespace velmoran {
 

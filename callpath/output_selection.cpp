@@ -1,4 +1,4 @@
-#include "gateway/output_selection.hpp"
+#include "callpath/output_selection.hpp"
 
 namespace velmoran {
 

@@ -1,4 +1,4 @@
-#include "gateway/work_chunks.hpp"
+#include "callpath/work_chunks.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -53,8 +53,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "gateway/call_arguments.hpp"
-#include "gateway/module_call.hpp"
+#include "callpath/call_arguments.hpp"
+#include "callpath/module_call.hpp"
 
 namespace velmoran {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "driver/case_sequence.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/matrix_runner.hpp"
 
 namespace velmoran {
 

@@ -1,4 +1,4 @@
-#include "gateway/matrix_runner.hpp"
+#include "callpath/matrix_runner.hpp"
 
 #include <sched.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "driver/case_driver.hpp"
-#include "gateway/output_selection.hpp"
-#include "gateway/work_chunks.hpp"
+#include "callpath/output_selection.hpp"
+#include "callpath/work_chunks.hpp"
 
 namespace velmoran {
 

@@ -1,4 +1,4 @@
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "gateway/module_call.hpp"
+#include "callpath/module_call.hpp"
 
 #include <cstring>
 
 #include "driver/case_driver.hpp"
-#include "gateway/matrix_runner.hpp"
+#include "callpath/matrix_runner.hpp"
 
 namespace velmoran {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gateway/call_arguments.hpp"
+#include "callpath/call_arguments.hpp"
 
 namespace velmoran {
 

@@ -1,4 +1,4 @@
-#include "gateway/mud_series.hpp"
+#include "callpath/mud_series.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "driver/case_driver.hpp"
-#include "gateway/matrix_runner.hpp"
-#include "gateway/work_chunks.hpp"
+#include "callpath/matrix_runner.hpp"
+#include "callpath/work_chunks.hpp"
 
 namespace velmoran {
 
