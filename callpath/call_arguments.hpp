@@ -86,14 +86,6 @@ struct CallBuffers {
     bool version_query;        // no argument: return the version string
 };
 
-// The most rows a table checked by check_bed_layers may have; the model's
-// own buffers hold BED_ROWS, which is what every call passes.
-constexpr int MAX_CHECKED_BED_ROWS = 50;
-
-// Plausibility test of a bed-layer table of `rows` rows (MIN_BED_ROWS to
-// MAX_CHECKED_BED_ROWS) stored column by column with that many rows.
-bool check_bed_layers(const double* table, int rows);
-
 // Checks the arguments in the gateway's order and fills the buffers with
 // copies of them. Returns nullptr when the call may go on, else the message
 // of the first rule broken. A matrix IN1 is scanned for cohesive rows here,

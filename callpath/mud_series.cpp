@@ -9,6 +9,7 @@
 #include "driver/case_driver.hpp"
 #include "callpath/matrix_runner.hpp"
 #include "callpath/work_chunks.hpp"
+#include "cohesive/bed_layers.hpp"
 
 namespace velmoran {
 

@@ -34,4 +34,15 @@ BedLayerTable make_bed_layer_table(double BEDCHA[BED_SIZE], int rows);
 // table; row 1 always counts, and a table without such a row is full.
 int count_bed_layers(const BedLayerTable& bed);
 
+// The most rows a table checked by check_bed_layers may have; the model's
+// own buffers hold BED_ROWS, which is what every call passes.
+constexpr int MAX_CHECKED_BED_ROWS = 50;
+
+// Plausibility of a bed-layer table of `rows` rows (MIN_BED_ROWS to
+// MAX_CHECKED_BED_ROWS) stored column by column with that many rows: the
+// surface at depth 0, layer depths not decreasing, critical stresses above 0,
+// dry densities between 0 and max_dry_density (both excluded), the unused
+// rows at depth 0. The module refuses a BEDCHA that fails it.
+bool check_bed_layers(const double* table, int rows);
+
 }  // namespace velmoran

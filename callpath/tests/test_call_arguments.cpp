@@ -8,6 +8,7 @@
 
 #include "cohesive/bed_layers.hpp"
 #include "callpath/call_arguments.hpp"
+#include "cohesive/bed_layers.hpp"
 #include "callpath/matrix_runner.hpp"
 
 using namespace velmoran;

@@ -5,7 +5,7 @@
 
 #include "cohesive/bed_erosion.hpp"
 #include "cohesive/tests/cohesive_fixtures.hpp"
-#include "callpath/call_arguments.hpp"
+#include "cohesive/bed_layers.hpp"
 
 using namespace velmoran;
 

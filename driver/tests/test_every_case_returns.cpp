@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
+#include "cohesive/bed_layers.hpp"
 #include "driver/case_driver.hpp"
 #include "ground/quality_flags.hpp"
 
