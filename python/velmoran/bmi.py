@@ -455,8 +455,45 @@ class _GridComponent(_Bmi):
 
 
 class SandTransport(_GridComponent):
-    """Sand transport of every cell of a uniform rectilinear grid (see the
-    module's documentation)."""
+    r"""Sand transport of every cell of a uniform rectilinear grid.
+
+    Every cell is one sand case of ``velmoran.cases``; the BMI methods are
+    those of BMI 2.0 (bmipy's names and signatures).
+
+    Parameters
+    ----------
+    None. The component is configured by :meth:`initialize` with the path
+    of a YAML file (see the module's documentation for its keys).
+
+    Raises
+    ------
+    BmiError
+        On an unknown variable name, an array of the wrong size, a call
+        before ``initialize``, or a configuration that cannot be read.
+    velmoran.VelmoranError
+        When the model refuses the forcing of a step (nothing changes).
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> import numpy as np
+    >>> from velmoran.bmi import SandTransport
+    >>> config = os.path.join(tempfile.mkdtemp(), "sand.yaml")
+    >>> with open(config, "w") as f:
+    ...     _ = f.write("grid: {shape: [2, 3]}\ntime_step: 600\n"
+    ...                 "water_depth: 10\ngrain_diameter: 2.0e-4\ncurrent_speed: 0.5\n")
+    >>> sand = SandTransport()
+    >>> sand.initialize(config)
+    >>> sand.get_var_units("sea_water_sediment~total_flowing__mass-per-width_rate")
+    'kg m-1 s-1'
+    >>> sand.update()
+    >>> rate = np.empty(6)
+    >>> bool(np.all(sand.get_value("sea_water_sediment~total_flowing__mass-per-width_rate", rate) > 0))
+    True
+    >>> sand.get_current_time()
+    600.0
+    >>> sand.finalize()
+    """
 
     _component = "velmoran SandTransport"
 
@@ -506,8 +543,43 @@ class SandTransport(_GridComponent):
 
 
 class MudBed(_GridComponent):
-    """A mud site at every cell of a uniform rectilinear grid (see the
-    module's documentation)."""
+    r"""A mud site at every cell of a uniform rectilinear grid (see the
+    module's documentation).
+
+    Parameters
+    ----------
+    None. The component is configured by :meth:`initialize` with the path
+    of a YAML file: the grid, ``time_step`` (s), ``IOPT1`` (7 or 10), the
+    forcing by its layout names, ``bed`` (layers of [top depth m, critical
+    stress Pa, dry density kg/m^3]) and ``concentration`` (21 values,
+    kg/m^3).
+
+    Raises
+    ------
+    BmiError
+        On an unknown variable name, an array of the wrong size, a call
+        before ``initialize``, or a configuration that cannot be read.
+    velmoran.VelmoranError
+        When the model refuses a step (no site changes).
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> from velmoran.bmi import MudBed
+    >>> config = os.path.join(tempfile.mkdtemp(), "mud.yaml")
+    >>> with open(config, "w") as f:
+    ...     _ = f.write("grid: {shape: [1, 2]}\ntime_step: 600\nIOPT1: 10\n"
+    ...                 "water_depth: 10\ngrain_diameter: 3.0e-5\n"
+    ...                 "imposed_bed_shear_stress: 0.3\n"
+    ...                 "bed: [[0, 0.2, 300], [0.01, 0.5, 500]]\n")
+    >>> mud = MudBed()
+    >>> mud.initialize(config)
+    >>> mud.update()
+    >>> conc, bed = mud.state()
+    >>> conc.shape, bed.shape
+    ((2, 21), (20, 3, 2))
+    >>> mud.finalize()
+    """
 
     _component = "velmoran MudBed"
 
