@@ -8,10 +8,8 @@ namespace velmoran {
 
 namespace {
 
-constexpr const ArgumentLayout& IN1_LAYOUT = ARGUMENT_LAYOUTS[0];
 constexpr const ArgumentLayout& IN2_LAYOUT = ARGUMENT_LAYOUTS[3];
-static_assert(layout_checks::same_text(IN1_LAYOUT.argument, "IN1") &&
-              layout_checks::same_text(IN2_LAYOUT.argument, "IN2"));
+static_assert(layout_checks::same_text(IN2_LAYOUT.argument, "IN2"));
 
 constexpr bool named_outputs_distinct() {
     const char* reserved[] = {"units",         "bedform_code", "bedform_names", "bedform_messages",
@@ -60,21 +58,6 @@ const char* name_list() {
     return list;
 }
 
-// The element whose name contains `name`, or is contained in it, when
-// there is exactly one ("depth" is water_depth); else null.
-const char* near_name(const char* name) {
-    const char* found = nullptr;
-    if (std::strlen(name) < 3) return nullptr;
-    for (int i = 0; i < MATRIX_IN1_COLUMNS; ++i) {
-        const char* e = IN1_LAYOUT.elements[i].name;
-        if (std::strstr(e, name) || std::strstr(name, e)) {
-            if (found) return nullptr;
-            found = e;
-        }
-    }
-    return found;
-}
-
 // 1 to 5 for the name of a transport formula, else 0.
 int formula_number(const char* name) {
     for (int f = 0; f < 5; ++f)
@@ -121,7 +104,7 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
                         "sand cases",
                         shown(name));
         if (position < 0) {
-            const char* near = near_name(name);
+            const char* near = nearest_element_name(IN1_LAYOUT, MATRIX_IN1_COLUMNS, name);
             char hint[80] = "";
             if (near) std::snprintf(hint, sizeof hint, " (did you mean '%s'?)", near);
             return fail(error, VELMORAN_NAMED_ID("unknownName"), "unknown name '%s'%s; the names are %s", shown(name),

@@ -13,9 +13,6 @@ namespace velmoran {
 
 namespace {
 
-constexpr const ArgumentLayout& IN1_LAYOUT = ARGUMENT_LAYOUTS[0];
-static_assert(layout_checks::same_text(IN1_LAYOUT.argument, "IN1"));
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s) {
@@ -110,36 +107,6 @@ int element_by_name(std::string_view name) {
     std::memcpy(text, name.data(), name.size());
     text[name.size()] = '\0';
     return find_element(IN1_LAYOUT, text);
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Edit distance (insertions, deletions, substitutions), blind to case; both
-// lengths are at most 63.
-int edit_distance(std::string_view a, std::string_view b) {
-    int row[64];
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const int above = row[j];
-            const int cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + cost});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-bool contains(std::string_view outer, std::string_view inner) {
-    if (inner.size() > outer.size()) return false;
-    for (std::size_t i = 0; i + inner.size() <= outer.size(); ++i) {
-        std::size_t k = 0;
-        while (k < inner.size() && lower(outer[i + k]) == lower(inner[k])) ++k;
-        if (k == inner.size()) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -265,7 +232,7 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns) {
             res.error = HeaderError::empty_name;
         } else if (const int e = element_by_name(field); e < 0) {
             res.error = HeaderError::unknown_name;
-            res.nearest = nearest_element_name(field);
+            res.nearest = nearest_element_name(IN1_LAYOUT, IN1_SIZE, field);
         } else if (field_of_element[e] != 0) {
             res.error = HeaderError::repeated_name;
             res.other_field = field_of_element[e];
@@ -299,35 +266,6 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns) {
     return res;
 }
 
-const char* nearest_element_name(std::string_view name) {
-    if (name.empty() || name.size() >= 64) return nullptr;
-    // The closest by edit distance, if it is close (a slip or two of the
-    // keyboard) and no other is as close.
-    const int limit = std::max<int>(2, static_cast<int>(name.size()) / 4);
-    int best = limit + 1;
-    const char* found = nullptr;
-    bool tie = false;
-    for (const LayoutElement& e : IN1_ELEMENTS) {
-        const int d = edit_distance(name, e.name);
-        if (d < best) {
-            best = d;
-            found = e.name;
-            tie = false;
-        } else if (d == best) {
-            tie = true;
-        }
-    }
-    if (found && !tie) return found;
-    // Else the one element whose name holds it or is held in it ("depth").
-    if (name.size() < 3) return nullptr;
-    found = nullptr;
-    for (const LayoutElement& e : IN1_ELEMENTS)
-        if (contains(e.name, name) || contains(name, e.name)) {
-            if (found) return nullptr;
-            found = e.name;
-        }
-    return found;
-}
 
 char* write_number(char* out, double v) {
     if (std::isnan(v)) {

@@ -106,10 +106,6 @@ struct HeaderResult {
 // which have none, must have one, as must wave_period where wave_height has.
 HeaderResult read_header(std::string_view line, CaseColumns& columns);
 
-// The IN1 element name nearest to `name` (a small edit distance, blind to
-// case, or the one name that contains it or that it contains), or null.
-const char* nearest_element_name(std::string_view name);
-
 // Width of the longest number that write_number produces.
 constexpr std::size_t MAX_NUMBER_WIDTH = 32;
 

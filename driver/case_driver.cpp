@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "bedforms/bedform_classification.hpp"
 #include "bedforms/bedform_consistency.hpp"
 #include "ground/quality_flags.hpp"
-#include "bedforms/bedform_classification.hpp"
 
 namespace velmoran {
 

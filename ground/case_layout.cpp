@@ -1,6 +1,43 @@
 #include "ground/case_layout.hpp"
 
+#include <algorithm>
+
 namespace velmoran {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Edit distance (insertions, deletions, substitutions), blind to case; both
+// lengths are at most 63.
+int edit_distance(std::string_view a, std::string_view b) {
+    int row[64];
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            const int cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + cost});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool contains(std::string_view outer, std::string_view inner) {
+    if (inner.size() > outer.size()) return false;
+    for (std::size_t i = 0; i + inner.size() <= outer.size(); ++i) {
+        std::size_t k = 0;
+        while (k < inner.size() && lower(outer[i + k]) == lower(inner[k])) ++k;
+        if (k == inner.size()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 
 const ArgumentLayout* find_argument_layout(const char* argument) {
     for (const ArgumentLayout& a : ARGUMENT_LAYOUTS)
@@ -46,6 +83,37 @@ CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
     c.time_step = IN1[in1::time_step];
     c.ulva_cover = IN1[in1::ulva_cover];
     return c;
+}
+
+const char* nearest_element_name(const ArgumentLayout& layout, int count, std::string_view name) {
+    if (name.empty() || name.size() >= 64) return nullptr;
+    // The closest by edit distance, if it is close (a slip or two of the
+    // keyboard) and no other is as close.
+    const int limit = std::max<int>(2, static_cast<int>(name.size()) / 4);
+    int best = limit + 1;
+    const char* found = nullptr;
+    bool tie = false;
+    for (int i = 0; i < count; ++i) {
+        const char* e = layout.elements[i].name;
+        const int d = edit_distance(name, e);
+        if (d < best) {
+            best = d;
+            found = e;
+            tie = false;
+        } else if (d == best) {
+            tie = true;
+        }
+    }
+    if (found && !tie) return found;
+    // Else the one element whose name holds it or is held in it ("depth").
+    if (name.size() < 3) return nullptr;
+    found = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (const char* e = layout.elements[i].name; contains(e, name) || contains(name, e)) {
+            if (found) return nullptr;
+            found = e;
+        }
+    return found;
 }
 
 }  // namespace velmoran

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "ground/bedform_codes.hpp"
 #include "ground/constants.hpp"
@@ -431,5 +432,15 @@ static_assert(std::size(IN1_ELEMENTS) == IN1_SIZE && std::size(OUT1_ELEMENTS) ==
 const ArgumentLayout* find_argument_layout(const char* argument);
 // Position (0-based) of the element called `name` in `layout`, or -1.
 int find_element(const ArgumentLayout& layout, const char* name);
+
+// The layout of IN1, whose element names the named interfaces read.
+inline constexpr const ArgumentLayout& IN1_LAYOUT = ARGUMENT_LAYOUTS[0];
+static_assert(layout_checks::same_text(IN1_LAYOUT.argument, "IN1"));
+
+// The name among the first `count` elements of `layout` nearest to `name`,
+// for a "did you mean": the one within a small edit distance, blind to case
+// (a slip or two of the keyboard), or else the one name that contains it or
+// that it contains ("depth"); null when there is none or no single one.
+const char* nearest_element_name(const ArgumentLayout& layout, int count, std::string_view name);
 
 }  // namespace velmoran
