@@ -140,7 +140,7 @@ void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int thre
 }
 
 void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
-                   const RowOutputs& outputs, int threads) {
+                   const RowOutputs& outputs, int threads, RowWatch* watch) {
     // The classification only when its code or the flag (whose bit of the
     // description reads it) is wanted, the sand chain's steps only as the
     // outputs wanted read them.
@@ -153,7 +153,11 @@ void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
     run_in_chunks(M, rows_per_chunk(M, workers), static_cast<int>(workers),
-                  [&](std::size_t first, std::size_t last) { run_rows(job, first, last); });
+                  [&](std::size_t first, std::size_t last) {
+                      if (watch && watch->stop.load(std::memory_order_relaxed)) return;
+                      run_rows(job, first, last);
+                      if (watch) watch->rows_done.fetch_add(last - first, std::memory_order_relaxed);
+                  });
 }
 
 }  // namespace velmoran

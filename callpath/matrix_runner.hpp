@@ -2,6 +2,7 @@
 // the workers touch plain buffers only, never the host's API.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -64,12 +65,21 @@ struct RowOutputs {
     std::int32_t* quality_flag = nullptr;  // QualityBit mask of each row
 };
 
+// A long run as a front end watches it: the rows done so far, and a stop
+// the workers read before each chunk (the rows of the chunks not begun are
+// not run, and their outputs not written).
+struct RowWatch {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> rows_done{0};
+};
+
 // The general form of run_matrix_cases: `case_count` rows read through
 // `rows`, with CONC, BEDCHA and IN2 of `buffers` (which must hold no mud
 // row: nothing is checked here), written through `outputs`. The same
-// scheduling and bit-for-bit guarantee.
+// scheduling and bit-for-bit guarantee; `watch` (may be null) counts and
+// stops the run.
 void run_case_rows(const CallBuffers& buffers, const RowInputs& rows, std::size_t case_count,
-                   const RowOutputs& outputs, int threads);
+                   const RowOutputs& outputs, int threads, RowWatch* watch = nullptr);
 
 // RowOutputs for the column-major M x 16 and M x 26 matrices out1 and out2
 // (either may be null) and an optional code column.

@@ -414,49 +414,23 @@ int thread_count(int threads, const CallMessage*& warning) {
     return choice.count;
 }
 
-// Rows [first, first + count) of `rows` and `o`.
-RowInputs rows_from(const RowInputs& rows, std::size_t first) {
-    RowInputs r = rows;
-    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) r.columns[c] += first * rows.steps[c];
-    return r;
-}
-RowOutputs outputs_from(const RowOutputs& o, std::size_t first) {
-    RowOutputs r;
-    for (int c = 0; c < OUT1_SIZE; ++c) r.out1[c] = o.out1[c] ? o.out1[c] + first : nullptr;
-    for (int c = 0; c < OUT2_SIZE; ++c) r.out2[c] = o.out2[c] ? o.out2[c] + first : nullptr;
-    r.bedform_code = o.bedform_code ? o.bedform_code + first : nullptr;
-    r.quality_flag = o.quality_flag ? o.quality_flag + first : nullptr;
-    return r;
-}
-
 // Rows a call runs straight through: at most a few tens of milliseconds on
 // one thread, shorter than a user waits for Ctrl-C.
 constexpr std::size_t UNWATCHED_ROWS = 4096;
 
-// Runs the rows as run_case_rows does (the same chunks, threads and
-// results, bit for bit), with the GIL released; a call of more than
-// UNWATCHED_ROWS rows, or with a progress bar, runs watched (run_watched):
-// Ctrl-C stops the workers at their next chunk of rows.
+// Runs the rows through run_case_rows with the GIL released; a call of more
+// than UNWATCHED_ROWS rows, or with a progress bar, runs watched
+// (run_watched): Ctrl-C stops the workers at their next chunk of rows.
 void run_rows_watched(const CallBuffers& b, const RowInputs& rows, std::size_t M, const RowOutputs& o,
                       int threads, const py::object& progress) {
-    std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
-    workers = std::min(workers, std::max<std::size_t>(1, M / 256));
     if (M <= UNWATCHED_ROWS && progress.is_none()) {
         py::gil_scoped_release unlocked;
-        run_case_rows(b, rows, M, o, static_cast<int>(workers));
+        run_case_rows(b, rows, M, o, threads);
         return;
     }
-    // The chunks of run_case_rows: up to 512 rows, at least 64, eight a worker.
-    const std::size_t chunk = std::clamp<std::size_t>(M / (8 * workers), 64, 512);
-    std::atomic<bool> stop{false};
-    std::atomic<std::size_t> done{0};
-    auto work = [&](std::size_t first, std::size_t last) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        run_case_rows(b, rows_from(rows, first), last - first, outputs_from(o, first), 1);
-        done.fetch_add(last - first, std::memory_order_relaxed);
-    };
-    run_watched([&] { run_in_chunks(M, chunk, static_cast<int>(workers), work); }, stop,
-                [&] { return done.load(std::memory_order_relaxed); }, progress);
+    RowWatch watch;
+    run_watched([&] { run_case_rows(b, rows, M, o, threads, &watch); }, watch.stop,
+                [&] { return watch.rows_done.load(std::memory_order_relaxed); }, progress);
 }
 
 // Sand cases from a matrix IN1 (or one vector): the module's checks of a
