@@ -116,12 +116,18 @@ void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out)
 void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
               const CaseRunOptions& options) {
+    run_case(decode_case_inputs(IN1), CONC, BEDCHA, IN2, out, text, options);
+}
+
+void run_case(const CaseInputs& given, double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
+              const CaseRunOptions& options) {
     // The parameter store of this case alone: defaults, then the overrides.
     CohesiveParameters cohesive{};
     reset_model_defaults(cohesive);
-    CaseInputs in = decode_case_inputs(IN1);
     apply_parameter_overrides(IN2, cohesive);
     // A direction and the same direction plus whole turns are one case.
+    CaseInputs in = given;
     in.current_direction = reduce_direction(in.current_direction);
     in.wave_direction = reduce_direction(in.wave_direction);
 
@@ -129,7 +135,7 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
     write_outputs(in, r, out);
     // IOPT1 = 7 returns the current's direction as it was given.
     if (in.option == CaseOption::mud_with_flow)
-        out.OUT1[out1::transport_direction] = IN1[in1::current_direction];
+        out.OUT1[out1::transport_direction] = given.current_direction;
 
     // A case without a boundary layer (IOPT1 = 10) is described from the
     // zero record it leaves. A bed that cannot be described has the

@@ -27,6 +27,12 @@ void run_case(const double IN1[IN1_SIZE], double CONC[CLASS_COUNT], double BEDCH
               const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
               const CaseRunOptions& options = {});
 
+// The same for inputs already decoded (by name, as the typed call path
+// reads them from its columns).
+void run_case(const CaseInputs& in, double CONC[CLASS_COUNT], double BEDCHA[BED_SIZE],
+              const double IN2[IN2_SIZE], CaseOutputs& out, DescriptionText* text,
+              const CaseRunOptions& options = {});
+
 // Every element of OUT1 to OUT4 from the case's results, by name; elements
 // the option does not compute are 0.
 void write_outputs(const CaseInputs& in, const CaseResults& r, CaseOutputs& out);

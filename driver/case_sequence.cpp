@@ -148,7 +148,7 @@ CaseResults run_case_sequence(const CohesiveParameters& cohesive, const CaseInpu
         // The imposed bed shear stress (IN1(3), Pa) as a shear velocity; the
         // boundary layer is not computed.
         r.shear.skin_shear_velocity = check.usable(record_flow)
-                                          ? std::pow(in.current_speed / water.water_density, 0.5)
+                                          ? std::pow(in.imposed_bed_shear_stress / water.water_density, 0.5)
                                           : NaN;
         r.boundary_layer.ripple_height = in.ripple_height;
         r.boundary_layer.ripple_length = in.ripple_length;

@@ -32,46 +32,14 @@ void close_downstream(InputCheck& c) {
 
 InputCheck check_case_inputs_in_full(const CaseInputs& in) {
     InputCheck c;
-    check(c, in.salinity, false, record_water);
-    check(c, in.water_temperature, false, record_water);
-
-    if (in.option == CaseOption::mud_imposed_stress) {
-        check(c, in.current_speed, false, record_flow);
-        const bool bad_depth = !(in.water_depth > 0.0);
-        check(c, in.water_depth, bad_depth, record_mud);
-        c.depth_usable = !std::isnan(in.water_depth) && !bad_depth;
-        check(c, in.time_step, false, record_mud);
-        check(c, in.ulva_cover, false, record_mud);
-        check(c, in.grain_diameter, !(in.grain_diameter > 0.0), record_bed);
-        check(c, in.sediment_density, false, record_bed);
-        check(c, in.ripple_height, in.ripple_height < 0.0, record_bed);
-        check(c, in.ripple_length, in.ripple_length < 0.0, record_bed);
-        close_downstream(c);
-        return c;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const unsigned feeds = input_feeds(CASE_INPUT_USE[k], in.option);
+        if (feeds == 0 || feeds == NOT_CHECKED) continue;
+        const double v = in.*CASE_INPUT_FIELDS[k];
+        check(c, v, breaks_rule(CASE_INPUT_USE[k].rule, v, in), feeds);
     }
-
-    const bool mud = in.option == CaseOption::mud_with_flow;
-    const unsigned grain = mud ? record_flow : (record_grain | record_flow);
-    const bool bad_depth = !(in.water_depth > 0.0);
-    check(c, in.water_depth, bad_depth, record_waves);
-    c.depth_usable = !std::isnan(in.water_depth) && !bad_depth;
-    check(c, in.current_speed, false, record_flow);
-    check(c, in.current_height, in.current_speed != 0.0 && !(in.current_height > 0.0),
-          record_flow);
-    check(c, in.current_direction, false, record_flow);
-    check(c, in.wave_height, in.wave_height < 0.0, record_waves);
-    check(c, in.wave_period, in.wave_height > 0.0 && !(in.wave_period > 0.0), record_waves);
-    check(c, in.wave_direction, false, record_flow);
-    check(c, in.grain_diameter, !(in.grain_diameter > 0.0), grain);
-    check(c, in.sediment_density, false, grain);
-    check(c, in.ripple_height, in.ripple_height < 0.0, record_flow);
-    check(c, in.ripple_length, in.ripple_length < 0.0, record_flow);
-    if (mud) {
-        check(c, in.time_step, false, record_mud);
-        check(c, in.ulva_cover, false, record_mud);
-    } else {
-        check(c, in.bed_slope, false, record_transport);
-    }
+    // The profile heights need a depth above 0 (a NaN compares false).
+    c.depth_usable = in.water_depth > 0.0;
     close_downstream(c);
     return c;
 }

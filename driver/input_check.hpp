@@ -1,5 +1,7 @@
 // The inputs of a case as the model can use them: which are missing (NaN) or
-// impossible, and which result records they leave without a value.
+// impossible, and which result records they leave without a value. What
+// each option reads, each input's rule and the records it feeds are the
+// table CASE_INPUT_USE (ground/case_layout.hpp); in words:
 //
 // Each record is computed from some input elements and from the records
 // upstream of it; a record whose inputs are not all usable is NaN as a
@@ -14,7 +16,8 @@
 //              current_height, current_direction, wave_direction,
 //              grain_diameter, sediment_density, ripple_height,
 //              ripple_length; water, waves, grain. For IOPT1 = 10 the
-//              imposed shear velocity, from current_speed and water.
+//              imposed shear velocity, from imposed_bed_shear_stress
+//              and water.
 //   transport  bed_slope; flow
 //   mud        time_step, ulva_cover (IOPT1 = 10: also water_depth); flow
 //   bed        the bedform code and text: flow (IOPT1 = 10: grain_diameter,
@@ -28,21 +31,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "ground/case_layout.hpp"
 #include "ground/quality_flags.hpp"
 
 namespace velmoran {
-
-enum CaseRecord : unsigned {
-    record_water = 1u << 0,
-    record_waves = 1u << 1,
-    record_grain = 1u << 2,
-    record_flow = 1u << 3,
-    record_transport = 1u << 4,
-    record_mud = 1u << 5,
-    record_bed = 1u << 6,
-};
 
 struct InputCheck {
     std::int32_t quality_flag = 0;  // quality_input_missing, quality_input_impossible
@@ -51,26 +46,68 @@ struct InputCheck {
     bool usable(CaseRecord r) const { return (unusable & r) == 0; }
 };
 
-// Checks the elements of IN1 that the case's option reads. Impossible: a
-// water depth or grain diameter that is not positive, a current height that
-// is not positive under a current (a current speed other than 0), a negative
-// wave height, a wave period that is not positive under waves (a height
-// above 0), a negative given ripple height or length.
+// Checks the inputs that the case's option reads, by the rules and records
+// of CASE_INPUT_USE (ground/case_layout.hpp). Impossible: a water depth or
+// grain diameter that is not positive, a current height that is not
+// positive under a current (a current speed other than 0), a negative wave
+// height, a wave period that is not positive under waves (a height above
+// 0), a negative given ripple height or length.
 InputCheck check_case_inputs_in_full(const CaseInputs& in);
+
+// Where each input is in CaseInputs (IOPT1, decoded into `option`, has no
+// field).
+inline constexpr double CaseInputs::* CASE_INPUT_FIELDS[] = {
+    nullptr,
+#define VELMORAN_FIELD_POINTER(name, ...) &CaseInputs::name,
+    VELMORAN_IN1_FORCING(VELMORAN_FIELD_POINTER) VELMORAN_CASE_ONLY_INPUTS(VELMORAN_FIELD_POINTER)
+#undef VELMORAN_FIELD_POINTER
+};
+static_assert(std::size(CASE_INPUT_FIELDS) == CASE_INPUT_COUNT);
+
+// Whether a value that is a number breaks its rule. A NaN compares false:
+// it breaks none (it is missing, not impossible).
+inline bool breaks_rule(InputRule rule, double v, const CaseInputs& in) {
+    switch (rule) {
+        case InputRule::number: return false;
+        case InputRule::positive: return !(v > 0.0);
+        case InputRule::not_negative: return v < 0.0;
+        case InputRule::positive_under_current: return in.current_speed != 0.0 && !(v > 0.0);
+        case InputRule::positive_under_waves: return in.wave_height > 0.0 && !(v > 0.0);
+    }
+    return false;
+}
+
+namespace input_check_detail {
+// Input k of a sand case passes its rule and is a number, as one
+// comparison or two (no branch on the common path).
+template <int k>
+inline bool sand_input_passes(const CaseInputs& in) {
+    constexpr CaseInputUse use = CASE_INPUT_USE[k];
+    if constexpr (use.feeds_sand == 0 || use.feeds_sand == NOT_CHECKED) {
+        return true;
+    } else {
+        const double v = in.*CASE_INPUT_FIELDS[k];
+        if constexpr (use.rule == InputRule::number) return v == v;
+        if constexpr (use.rule == InputRule::positive) return v > 0.0;
+        if constexpr (use.rule == InputRule::not_negative) return v >= 0.0;
+        if constexpr (use.rule == InputRule::positive_under_current)
+            return in.current_speed == 0.0 ? v == v : v > 0.0;
+        if constexpr (use.rule == InputRule::positive_under_waves)
+            return in.wave_height == 0.0 ? v == v : v > 0.0;
+    }
+}
+template <int... k>
+inline bool sand_inputs_pass(const CaseInputs& in, std::integer_sequence<int, k...>) {
+    return (sand_input_passes<k>(in) & ...);
+}
+}  // namespace input_check_detail
+
 inline InputCheck check_case_inputs(const CaseInputs& in) {
-    // The common case inline, in independent comparisons (a NaN compares
-    // false): a sand case with every element it reads a number and none of
-    // the impossible values.
+    // The common case inline, in independent comparisons: a sand case with
+    // every input it reads a number and none of the impossible values.
     if (in.option != CaseOption::mud_imposed_stress && in.option != CaseOption::mud_with_flow &&
-        ((in.water_depth > 0.0) & (in.grain_diameter > 0.0) & (in.wave_height >= 0.0) &
-         (in.ripple_height >= 0.0) & (in.ripple_length >= 0.0) &
-         (in.current_speed == 0.0 ? in.current_height == in.current_height
-                                  : in.current_height > 0.0) &
-         (in.wave_height == 0.0 ? in.wave_period == in.wave_period : in.wave_period > 0.0) &
-         (in.current_speed == in.current_speed) & (in.current_direction == in.current_direction) &
-         (in.wave_direction == in.wave_direction) & (in.bed_slope == in.bed_slope) &
-         (in.sediment_density == in.sediment_density) & (in.salinity == in.salinity) &
-         (in.water_temperature == in.water_temperature)))
+        input_check_detail::sand_inputs_pass(in,
+                                             std::make_integer_sequence<int, CASE_INPUT_COUNT>{}))
         return InputCheck{};
     return check_case_inputs_in_full(in);
 }

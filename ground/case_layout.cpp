@@ -64,25 +64,16 @@ CaseOption decode_case_option(double IOPT1) {
 }
 
 CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
-    CaseInputs c;
-    c.option = decode_case_option(IN1[in1::IOPT1]);
-    c.water_depth = IN1[in1::water_depth];
-    c.current_speed = IN1[in1::current_speed];
-    c.current_height = IN1[in1::current_height];
-    c.current_direction = IN1[in1::current_direction];
-    c.wave_height = IN1[in1::wave_height];
-    c.wave_period = IN1[in1::wave_period];
-    c.wave_direction = IN1[in1::wave_direction];
-    c.grain_diameter = IN1[in1::grain_diameter];
-    c.ripple_height = IN1[in1::ripple_height];
-    c.ripple_length = IN1[in1::ripple_length];
-    c.bed_slope = IN1[in1::bed_slope];
-    c.sediment_density = IN1[in1::sediment_density];
-    c.salinity = IN1[in1::salinity];
-    c.water_temperature = IN1[in1::water_temperature];
-    c.time_step = IN1[in1::time_step];
-    c.ulva_cover = IN1[in1::ulva_cover];
-    return c;
+    double v[CASE_INPUT_COUNT];
+    for (int k = 0; k < IN1_SIZE; ++k) v[k] = IN1[k];
+    v[case_input::imposed_bed_shear_stress] = IN1[in1::current_speed];
+    return case_inputs_from(v);
+}
+
+int transport_formula_option(std::string_view name) {
+    for (int k = 0; k < TRANSPORT_FORMULA_COUNT; ++k)
+        if (name == TRANSPORT_FORMULA_NAMES[k]) return k + 1;
+    return 0;
 }
 
 const char* nearest_element_name(const ArgumentLayout& layout, int count, std::string_view name) {

@@ -37,8 +37,8 @@ enum class CaseOption {
 // Names of the five sand-transport formulas, IOPT1 = 1 to 5 in order.
 inline constexpr const char* TRANSPORT_FORMULA_NAMES[] = {"engelund_hansen", "einstein_brown",
                                                          "stream_power", "yalin", "van_rijn"};
-static_assert(static_cast<int>(CaseOption::van_rijn) + 1 == 5 &&
-                  sizeof TRANSPORT_FORMULA_NAMES / sizeof TRANSPORT_FORMULA_NAMES[0] == 5,
+constexpr int TRANSPORT_FORMULA_COUNT = static_cast<int>(std::size(TRANSPORT_FORMULA_NAMES));
+static_assert(static_cast<int>(CaseOption::van_rijn) + 1 == TRANSPORT_FORMULA_COUNT,
               "one name per formula, in the order of CaseOption");
 
 // IOPT1 truncated toward zero: 1 to 5 the formulas, 7 and 10 the mud
@@ -49,28 +49,6 @@ inline bool is_cohesive(CaseOption option) {
     return option == CaseOption::mud_with_flow || option == CaseOption::mud_imposed_stress;
 }
 
-// Decoded IN1.
-struct CaseInputs {
-    CaseOption option;
-    double water_depth;
-    double current_speed;  // imposed_bed_shear_stress (Pa) for IOPT1 = 10
-    double current_height;
-    double current_direction;
-    double wave_height;
-    double wave_period;
-    double wave_direction;
-    double grain_diameter;
-    double ripple_height;
-    double ripple_length;
-    double bed_slope;
-    double sediment_density;
-    double salinity;
-    double water_temperature;
-    double time_step;
-    double ulva_cover;
-};
-
-CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]);
 
 // The numeric output records of one case.
 struct CaseOutputs {
@@ -104,9 +82,11 @@ struct CaseOutputs {
 // name: the model takes any compass convention the caller keeps, while the
 // CF direction names fix one (clockwise from north). The wave is one
 // linear wave, not the significant height or a spectral period of CF.
-#define VELMORAN_IN1_ELEMENTS(X)                                                                   \
+#define VELMORAN_IN1_OPTION(X)                                                                     \
     X(IOPT1, "-", "1", "", "model__sediment_transport_option_code",                                \
-      "option: sand-transport formula 1 to 5 or the mud step 7 or 10 (truncated toward zero)")     \
+      "option: sand-transport formula 1 to 5 or the mud step 7 or 10 (truncated toward zero)")
+// The forcing of a case, IN1 elements 2 to 17 in their order.
+#define VELMORAN_IN1_FORCING(X)                                                                    \
     X(water_depth, "m", "m", "sea_floor_depth_below_sea_surface", "sea_water__depth",              \
       "water depth")                                                                               \
     X(current_speed, "m/s", "m s-1", "sea_water_speed", "sea_water_flowing__speed",                \
@@ -138,6 +118,18 @@ struct CaseOutputs {
     X(time_step, "s", "s", "", "model__time_step", "length of the mud step (IOPT1 = 7 and 10)")    \
     X(ulva_cover, "-", "1", "", "sea_bottom_surface_ulva__area_fraction",                          \
       "ULVA cover factor of the mud step (0 or less: none)")
+#define VELMORAN_IN1_ELEMENTS(X) VELMORAN_IN1_OPTION(X) VELMORAN_IN1_FORCING(X)
+
+// Inputs of a case that the module's IN1 does not hold apart: the mud step
+// under an imposed stress reads IN1 element 3 as this stress, where the
+// other options read the current speed. The typed call path takes it by its
+// own name.
+#define VELMORAN_CASE_ONLY_INPUTS(X)                                                               \
+    X(imposed_bed_shear_stress, "Pa", "Pa", "",                                                    \
+      "sea_bottom_water__magnitude_of_imposed_shear_stress",                                       \
+      "bed shear stress imposed on the mud step (IOPT1 = 10), before drag reduction and ULVA")
+// Every input of a case by name: the option, the forcing of IN1, the rest.
+#define VELMORAN_CASE_INPUT_ELEMENTS(X) VELMORAN_IN1_ELEMENTS(X) VELMORAN_CASE_ONLY_INPUTS(X)
 
 #define VELMORAN_OUT1_ELEMENTS(X)                                                                  \
     X(orbital_velocity, "m/s", "m s-1", "", "sea_bottom_water_wave__max_of_orbital_speed",         \
@@ -289,6 +281,128 @@ enum : int { VELMORAN_OUT2_ELEMENTS(VELMORAN_ENUM_ENTRY) };
 namespace out3 {
 enum : int { VELMORAN_OUT3_ELEMENTS(VELMORAN_ENUM_ENTRY) };
 }
+// The inputs of a case by name (the typed call path's columns): IN1's
+// elements in their order, then the inputs of VELMORAN_CASE_ONLY_INPUTS.
+namespace case_input {
+enum : int { VELMORAN_CASE_INPUT_ELEMENTS(VELMORAN_ENUM_ENTRY) count };
+}
+constexpr int CASE_INPUT_COUNT = case_input::count;
+static_assert(static_cast<int>(case_input::ulva_cover) == static_cast<int>(in1::ulva_cover),
+              "a case's inputs begin with IN1's");
+// The numeric results of a case by name: OUT1's elements, then OUT2's
+// (their names are distinct).
+namespace case_output {
+enum : int { VELMORAN_OUT1_ELEMENTS(VELMORAN_ENUM_ENTRY) VELMORAN_OUT2_ELEMENTS(VELMORAN_ENUM_ENTRY) count };
+}
+constexpr int CASE_OUTPUT_COUNT = case_output::count;
+
+// A case's inputs decoded: the option, and every other input by its name in
+// the unit of the layout table (m, m/s, deg, s, kg/m^3, ppt, deg C, Pa).
+// The imposed stress is read by IOPT1 = 10 alone, the current speed by
+// every other option: the one an option does not read is 0.
+struct CaseInputs {
+    CaseOption option;
+#define VELMORAN_CASE_FIELD(name, ...) double name;
+    VELMORAN_IN1_FORCING(VELMORAN_CASE_FIELD)
+    VELMORAN_CASE_ONLY_INPUTS(VELMORAN_CASE_FIELD)
+#undef VELMORAN_CASE_FIELD
+};
+
+// From the module's IN1 (17 values): IN1 element 3 is the imposed stress
+// under IOPT1 = 10 and the current speed otherwise.
+CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]);
+
+// From one value per input (IOPT1 first), indexed by case_input::.
+inline CaseInputs case_inputs_from(const double (&v)[CASE_INPUT_COUNT]) {
+    CaseInputs c;
+    c.option = decode_case_option(v[case_input::IOPT1]);
+#define VELMORAN_CASE_FIELD(name, ...) c.name = v[case_input::name];
+    VELMORAN_IN1_FORCING(VELMORAN_CASE_FIELD)
+    VELMORAN_CASE_ONLY_INPUTS(VELMORAN_CASE_FIELD)
+#undef VELMORAN_CASE_FIELD
+    // Each option reads one of the two quantities of IN1 element 3.
+    if (c.option == CaseOption::mud_imposed_stress)
+        c.current_speed = 0.0;
+    else
+        c.imposed_bed_shear_stress = 0.0;
+    return c;
+}
+
+// Every input of a case and how the model reads it, in case_input:: order:
+//   default_value  the value of an input a named call does not give (NaN:
+//                  it must be given); a mud step must also give IOPT1;
+//   rule           when a value that is a number is impossible;
+//   feeds          the records (CaseRecord) that a missing or impossible
+//                  value leaves unusable, for a sand option, IOPT1 = 7 and
+//                  IOPT1 = 10; 0: the option does not read the input.
+// The driver's input check, the named calls' defaults and the inputs that a
+// component of an option lists are all read from this table.
+enum class InputRule {
+    number,                  // any number
+    positive,                // > 0
+    not_negative,            // >= 0
+    positive_under_current,  // > 0 where current_speed is not 0
+    positive_under_waves,    // > 0 where wave_height is above 0
+};
+enum CaseRecord : unsigned {
+    record_water = 1u << 0,
+    record_waves = 1u << 1,
+    record_grain = 1u << 2,
+    record_flow = 1u << 3,
+    record_transport = 1u << 4,
+    record_mud = 1u << 5,
+    record_bed = 1u << 6,
+};
+// Records that the check reads but the option leaves out (IOPT1 is never
+// checked: any value that is not an option runs formula 1).
+constexpr unsigned NOT_CHECKED = 1u << 31;
+struct CaseInputUse {
+    const char* name;
+    double default_value;
+    InputRule rule;
+    unsigned feeds_sand;
+    unsigned feeds_mud_with_flow;
+    unsigned feeds_mud_imposed_stress;
+};
+inline constexpr double REQUIRED = __builtin_nan("");
+inline constexpr CaseInputUse CASE_INPUT_USE[] = {
+    // IOPT1 1 (Engelund-Hansen); no current (speed 0, at 1 m, direction 0);
+    // no waves; no given ripple; no slope; quartz grains, 2650 kg/m^3; sea
+    // water of salinity 35 at 10 deg C; no ULVA. Depth, grain diameter, the
+    // time step and the imposed stress must be given.
+    {"IOPT1", 1.0, InputRule::number, NOT_CHECKED, NOT_CHECKED, NOT_CHECKED},
+    {"water_depth", REQUIRED, InputRule::positive, record_waves, record_waves, record_mud},
+    {"current_speed", 0.0, InputRule::number, record_flow, record_flow, 0},
+    {"current_height", 1.0, InputRule::positive_under_current, record_flow, record_flow, 0},
+    {"current_direction", 0.0, InputRule::number, record_flow, record_flow, 0},
+    {"wave_height", 0.0, InputRule::not_negative, record_waves, record_waves, 0},
+    {"wave_period", 0.0, InputRule::positive_under_waves, record_waves, record_waves, 0},
+    {"wave_direction", 0.0, InputRule::number, record_flow, record_flow, 0},
+    {"grain_diameter", REQUIRED, InputRule::positive, record_grain | record_flow, record_flow,
+     record_bed},
+    {"ripple_height", 0.0, InputRule::not_negative, record_flow, record_flow, record_bed},
+    {"ripple_length", 0.0, InputRule::not_negative, record_flow, record_flow, record_bed},
+    {"bed_slope", 0.0, InputRule::number, record_transport, 0, 0},
+    {"sediment_density", 2650.0, InputRule::number, record_grain | record_flow, record_flow,
+     record_bed},
+    {"salinity", 35.0, InputRule::number, record_water, record_water, record_water},
+    {"water_temperature", 10.0, InputRule::number, record_water, record_water, record_water},
+    {"time_step", REQUIRED, InputRule::number, 0, record_mud, record_mud},
+    {"ulva_cover", 0.0, InputRule::number, 0, record_mud, record_mud},
+    {"imposed_bed_shear_stress", REQUIRED, InputRule::number, 0, 0, record_flow},
+};
+
+// The records an input feeds under `option` (0: not read; NOT_CHECKED for
+// IOPT1).
+constexpr unsigned input_feeds(const CaseInputUse& u, CaseOption option) {
+    return option == CaseOption::mud_imposed_stress ? u.feeds_mud_imposed_stress
+           : option == CaseOption::mud_with_flow    ? u.feeds_mud_with_flow
+                                                    : u.feeds_sand;
+}
+// Whether `option` reads input k (IOPT1 is read by every option).
+constexpr bool option_reads(CaseOption option, int k) {
+    return input_feeds(CASE_INPUT_USE[k], option) != 0;
+}
 
 // One named element of an argument. For the tables BEDCHA, OUT4 and OUT7
 // an element is a column; CONC, OUT5 and OUT6 hold one quantity over
@@ -317,6 +431,18 @@ inline constexpr LayoutElement IN1_ELEMENTS[] = {VELMORAN_IN1_ELEMENTS(VELMORAN_
 inline constexpr LayoutElement OUT1_ELEMENTS[] = {VELMORAN_OUT1_ELEMENTS(VELMORAN_OUT1_ENTRY)};
 inline constexpr LayoutElement OUT2_ELEMENTS[] = {VELMORAN_OUT2_ELEMENTS(VELMORAN_OUT2_ENTRY)};
 inline constexpr LayoutElement OUT3_ELEMENTS[] = {VELMORAN_OUT3_ELEMENTS(VELMORAN_OUT3_ENTRY)};
+#define VELMORAN_CASE_INPUT_ENTRY(name, unit, udunits, standard, csdms, description)              \
+    LayoutElement{#name, unit, case_input::name, 1, description, udunits, standard, csdms},
+#define VELMORAN_CASE_OUTPUT_ENTRY(name, unit, udunits, standard, csdms, description)             \
+    LayoutElement{#name, unit, case_output::name, 1, description, udunits, standard, csdms},
+// The typed call path's inputs and numeric results, by name.
+inline constexpr LayoutElement CASE_INPUT_ELEMENTS[] = {
+    VELMORAN_CASE_INPUT_ELEMENTS(VELMORAN_CASE_INPUT_ENTRY)};
+inline constexpr LayoutElement CASE_OUTPUT_ELEMENTS[] = {
+    VELMORAN_OUT1_ELEMENTS(VELMORAN_CASE_OUTPUT_ENTRY)
+        VELMORAN_OUT2_ELEMENTS(VELMORAN_CASE_OUTPUT_ENTRY)};
+#undef VELMORAN_CASE_INPUT_ENTRY
+#undef VELMORAN_CASE_OUTPUT_ENTRY
 inline constexpr LayoutElement OUT4_COLUMNS[] = {
     {"profile_heights", "m", 0, 1, "height above the bed of the profile level", "m",
      "height_above_sea_floor", "sea_water_above-sea_bottom__height"},
@@ -427,6 +553,28 @@ static_assert(std::size(IN1_ELEMENTS) == IN1_SIZE && std::size(OUT1_ELEMENTS) ==
               std::size(OUT2_ELEMENTS) == OUT2_SIZE && std::size(OUT3_ELEMENTS) == OUT3_SIZE &&
               std::size(IN2_ELEMENTS) == IN2_SIZE && std::size(OUT4_COLUMNS) * PROFILE_LEVELS == OUT4_SIZE,
               "a layout table does not have one entry per element");
+
+namespace layout_checks {
+constexpr bool use_matches_inputs() {
+    if (std::size(CASE_INPUT_USE) != std::size(CASE_INPUT_ELEMENTS)) return false;
+    for (std::size_t k = 0; k < std::size(CASE_INPUT_USE); ++k)
+        if (!same_text(CASE_INPUT_USE[k].name, CASE_INPUT_ELEMENTS[k].name)) return false;
+    return true;
+}
+constexpr bool distinct_outputs() {
+    for (std::size_t i = 0; i < std::size(CASE_OUTPUT_ELEMENTS); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (same_text(CASE_OUTPUT_ELEMENTS[i].name, CASE_OUTPUT_ELEMENTS[j].name)) return false;
+    return true;
+}
+}  // namespace layout_checks
+static_assert(layout_checks::use_matches_inputs(), "one use entry per case input, in its order");
+static_assert(layout_checks::distinct_outputs() && CASE_OUTPUT_COUNT == OUT1_SIZE + OUT2_SIZE,
+              "the results of a case are OUT1 then OUT2, by distinct names");
+
+// The formula of a name in TRANSPORT_FORMULA_NAMES, as IOPT1 (1 to
+// TRANSPORT_FORMULA_COUNT), or 0 for no formula of that name.
+int transport_formula_option(std::string_view name);
 
 // The layout of an argument by its name ("IN1", ..., "OUT7"), or null.
 const ArgumentLayout* find_argument_layout(const char* argument);
