@@ -7,61 +7,10 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/case_driver.hpp"
-#include "callpath/output_selection.hpp"
-#include "callpath/work_chunks.hpp"
 
 namespace velmoran {
 
 namespace {
-
-// Rows below which another thread costs more than it saves.
-constexpr std::size_t MIN_ROWS_PER_THREAD = 256;
-// Rows a worker takes at a time. At most 512: one 4 KiB page of each output
-// column, so that a chunk's writes fault in pages no other thread touches
-// (threads writing into the same fresh page wait on each other's page
-// faults). At least 64 (about 0.2 ms of work, so the shared counter is not
-// contended), and otherwise eight chunks a worker, so that a small matrix
-// still evens out across the threads.
-constexpr std::size_t MAX_ROWS_PER_CHUNK = 512;
-constexpr std::size_t MIN_ROWS_PER_CHUNK = 64;
-constexpr std::size_t CHUNKS_PER_WORKER = 8;
-
-std::size_t rows_per_chunk(std::size_t rows, std::size_t workers) {
-    return std::clamp(rows / (CHUNKS_PER_WORKER * workers), MIN_ROWS_PER_CHUNK,
-                      MAX_ROWS_PER_CHUNK);
-}
-
-struct RowJob {
-    const CallBuffers& b;
-    const RowInputs& rows;
-    std::size_t case_count;
-    const RowOutputs& outputs;
-    CaseRunOptions options;
-};
-
-void run_rows(const RowJob& job, std::size_t first, std::size_t last) {
-    CaseOutputs out;
-    double IN1[IN1_SIZE];
-    double CONC[CLASS_COUNT];
-    double BEDCHA[BED_SIZE];
-    const CallBuffers& b = job.b;
-    const RowOutputs& o = job.outputs;
-    for (std::size_t r = first; r < last; ++r) {
-        load_row(job.rows, r, IN1);
-        // Non-cohesive rows leave CONC and BEDCHA alone; a fresh copy per
-        // row keeps every row independent all the same.
-        std::memcpy(CONC, b.CONC, sizeof CONC);
-        std::memcpy(BEDCHA, b.BEDCHA, sizeof BEDCHA);
-        run_case(IN1, CONC, BEDCHA, b.IN2, out, nullptr, job.options);
-        for (int c = 0; c < OUT1_SIZE; ++c)
-            if (o.out1[c]) o.out1[c][r] = out.OUT1[c];
-        for (int c = 0; c < OUT2_SIZE; ++c)
-            if (o.out2[c]) o.out2[c][r] = out.OUT2[c];
-        if (o.bedform_code) o.bedform_code[r] = static_cast<std::int32_t>(out.bedform_code);
-        if (o.quality_flag) o.quality_flag[r] = out.quality_flag;
-    }
-}
 
 // A whole number from 1 to MAX_THREADS, with blanks around it allowed.
 bool parse_thread_count(const char* s, int& n) {
@@ -141,23 +90,28 @@ void run_matrix_cases(const CallBuffers& b, double* out1, double* out2, int thre
 
 void run_case_rows(const CallBuffers& b, const RowInputs& rows, std::size_t M,
                    const RowOutputs& outputs, int threads, RowWatch* watch) {
-    // The classification only when its code or the flag (whose bit of the
-    // description reads it) is wanted, the sand chain's steps only as the
-    // outputs wanted read them.
-    const RowJob job{b, rows, M, outputs,
-                     CaseRunOptions{
-                         .bedform_code = outputs.bedform_code != nullptr ||
-                                         outputs.quality_flag != nullptr,
-                         .steps = sand_chain_steps_for(outputs),
-                     }};
-    std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
-    workers = std::min(workers, std::max<std::size_t>(1, M / MIN_ROWS_PER_THREAD));
-    run_in_chunks(M, rows_per_chunk(M, workers), static_cast<int>(workers),
-                  [&](std::size_t first, std::size_t last) {
-                      if (watch && watch->stop.load(std::memory_order_relaxed)) return;
-                      run_rows(job, first, last);
-                      if (watch) watch->rows_done.fetch_add(last - first, std::memory_order_relaxed);
-                  });
+    (void)b;  // sand rows: no CONC, BEDCHA or overrides are read
+    run_cases(case_columns(rows, M), result_columns(outputs), threads, watch);
+}
+
+InputColumns case_columns(const RowInputs& rows, std::size_t M) {
+    InputColumns in;
+    in.count = M;
+    in.grid_rows = rows.grid_rows;
+    // The first MATRIX_IN1_COLUMNS inputs of a case are IN1's columns.
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c)
+        in.inputs[c] = InputColumn{rows.columns[c], static_cast<std::ptrdiff_t>(rows.steps[c]),
+                                   static_cast<std::ptrdiff_t>(rows.column_steps[c])};
+    return in;
+}
+
+ResultColumns result_columns(const RowOutputs& o) {
+    ResultColumns r;
+    for (int c = 0; c < OUT1_SIZE; ++c) r.outputs[c] = o.out1[c];
+    for (int c = 0; c < OUT2_SIZE; ++c) r.outputs[OUT1_SIZE + c] = o.out2[c];
+    r.bedform_code = o.bedform_code;
+    r.quality_flag = o.quality_flag;
+    return r;
 }
 
 }  // namespace velmoran

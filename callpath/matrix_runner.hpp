@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "callpath/call_arguments.hpp"
+#include "callpath/cases.hpp"
 
 namespace velmoran {
 
@@ -65,13 +66,8 @@ struct RowOutputs {
     std::int32_t* quality_flag = nullptr;  // QualityBit mask of each row
 };
 
-// A long run as a front end watches it: the rows done so far, and a stop
-// the workers read before each chunk (the rows of the chunks not begun are
-// not run, and their outputs not written).
-struct RowWatch {
-    std::atomic<bool> stop{false};
-    std::atomic<std::size_t> rows_done{0};
-};
+// A long run as a front end watches it (callpath/cases.hpp).
+using RowWatch = RunWatch;
 
 // The general form of run_matrix_cases: `case_count` rows read through
 // `rows`, with CONC, BEDCHA and IN2 of `buffers` (which must hold no mud
@@ -83,6 +79,10 @@ void run_case_rows(const CallBuffers& buffers, const RowInputs& rows, std::size_
 
 // RowOutputs for the column-major M x 16 and M x 26 matrices out1 and out2
 // (either may be null) and an optional code column.
+// The same rows and outputs as the typed call path's columns.
+InputColumns case_columns(const RowInputs& rows, std::size_t case_count);
+ResultColumns result_columns(const RowOutputs& outputs);
+
 RowOutputs matrix_row_outputs(std::size_t M, double* out1, double* out2,
                               std::int32_t* bedform_code = nullptr);
 

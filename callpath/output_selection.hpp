@@ -5,7 +5,7 @@
 #pragma once
 
 #include "driver/case_sequence.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "callpath/cases.hpp"
 
 namespace velmoran {
 
@@ -19,6 +19,6 @@ namespace velmoran {
 //   transport  OUT1 mass_transport_rate, volume_transport_rate and
 //              transport_direction.
 // The quality flag needs every step (its bits read the whole case).
-SandChainSteps sand_chain_steps_for(const RowOutputs& outputs);
+SandChainSteps sand_chain_steps_for(const ResultColumns& outputs);
 
 }  // namespace velmoran

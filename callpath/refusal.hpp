@@ -20,7 +20,7 @@ struct Refusal {
 };
 
 // No value: the call ran.
-using Outcome = std::optional<Refusal>;
+using Refused = std::optional<Refusal>;
 
 // The identifiers of the typed call path, in one place.
 namespace refusal_id {

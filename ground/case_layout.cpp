@@ -76,7 +76,7 @@ int transport_formula_option(std::string_view name) {
     return 0;
 }
 
-const char* nearest_element_name(const ArgumentLayout& layout, int count, std::string_view name) {
+const char* nearest_element_name(const LayoutElement* elements, int count, std::string_view name) {
     if (name.empty() || name.size() >= 64) return nullptr;
     // The closest by edit distance, if it is close (a slip or two of the
     // keyboard) and no other is as close.
@@ -85,7 +85,7 @@ const char* nearest_element_name(const ArgumentLayout& layout, int count, std::s
     const char* found = nullptr;
     bool tie = false;
     for (int i = 0; i < count; ++i) {
-        const char* e = layout.elements[i].name;
+        const char* e = elements[i].name;
         const int d = edit_distance(name, e);
         if (d < best) {
             best = d;
@@ -100,7 +100,7 @@ const char* nearest_element_name(const ArgumentLayout& layout, int count, std::s
     if (name.size() < 3) return nullptr;
     found = nullptr;
     for (int i = 0; i < count; ++i)
-        if (const char* e = layout.elements[i].name; contains(e, name) || contains(name, e)) {
+        if (const char* e = elements[i].name; contains(e, name) || contains(name, e)) {
             if (found) return nullptr;
             found = e;
         }

@@ -589,6 +589,10 @@ static_assert(layout_checks::same_text(IN1_LAYOUT.argument, "IN1"));
 // for a "did you mean": the one within a small edit distance, blind to case
 // (a slip or two of the keyboard), or else the one name that contains it or
 // that it contains ("depth"); null when there is none or no single one.
-const char* nearest_element_name(const ArgumentLayout& layout, int count, std::string_view name);
+const char* nearest_element_name(const LayoutElement* elements, int count, std::string_view name);
+inline const char* nearest_element_name(const ArgumentLayout& layout, int count,
+                                        std::string_view name) {
+    return nearest_element_name(layout.elements, count, name);
+}
 
 }  // namespace velmoran

@@ -430,7 +430,7 @@ void run_rows_watched(const CallBuffers& b, const RowInputs& rows, std::size_t M
     }
     RowWatch watch;
     run_watched([&] { run_case_rows(b, rows, M, o, threads, &watch); }, watch.stop,
-                [&] { return watch.rows_done.load(std::memory_order_relaxed); }, progress);
+                [&] { return watch.done.load(std::memory_order_relaxed); }, progress);
 }
 
 // Sand cases from a matrix IN1 (or one vector): the module's checks of a

@@ -1,0 +1,242 @@
+#include "callpath/mud_sites.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "cohesive/bed_layers.hpp"
+#include "driver/case_driver.hpp"
+#include "callpath/work_chunks.hpp"
+
+namespace velmoran {
+
+namespace {
+
+// Site-steps a worker takes at a time, in whole sites.
+constexpr std::size_t STEPS_PER_CHUNK = 64;
+// Site-steps below which another thread costs more than it saves.
+constexpr std::size_t MIN_STEPS_PER_THREAD = 256;
+
+// A mud forcing that the step can use: 0 or more and finite (-0 is 0). A
+// negative time step would create mass in deposition, and a negative or NaN
+// stress turns the suspended mud into NaN.
+bool is_usable_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
+
+std::string number(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.17g", v);
+    return s;
+}
+
+std::string site_prefix(std::size_t n, std::ptrdiff_t step) {
+    std::string p = "site " + std::to_string(n);
+    if (step >= 0) p += ", step " + std::to_string(step);
+    return p + ": ";
+}
+
+Refusal refuse(const char* identifier, std::size_t n, std::ptrdiff_t step, std::string text) {
+    return Refusal{identifier, site_prefix(n, step) + text, static_cast<std::ptrdiff_t>(n), step};
+}
+
+// The forcing of site n at step s.
+void load_site(const InputColumns& f, std::size_t n, std::size_t s, double (&v)[CASE_INPUT_COUNT]) {
+    const auto site = static_cast<std::ptrdiff_t>(n);
+    const auto step = static_cast<std::ptrdiff_t>(s);
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const InputColumn& c = f.inputs[k];
+        v[k] = c.data ? c.data[site * c.stride + step * c.outer_stride]
+                      : CASE_INPUT_USE[k].default_value;
+    }
+}
+
+// The checks of one site's step before it runs, in order: the option, the
+// inputs it must be given, the imposed stress, the time step, the bed.
+Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], const double* bed,
+                   std::size_t n, std::ptrdiff_t step) {
+    const CaseOption option = decode_case_option(v[case_input::IOPT1]);
+    if (!f.inputs[case_input::IOPT1].data)
+        return refuse(refusal_id::missing, n, step,
+                      "'IOPT1' must be given: 7 (the mud step after the boundary layer) or 10 "
+                      "(under an imposed bed shear stress)");
+    if (!is_cohesive(option))
+        return refuse(refusal_id::sand_option, n, step,
+                      "IOPT1 = " + number(v[case_input::IOPT1]) +
+                          " is not a mud option; a mud site runs IOPT1 = 7 or 10");
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        if (!f.inputs[k].data && option_reads(option, k) &&
+            std::isnan(CASE_INPUT_USE[k].default_value))
+            return refuse(refusal_id::missing, n, step,
+                          std::string("'") + CASE_INPUT_ELEMENTS[k].name + "' must be given (" +
+                              CASE_INPUT_ELEMENTS[k].unit + "): IOPT1 = " +
+                              (option == CaseOption::mud_imposed_stress ? "10" : "7") +
+                              " reads it and it has no default");
+    if (option == CaseOption::mud_imposed_stress &&
+        !is_usable_forcing(v[case_input::imposed_bed_shear_stress]))
+        return refuse(refusal_id::imposed_stress, n, step,
+                      "imposed_bed_shear_stress must be finite and not negative (Pa), not " +
+                          number(v[case_input::imposed_bed_shear_stress]));
+    if (!is_usable_forcing(v[case_input::time_step]))
+        return refuse(refusal_id::time_step, n, step,
+                      "time_step must be finite and not negative (s), not " +
+                          number(v[case_input::time_step]));
+    if (!check_bed_layers(bed, BED_ROWS))
+        return refuse(refusal_id::bed, n, step,
+                      "the bed table fails the bed check (layer_top_depth 0 in the first row, "
+                      "then not decreasing; critical_erosion_stress > 0 and dry_density in "
+                      "(0, 4000) in every layer; the rows after the last layer all 0)");
+    return std::nullopt;
+}
+
+void write_results(const MudResultColumns& r, std::size_t n, std::size_t s, const CaseOutputs& out) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(n) * r.site_stride +
+                              static_cast<std::ptrdiff_t>(s) * r.step_stride;
+    for (int k = 0; k < OUT3_SIZE; ++k)
+        if (double* p = r.out3[k]) p[at] = out.OUT3[k];
+    for (int k = 0; k < OUT1_SIZE; ++k)
+        if (double* p = r.out1[k]) p[at] = out.OUT1[k];
+}
+
+}  // namespace
+
+Refused MudSites::create(std::size_t sites, const MudStateColumns& first,
+                         std::unique_ptr<MudSites>& made) {
+    made.reset();
+    if (sites == 0) return Refusal{refusal_id::count, "there are no mud sites (count 0)", -1, -1};
+    if (!first.bed)
+        return Refusal{refusal_id::missing, "the bed table of the sites must be given", -1, -1};
+    if (first.bed_rows > static_cast<std::size_t>(BED_ROWS))
+        return Refusal{refusal_id::bed,
+                       "a bed table has at most " + std::to_string(BED_ROWS) + " rows, not " +
+                           std::to_string(first.bed_rows),
+                       -1, -1};
+    std::unique_ptr<MudSites> m(new (std::nothrow) MudSites);
+    if (!m) return Refusal{refusal_id::memory, "out of memory for the mud sites", -1, -1};
+    try {
+        m->conc_.assign(sites * CLASS_COUNT, 0.0);
+        m->bed_.assign(sites * BED_SIZE, 0.0);
+        m->in2_.assign(sites * IN2_SIZE, 0.0);
+    } catch (const std::bad_alloc&) {
+        return Refusal{refusal_id::memory,
+                       "out of memory for " + std::to_string(sites) + " mud sites", -1, -1};
+    }
+    m->sites_ = sites;
+    for (std::size_t n = 0; n < sites; ++n) {
+        const auto site = static_cast<std::ptrdiff_t>(n);
+        if (first.conc)
+            for (int c = 0; c < CLASS_COUNT; ++c)
+                m->conc_[n * CLASS_COUNT + c] =
+                    first.conc[site * first.conc_site + c * first.conc_class];
+        double* bed = &m->bed_[n * BED_SIZE];
+        for (int j = 0; j < 3; ++j)
+            for (std::size_t r = 0; r < first.bed_rows; ++r)
+                bed[r + BED_ROWS * j] = first.bed[site * first.bed_site +
+                                                  static_cast<std::ptrdiff_t>(r) * first.bed_row +
+                                                  j * first.bed_column];
+        if (!check_bed_layers(bed, BED_ROWS))
+            return Refusal{refusal_id::bed,
+                           site_prefix(n, -1) +
+                               "the bed table fails the bed check (layer_top_depth 0 in the first "
+                               "row, then not decreasing; critical_erosion_stress > 0 and "
+                               "dry_density in (0, 4000) in every layer; the rows after the last "
+                               "layer all 0)",
+                           site, -1};
+        if (first.in2)
+            for (int e = 0; e < IN2_SIZE; ++e)
+                m->in2_[n * IN2_SIZE + e] = first.in2[site * first.in2_site + e * first.in2_element];
+    }
+    made = std::move(m);
+    return std::nullopt;
+}
+
+Refused MudSites::step(const InputColumns& forcing, const MudResultColumns& results, int threads,
+                       RunWatch* watch) {
+    // Every site is checked before any runs: a refused step changes nothing.
+    double v[CASE_INPUT_COUNT];
+    for (std::size_t n = 0; n < sites_; ++n) {
+        load_site(forcing, n, 0, v);
+        if (Refused r = check_site(forcing, v, bed(n), n, -1)) return r;
+    }
+    std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
+    workers = std::min({workers, sites_, std::max<std::size_t>(1, sites_ / MIN_STEPS_PER_THREAD)});
+    run_in_chunks(sites_, STEPS_PER_CHUNK, static_cast<int>(workers),
+                  [&](std::size_t first, std::size_t last) {
+                      if (watch && watch->stop.load(std::memory_order_relaxed)) return;
+                      double values[CASE_INPUT_COUNT];
+                      CaseOutputs out;
+                      for (std::size_t n = first; n < last; ++n) {
+                          load_site(forcing, n, 0, values);
+                          run_case(case_inputs_from(values), &conc_[n * CLASS_COUNT],
+                                   &bed_[n * BED_SIZE], &in2_[n * IN2_SIZE], out, nullptr);
+                          write_results(results, n, 0, out);
+                      }
+                      if (watch) watch->done.fetch_add(last - first, std::memory_order_relaxed);
+                  });
+    return std::nullopt;
+}
+
+Refused MudSites::run_steps(const InputColumns& forcing, std::size_t steps,
+                            const MudResultColumns& results, int threads, RunWatch* watch) {
+    const std::size_t N = sites_, S = steps;
+    if (S == 0) return std::nullopt;
+    // Each site runs its steps on a copy of its state; the copies replace the
+    // state only when every site ran every step.
+    std::vector<double> conc, bed;
+    try {
+        conc = conc_;
+        bed = bed_;
+    } catch (const std::bad_alloc&) {
+        return Refusal{refusal_id::memory, "out of memory for the steps of the mud sites", -1, -1};
+    }
+    constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
+    // The refusal a loop over the sites, then their steps, meets first: that
+    // of the lowest site. Sites above one that failed are not run.
+    std::atomic<std::size_t> failed_site{NONE};
+    std::mutex lock;
+    Refused failure;
+    auto run_site = [&](std::size_t n) -> Refused {
+        double v[CASE_INPUT_COUNT];
+        CaseOutputs out;
+        for (std::size_t s = 0; s < S; ++s) {
+            if (watch && s % 1024 == 1023 && watch->stop.load(std::memory_order_relaxed))
+                return std::nullopt;
+            load_site(forcing, n, s, v);
+            if (Refused r = check_site(forcing, v, &bed[n * BED_SIZE], n,
+                                       static_cast<std::ptrdiff_t>(s)))
+                return r;
+            run_case(case_inputs_from(v), &conc[n * CLASS_COUNT], &bed[n * BED_SIZE],
+                     &in2_[n * IN2_SIZE], out, nullptr);
+            write_results(results, n, s, out);
+        }
+        return std::nullopt;
+    };
+    std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
+    workers = std::min({workers, N, std::max<std::size_t>(1, S * N / MIN_STEPS_PER_THREAD)});
+    const std::size_t chunk = std::max<std::size_t>(1, STEPS_PER_CHUNK / S);
+    run_in_chunks(N, chunk, static_cast<int>(workers), [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) {
+            if (n > failed_site.load(std::memory_order_relaxed)) return;
+            if (watch && watch->stop.load(std::memory_order_relaxed)) return;
+            Refused r = run_site(n);
+            if (!r) {
+                if (watch) watch->done.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            if (!failure || r->index < failure->index) failure = std::move(r);
+            failed_site.store(std::min(failed_site.load(), n), std::memory_order_relaxed);
+            return;
+        }
+    });
+    if (failure) return failure;
+    if (watch && watch->stop.load(std::memory_order_relaxed)) return std::nullopt;
+    conc_.swap(conc);
+    bed_.swap(bed);
+    return std::nullopt;
+}
+
+}  // namespace velmoran
