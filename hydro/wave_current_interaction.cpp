@@ -27,7 +27,7 @@ constexpr double FALLBACK_DRAG = single(0.003f);
 
 // The state of the Grant-Madsen iteration, carried from pass to pass.
 struct InteractionState {
-    double c_mu = 1.0;     // C_mu, the current's share of the combined stress (-)
+    double c_mu = 1.0;     // C_mu, the combined over the wave bed stress (-)
     double fcw = FCW_START;  // wave-current friction factor (-)
     double z0 = 0.0;       // bed roughness length kb/30 (m)
     double uw = 0.0;       // u*w (m/s)
