@@ -25,6 +25,8 @@
 
 namespace velmoran {
 
-bool bedform_description_disagrees(BedformCode code, double ripple_height, double ripple_length);
+bool bedform_description_disagrees(BedformCode code,
+                                   double ripple_height,   // eta (m)
+                                   double ripple_length);  // lambda (m)
 
 }  // namespace velmoran

@@ -29,7 +29,8 @@ void erode_bed(const CohesiveParameters& p, int layer_count, const BedLayerTable
 
 // Cuts the top net_bed_lowering metres off the table: the new surface is at
 // depth 0 with the properties found at the old depth D.
-void remove_eroded_layers(int& layer_count, const BedLayerTable& bed, double net_bed_lowering);
+void remove_eroded_layers(int& layer_count, const BedLayerTable& bed,
+                          double net_bed_lowering);  // D (m)
 
 struct ResuspensionInputs {
     double front_critical_stress;  // Pa

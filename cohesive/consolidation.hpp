@@ -10,7 +10,8 @@ namespace velmoran {
 // of its overburden, raises the critical stresses with the new density, and
 // thins each layer so that it keeps its dry mass; the settlement of the
 // surface is added to net_bed_lowering. Counts the layers itself.
-void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed, double time_step,
-                     double& net_bed_lowering);
+void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed,
+                     double time_step,            // s
+                     double& net_bed_lowering);   // in/out: m
 
 }  // namespace velmoran

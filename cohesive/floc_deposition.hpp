@@ -24,8 +24,10 @@ struct DepositionResult {
 // floc_settling_velocity (m/s) at a total concentration C above CLIM1:
 // flocculation (KFLOC C^MFLOC) up to CLIM2, hindered settling to 50 kg/m^3,
 // a power law to 82 kg/m^3 and 1e-5 m/s beyond.
-double compute_floc_settling_velocity(const CohesiveParameters& p, double C, double water_density,
-                                      double kinematic_viscosity);
+double compute_floc_settling_velocity(const CohesiveParameters& p,
+                                      double C,                     // kg/m^3
+                                      double water_density,         // kg/m^3
+                                      double kinematic_viscosity);  // m^2/s
 
 // Settles every class over the time step, fastest first, until a class finds
 // the bed stress at or above its critical deposition stress.
@@ -36,7 +38,9 @@ void deposit_flocs(const CohesiveParameters& p, const DepositionInputs& in,
 // thin fresh top layer, or else becomes a new top layer (merging two layers
 // first when the table is full). Lowers net_bed_lowering by the thickness.
 void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const BedLayerTable& bed,
-                        double bed_shear_stress, double deposited_mass, double& net_bed_lowering);
+                        double bed_shear_stress,    // Pa
+                        double deposited_mass,      // kg/m^2
+                        double& net_bed_lowering);  // in/out: m
 
 // Removes the one interface whose density lies furthest above the straight
 // line through its neighbours, keeping the dry mass of the layers around it.

@@ -30,14 +30,16 @@ struct BoundaryLayerState {
 };
 
 struct BoundaryLayerResults {
-    double roughness_length;
-    double friction_factor;
+    double roughness_length;               // z0 = kb/30 (m)
+    double friction_factor;                // f, fw or fcw (-)
+    // Combined: at the top of the wave boundary layer; current alone: at
+    // 1 m; waves alone: 0 (m/s).
     double current_at_boundary_layer_top;
-    double current_at_1m;
-    double skin_shear_velocity;
-    double total_shear_velocity;
-    double ripple_height;  // predicted, or the given one
-    double ripple_length;
+    double current_at_1m;                  // U100 (m/s), 0 under waves alone
+    double skin_shear_velocity;            // u*cw' (m/s), 0 unless combined
+    double total_shear_velocity;           // u*cw (m/s), 0 unless combined on sand
+    double ripple_height;                  // eta (m), predicted, or the given one
+    double ripple_length;                  // lambda (m)
     BoundaryLayerState layer;
     std::int64_t iteration_passes;
     // Every iteration met its tolerance. When false the flow results and the
@@ -83,17 +85,23 @@ BoundaryLayerResults compute_boundary_layer(const CohesiveParameters& cohesive,
 // Log law U(z) = (u*c/kappa)*ln(30*z/kb) through the current speed at its
 // height: gives the speed at 1 m (written to both speed results) and u*c.
 // A roughness of 0 is replaced by 2.5*D and written back.
-void compute_current_log_profile(double current_speed, double current_height,
-                                 double grain_diameter, double& bed_roughness,
-                                 double& current_at_boundary_layer_top, double& current_at_1m,
-                                 double& current_shear_velocity);
+void compute_current_log_profile(double current_speed,                    // U_z (m/s)
+                                 double current_height,                   // z (m)
+                                 double grain_diameter,                   // D (m)
+                                 double& bed_roughness,                   // in/out: kb (m)
+                                 double& current_at_boundary_layer_top,   // out: U100 (m/s)
+                                 double& current_at_1m,                   // out: U100 (m/s)
+                                 double& current_shear_velocity);         // out: u*c (m/s)
 
-// Wave friction factor of Swart (1974), capped at 0.28.
-void compute_wave_friction_factor(double orbital_excursion, double bed_roughness,
-                                  double& friction_factor);
+// Wave friction factor fw = exp(5.213*(kb/A_b)^0.194 - 5.977) of Swart
+// (1974), capped at 0.28.
+void compute_wave_friction_factor(double orbital_excursion,  // A_b (m)
+                                  double bed_roughness,      // kb (m)
+                                  double& friction_factor);  // out: fw (-)
 
 // Acute angle between the wave and current directions (degrees in, radians
-// out); opposing flows count as aligned.
-double acute_wave_current_angle(double current_direction, double wave_direction);
+// out, 0 to pi/2); opposing flows count as aligned.
+double acute_wave_current_angle(double current_direction,  // degrees
+                                double wave_direction);    // degrees
 
 }  // namespace velmoran

@@ -35,7 +35,8 @@ CombinedFlowRippleResults predict_combined_flow_ripples(const CombinedFlowRipple
 
 // Amplification f_r of the shear velocity at the crest of a ripple of this
 // height and length; 1 over a flat bed (no height, or no positive length).
-double ripple_crest_amplification(double height, double length);
+double ripple_crest_amplification(double height,   // eta (m)
+                                  double length);  // lambda (m)
 
 // A given ripple counts only with a nonzero height and a positive length;
 // anything else is a flat bed for the roughness and the crest factor.

@@ -18,7 +18,7 @@ struct WaveCurrentInputs {
 
 struct WaveCurrentResults {
     double apparent_roughness;             // z0c felt above the wave boundary layer (m)
-    double friction_factor;                // fcw
+    double friction_factor;                // fcw (-)
     double current_at_boundary_layer_top;  // m/s
     double effective_wave_current_angle;   // phi, or 0 after the current-only fallback (rad)
     double current_at_1m;                  // U100 (m/s)

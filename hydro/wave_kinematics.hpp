@@ -18,18 +18,19 @@ struct WaveKinematics {
 };
 
 struct DispersionSolution {
-    double x;  // k*h, the last iterate
+    double x;  // k*h, the last iterate (-)
     std::int64_t iteration_passes;
     bool converged;  // the last Newton step was below the tolerance
 };
 
 // Solves the dispersion relation for the local wave length and gives the
 // near-bed orbital velocity. All zero when there is no wave at the bed.
-WaveKinematics compute_wave_kinematics(double wave_height,
-                                       double wave_period, double water_depth);
+WaveKinematics compute_wave_kinematics(double wave_height,   // H (m)
+                                       double wave_period,   // T (s)
+                                       double water_depth);  // h (m)
 
 // Newton's method on 1/tanh(x) - x/x0 = 0 for x = k*h, from x = x0 =
 // omega^2*h/g; returns the last iterate (NaN ends the iteration).
-DispersionSolution solve_dispersion_relation(double x0);
+DispersionSolution solve_dispersion_relation(double x0);  // x0 (-)
 
 }  // namespace velmoran

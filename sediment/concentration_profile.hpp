@@ -27,10 +27,10 @@ constexpr double DIFFUSIVITY_RATIO = single(0.74f);
 // Reference concentration C0 (kg/m^3) at the bed: a resuspension coefficient
 // chosen by the bed regime of the shear velocity, times the bed concentration
 // 1722.5 kg/m^3, times the excess-stress ratio.
-double compute_reference_concentration(double shear_velocity,
-                                       double upper_plane_bed_shear_velocity,
-                                       double excess_stress_ratio,
-                                       double breakoff_shear_velocity);
+double compute_reference_concentration(double shear_velocity,                  // u* (m/s)
+                                       double upper_plane_bed_shear_velocity,  // u*up (m/s)
+                                       double excess_stress_ratio,             // (-)
+                                       double breakoff_shear_velocity);        // u*bf (m/s)
 
 // Reads the depth, the current direction, the water density, the grain's
 // settling velocity and thresholds, the orbital velocity, the boundary

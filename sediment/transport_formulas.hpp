@@ -11,11 +11,11 @@ namespace velmoran {
 
 // Engelund and Hansen (1967) total load. water_density is shear.water_density.
 struct EngelundHansenInputs {
-    double submerged_specific_weight;  // g*(rho_s - rho)
-    double grain_diameter;
-    double current_at_1m;
-    double orbital_velocity;
-    double current_skin_stress;  // tau_c' (current alone; 0 under waves)
+    double submerged_specific_weight;  // g*(rho_s - rho) (N/m^3)
+    double grain_diameter;             // D (m)
+    double current_at_1m;              // U100 (m/s)
+    double orbital_velocity;           // u_b (m/s)
+    double current_skin_stress;  // tau_c' (current alone; 0 under waves) (Pa)
 };
 VolumeTransport engelund_hansen_transport(const EngelundHansenInputs& in,
                                           const WaveCycleShear& shear, const WaveCycleWindow& window,
@@ -23,11 +23,11 @@ VolumeTransport engelund_hansen_transport(const EngelundHansenInputs& in,
 
 // Einstein-Brown bedload, phi = 40*theta^3.
 struct EinsteinBrownInputs {
-    double submerged_specific_weight;
-    double grain_diameter;
-    double settling_velocity;
-    double orbital_velocity;
-    double current_skin_stress;
+    double submerged_specific_weight;  // g*(rho_s - rho) (N/m^3)
+    double grain_diameter;             // D (m)
+    double settling_velocity;          // w_s (m/s)
+    double orbital_velocity;           // u_b (m/s)
+    double current_skin_stress;        // tau_c' (Pa)
 };
 VolumeTransport einstein_brown_transport(const EinsteinBrownInputs& in,
                                          const WaveCycleShear& shear, const WaveCycleWindow& window,
@@ -35,33 +35,33 @@ VolumeTransport einstein_brown_transport(const EinsteinBrownInputs& in,
 
 // Stream-power total load; under waves from the peak stress of the cycle.
 struct StreamPowerInputs {
-    double water_density;
-    double submerged_specific_weight;
-    double current_at_1m;
-    double current_direction;
-    double skin_shear_velocity;             // u*cw'
-    double transport_shear_velocity;        // u*cwb
-    double critical_shear_velocity;         // u*cr
-    double breakoff_shear_velocity;         // u*bf
-    double upper_plane_bed_shear_velocity;  // u*up
-    double crest_amplification;             // f_r
-    double orbital_velocity;
-    double grain_diameter;
-    double sediment_density;
-    double threshold_current_speed;  // U_cr
+    double water_density;                   // rho (kg/m^3)
+    double submerged_specific_weight;       // g*(rho_s - rho) (N/m^3)
+    double current_at_1m;                   // U100 (m/s)
+    double current_direction;               // degrees
+    double skin_shear_velocity;             // u*cw' (m/s)
+    double transport_shear_velocity;        // u*cwb (m/s)
+    double critical_shear_velocity;         // u*cr (m/s)
+    double breakoff_shear_velocity;         // u*bf (m/s)
+    double upper_plane_bed_shear_velocity;  // u*up (m/s)
+    double crest_amplification;             // f_r (-)
+    double orbital_velocity;                // u_b (m/s)
+    double grain_diameter;                  // D (m)
+    double sediment_density;                // rho_s (kg/m^3)
+    double threshold_current_speed;         // U_cr (m/s)
 };
 VolumeTransport stream_power_transport(const StreamPowerInputs& in);
 
 // Yalin (1963) bedload.
 struct YalinInputs {
-    double sediment_density;
-    double grain_diameter;
-    double orbital_velocity;
-    double friction_factor;
-    double current_at_boundary_layer_top;  // U_delta
-    double threshold_current_speed;        // U_cr
-    double critical_stress;                // tau_cr
-    double density_excess;  // rho_s - rho
+    double sediment_density;               // rho_s (kg/m^3)
+    double grain_diameter;                 // D (m)
+    double orbital_velocity;               // u_b (m/s)
+    double friction_factor;                // f (-)
+    double current_at_boundary_layer_top;  // U_delta (m/s)
+    double threshold_current_speed;        // U_cr (m/s)
+    double critical_stress;                // tau_cr (Pa)
+    double density_excess;                 // rho_s - rho (kg/m^3)
 };
 VolumeTransport yalin_transport(const YalinInputs& in,
                                 const WaveCycleShear& shear, const WaveCycleWindow& window,
@@ -69,14 +69,14 @@ VolumeTransport yalin_transport(const YalinInputs& in,
 
 // van Rijn (1984) bedload; under waves his wave-related form.
 struct VanRijnInputs {
-    double sediment_density;
-    double wave_height;
-    double water_depth;
-    double dimensionless_grain_size;
-    double grain_diameter;
-    double critical_stress;
-    double orbital_velocity;
-    double current_skin_stress;
+    double sediment_density;          // rho_s (kg/m^3)
+    double wave_height;               // H (m)
+    double water_depth;               // h (m)
+    double dimensionless_grain_size;  // D* (-)
+    double grain_diameter;            // D (m)
+    double critical_stress;           // tau_cr (Pa)
+    double orbital_velocity;          // u_b (m/s)
+    double current_skin_stress;       // tau_c' (Pa)
 };
 VolumeTransport van_rijn_transport(const VanRijnInputs& in,
                                    const WaveCycleShear& shear, const WaveCycleWindow& window,

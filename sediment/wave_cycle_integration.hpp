@@ -25,20 +25,21 @@ struct WaveCycleWindow {
 // The window of a wave case: the part of the cycle above the threshold of
 // motion, from the crossing times of the wave-cycle timing; steps of at most
 // 1/10 or 1/20 of each interval.
-WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing, double wave_period);
+WaveCycleWindow build_wave_cycle_window(const WaveCycleTiming& timing,
+                                        double wave_period);  // T (s)
 
 // Boundary-layer quantities and thresholds that set the stress of each step.
 struct WaveCycleShear {
-    double water_density;
-    double skin_current_shear_velocity;   // u*c'
-    double skin_wave_shear_velocity;      // u*w'
-    double skin_shear_velocity;           // u*cw'
-    double transport_shear_velocity;      // u*cwb
-    double effective_wave_current_angle;  // phi (rad)
-    double critical_shear_velocity;       // u*cr
-    double breakoff_shear_velocity;       // u*bf
-    double upper_plane_bed_shear_velocity;  // u*up
-    double crest_amplification;           // f_r
+    double water_density;                   // rho (kg/m^3)
+    double skin_current_shear_velocity;     // u*c' (m/s)
+    double skin_wave_shear_velocity;        // u*w' (m/s)
+    double skin_shear_velocity;             // u*cw' (m/s)
+    double transport_shear_velocity;        // u*cwb (m/s)
+    double effective_wave_current_angle;    // phi (rad)
+    double critical_shear_velocity;         // u*cr (m/s)
+    double breakoff_shear_velocity;         // u*bf (m/s)
+    double upper_plane_bed_shear_velocity;  // u*up (m/s)
+    double crest_amplification;             // f_r (-)
     double radian_frequency;              // omega (rad/s)
 };
 
@@ -59,14 +60,15 @@ struct WaveCycleGeometry {
 // below the threshold gives the ripple stress too. regime_applies tells
 // whether any regime matched (else the stress is tau).
 struct BedRegimeShear {
-    double skin_shear_velocity;             // u*cw'
-    double transport_shear_velocity;        // u*cwb
-    double critical_shear_velocity;         // u*cr
-    double breakoff_shear_velocity;         // u*bf
-    double upper_plane_bed_shear_velocity;  // u*up
+    double skin_shear_velocity;             // u*cw' (m/s)
+    double transport_shear_velocity;        // u*cwb (m/s)
+    double critical_shear_velocity;         // u*cr (m/s)
+    double breakoff_shear_velocity;         // u*bf (m/s)
+    double upper_plane_bed_shear_velocity;  // u*up (m/s)
 };
 double bed_regime_stress(const BedRegimeShear& s, double tau, double tau_r, double tau_cr,
-                         double breakoff_weight, bool& regime_applies);
+                         double breakoff_weight,  // w (-)
+                         bool& regime_applies);
 
 // How a formula weights the step transport K*dt*u_e^p by the excess stress S.
 enum class StepWeighting {
