@@ -1,8 +1,10 @@
 """Builds velmoran._core with the project's CMake build (the extension
 target velmoran_python on the core's static libraries) and puts it into the
-package; the metadata is in pyproject.toml."""
+package; the metadata is in pyproject.toml, but for the version, which is
+the project's, read from the project() line of CMakeLists.txt."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -12,6 +14,14 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 ROOT = Path(__file__).resolve().parent
+
+
+def project_version():
+    text = (ROOT / "CMakeLists.txt").read_text()
+    match = re.search(r"^project\(velmoran07m\s+VERSION\s+([0-9.]+)", text, re.MULTILINE)
+    if match is None:
+        raise RuntimeError("no project(velmoran07m VERSION ...) line in CMakeLists.txt")
+    return match.group(1)
 
 
 class CMakeBuild(build_ext):
@@ -37,6 +47,7 @@ class CMakeBuild(build_ext):
 
 
 setup(
+    version=project_version(),
     ext_modules=[Extension("velmoran._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     options={"build": {"build_base": "build/setuptools"}},

@@ -6,10 +6,11 @@
 #include <iterator>
 
 #include "cohesive/bed_layers.hpp"
+#include "ground/version.hpp"
 
 namespace velmoran {
 
-const char VERSION_TEXT[] = "version 0.91";
+const char VERSION_TEXT[] = VELMORAN_VERSION_TEXT;  // "version 0.91"
 // The version marks of a MEX file of that release, kept as readable strings
 // in the binary (a Windows build carries them in its resource script too).
 extern const char MODULE_STRING_TABLE_100[] __attribute__((used)) = "MATLAB R11 native";

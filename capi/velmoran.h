@@ -26,15 +26,12 @@ extern "C" {
 #define VELMORAN_API
 #endif
 
-/* Elements of the rows. */
-#define VELMORAN_IN1_SIZE 17     /* a mud step's forcing row */
-#define VELMORAN_CASE_COLUMNS 15 /* the columns of a sand case that are read */
-#define VELMORAN_OUT1_SIZE 16
-#define VELMORAN_OUT2_SIZE 26
-#define VELMORAN_OUT3_SIZE 5
-#define VELMORAN_CLASS_COUNT 21 /* settling classes of CONC */
-#define VELMORAN_BED_ROWS 20    /* rows of BEDCHA: 20 x 3 a site */
-#define VELMORAN_IN2_SIZE 30
+/* The sizes of the rows (VELMORAN_IN1_SIZE, VELMORAN_CASE_COLUMNS,
+ * VELMORAN_OUT1_SIZE, VELMORAN_OUT2_SIZE, VELMORAN_OUT3_SIZE,
+ * VELMORAN_CLASS_COUNT, VELMORAN_BED_ROWS, VELMORAN_IN2_SIZE) and the 0-based
+ * positions of their elements (VELMORAN_IN1_WATER_DEPTH, ...), written by
+ * the build from the model's layout table. */
+#include "velmoran_sizes.h"
 
 /* Return codes, one per identifier of the module's messages (code k is the
  * identifier velmoran_error_identifier(k) returns), then the series' own
@@ -83,7 +80,8 @@ enum velmoran_status {
     VELMORAN_STATUS_COUNT = 40
 };
 
-/* The module's version string, "version 0.91". */
+/* The module's version string, "version " and the library's version
+ * (pkg-config --modversion velmoran), e.g. "version 0.91". */
 VELMORAN_API const char *velmoran_version(void);
 
 /* The identifier of a return code ("velmoran07m:IN1size", ...), "" for 0,

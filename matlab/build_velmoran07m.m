@@ -24,7 +24,15 @@ function build_velmoran07m(outdir)
   % Each module is the model's sources and its own entry file.
   modules = {'velmoran07m', 'mex_gateway.cpp'; 'velmoran07m_cases', 'mex_cases.cpp'; ...
              'velmoran07m_steps', 'mex_steps.cpp'};
-  include = ['-I' root];
+  % ground/version.hpp, as the CMake build configures it: its template with
+  % the version of the project() line of CMakeLists.txt.
+  generated = tempname();
+  mkdir(generated);
+  mkdir(fullfile(generated, 'ground'));
+  header = fullfile(generated, 'ground', 'version.hpp');
+  remove_generated = onCleanup(@() remove_header(header, generated));
+  write_version_header(root, header);
+  include = {['-I' root], ['-I' generated]};
   for m = 1:size(modules, 1)
     name = modules{m, 1};
     entry = fullfile(root, 'gateway', modules{m, 2});
@@ -32,14 +40,35 @@ function build_velmoran07m(outdir)
       old = getenv('CXXFLAGS');
       setenv('CXXFLAGS', '-O2 -std=c++20 -ffp-contract=off');
       cleanup = onCleanup(@() setenv('CXXFLAGS', old));
-      mex('-o', fullfile(outdir, name), include, entry, sources{:}, '-lpthread');
+      mex('-o', fullfile(outdir, name), include{:}, entry, sources{:}, '-lpthread');
       clear cleanup;
     else
-      mex('-R2017b', '-outdir', outdir, '-output', name, include, ...
+      mex('-R2017b', '-outdir', outdir, '-output', name, include{:}, ...
           'CXXFLAGS=$CXXFLAGS -std=c++20 -ffp-contract=off', ...
           'LDFLAGS=$LDFLAGS -pthread', entry, sources{:});
     end
     % The help text sits beside the module, where `help NAME` finds it.
     copyfile(fullfile(root, 'help', [name '.m']), outdir);
   end
+end
+
+function write_version_header(root, header)
+  line = regexp(fileread(fullfile(root, 'CMakeLists.txt')), ...
+                'project\(velmoran07m\s+VERSION\s+([0-9.]+)', 'tokens', 'once');
+  if isempty(line)
+    error('build_velmoran07m:version', 'no project(velmoran07m VERSION ...) in %s', ...
+          fullfile(root, 'CMakeLists.txt'));
+  end
+  text = strrep(fileread(fullfile(root, 'ground', 'version.hpp.in')), '@PROJECT_VERSION@', line{1});
+  f = fopen(header, 'w');
+  fwrite(f, text);
+  fclose(f);
+end
+
+function remove_header(header, generated)
+  if exist(header, 'file')
+    delete(header);
+  end
+  rmdir(fullfile(generated, 'ground'));
+  rmdir(generated);
 end

@@ -3,13 +3,14 @@
 # text with its demo, the examples and the self-check), doc/ (the licence
 # and the citation file) and src/ (the model's sources and a Makefile that
 # builds the MEX file).
-# cmake -DSOURCE_DIR=... -DCLI=path/to/velmoran07 -DOUT_DIR=... -P make_octave_package.cmake
-# The version is the model's own, as velmoran07 --version prints it.
-execute_process(COMMAND ${CLI} --version OUTPUT_VARIABLE version_line RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT version_line MATCHES "version ([0-9.]+)")
-  message(FATAL_ERROR "no version from ${CLI}: ${version_line}")
+# cmake -DSOURCE_DIR=... -DVERSION=0.91 -DVERSION_HEADER=.../ground/version.hpp -DOUT_DIR=...
+#       -P make_octave_package.cmake
+# The version is the project's (its project() line); the package's sources
+# carry the build's configured ground/version.hpp.
+if(NOT VERSION OR NOT EXISTS "${VERSION_HEADER}")
+  message(FATAL_ERROR "make_octave_package.cmake needs VERSION and VERSION_HEADER")
 endif()
-set(version ${CMAKE_MATCH_1})
+set(version ${VERSION})
 set(name velmoran07m)
 set(stage ${OUT_DIR}/octave-package)
 set(top ${stage}/${name}-${version})
@@ -48,6 +49,7 @@ foreach(dir ground hydro sediment bedforms cohesive driver callpath gateway)
   file(GLOB files ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.hpp)
   file(COPY ${files} DESTINATION ${top}/src/${dir})
 endforeach()
+file(COPY ${VERSION_HEADER} DESTINATION ${top}/src/ground)
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUT_DIR}/${name}-${version}.tar.gz ${name}-${version}
                 WORKING_DIRECTORY ${stage} RESULT_VARIABLE rc)

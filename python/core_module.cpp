@@ -36,6 +36,7 @@
 #include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
 #include "ground/quality_flags.hpp"
+#include "ground/version.hpp"
 
 namespace py = pybind11;
 
@@ -603,4 +604,5 @@ PYBIND11_MODULE(_core, m) {
     for (const QualityBitEntry& e : QUALITY_BITS) quality.append(py::make_tuple(e.mask, e.name, e.description));
     m.attr("QUALITY_BITS") = quality;
     m.attr("VERSION") = py::str(VERSION_TEXT);
+    m.attr("VERSION_NUMBER") = py::str(VELMORAN_VERSION_NUMBER);
 }

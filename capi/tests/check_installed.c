@@ -26,6 +26,15 @@ int main(void) {
     int c, s;
 
     CHECK(strcmp(velmoran_version(), "version 0.91") == 0);
+    /* The header's sizes and element positions, which the build writes from
+     * the layout table, are the numbers callers were compiled with. */
+    CHECK(VELMORAN_IN1_SIZE == 17 && VELMORAN_CASE_COLUMNS == 15 && VELMORAN_OUT1_SIZE == 16 &&
+          VELMORAN_OUT2_SIZE == 26 && VELMORAN_OUT3_SIZE == 5 && VELMORAN_CLASS_COUNT == 21 &&
+          VELMORAN_BED_ROWS == 20 && VELMORAN_IN2_SIZE == 30);
+    CHECK(VELMORAN_IN1_IOPT1 == 0 && VELMORAN_IN1_WATER_DEPTH == 1 && VELMORAN_IN1_TIME_STEP == 15 &&
+          VELMORAN_IN1_ULVA_COVER == 16 && VELMORAN_OUT1_MASS_TRANSPORT_RATE == 13 &&
+          VELMORAN_OUT2_WATER_DENSITY == 24 && VELMORAN_OUT3_FINAL_TOTAL_CONCENTRATION == 4 &&
+          VELMORAN_BEDCHA_DRY_DENSITY == 2 && VELMORAN_IN2_OVERRIDE_SWITCH == 0);
 
     /* Depth 5 to 20 m, a current and waves, fine to coarse sand, the five formulas. */
     for (r = 0; r < N; ++r) {

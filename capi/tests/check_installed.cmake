@@ -5,7 +5,7 @@
 # cmake -DBUILD_DIR= -DPREFIX= -DLIBDIR= -DCC= -DC_TEST= [-DFC= -DFORTRAN_TEST=
 #       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=]] -P check_installed.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/install_into_prefix.cmake)
-foreach(f include/velmoran.h ${LIBDIR}/pkgconfig/velmoran.pc ${LIBDIR}/cmake/velmoran/velmoranConfig.cmake)
+foreach(f include/velmoran.h include/velmoran_sizes.h ${LIBDIR}/pkgconfig/velmoran.pc ${LIBDIR}/cmake/velmoran/velmoranConfig.cmake)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

@@ -28,6 +28,13 @@ program tidal_grid
   allocate(mud_all(ncell, 17, nsteps), out3_all(ncell, 5, nsteps))
 
   if (velmoran_version_string() /= 'version 0.91') call fail('version')
+  ! The module's sizes and 1-based element positions, written by the build.
+  if (any([velmoran_in1_size, velmoran_case_columns, velmoran_out1_size, velmoran_out2_size, &
+           velmoran_out3_size, velmoran_class_count, velmoran_bed_rows, velmoran_in2_size] /= &
+          [17, 15, 16, 26, 5, 21, 20, 30])) call fail('sizes')
+  if (any([velmoran_in1_iopt1, velmoran_in1_water_depth, velmoran_in1_ulva_cover, &
+           velmoran_out1_mass_transport_rate, velmoran_out2_water_density, &
+           velmoran_bedcha_dry_density] /= [1, 2, 17, 14, 25, 3])) call fail('positions')
 
   ! A fresh mud bed of three layers at every cell, a little suspended mud.
   conc = 0

@@ -62,18 +62,9 @@ MODULE_VERSION = _core.VERSION
 VERSION = MODULE_VERSION  # the name of earlier releases
 
 
-def _package_version():
-    """The version of the installed distribution, or the module's number when
-    the package runs from the build tree (no distribution metadata)."""
-    from importlib import metadata
-    try:
-        return metadata.version("velmoran")
-    except metadata.PackageNotFoundError:
-        return MODULE_VERSION.split()[-1]
-
-
-#: The package's version (its Python metadata, e.g. "0.91").
-__version__ = _package_version()
+#: The package's version, "0.91": the build's (the project's version, which
+#: the distribution's metadata also carries).
+__version__ = _core.VERSION_NUMBER
 
 #: Every argument's elements as (name, unit), in position order, from the
 #: core's layout table (the one that the help and ``velmoran07 --layout`` read).
