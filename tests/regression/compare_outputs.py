@@ -2,6 +2,8 @@
 """Compares two recordings of record_outputs.sh number by number and line by line.
 
 Usage: compare_outputs.py OLD_DIR NEW_DIR
+The record files (*.rec) are compared call by call: the calls refused in
+either recording are counted, not compared.
 Prints, per file, how many numbers (or text lines) differ, and the first few
 differences with the case they belong to. Numbers are compared as IEEE bit
 patterns, so -0 against 0 differs too; a NaN against a NaN of other bits is
@@ -12,7 +14,8 @@ import struct
 import sys
 
 SHOW = 10
-INPUTS = ['sand.csv', 'sand.hex', 'module_cases.hex']
+INPUTS = ['sand.csv', 'sand.hex', 'module_cases.hex', 'named_cases.json', 'mud_series.hex',
+          'bmi_forcing.txt']
 
 # Element names of a single call's 164 numbers (OUT1, OUT2, OUT3, OUT4, OUT6,
 # OUT7; tables by column).
@@ -134,6 +137,80 @@ def compare_text(old, new, describe, skip=frozenset()):
     return len(diffs) + extra
 
 
+def read_records(path):
+    """A record file: call -> [(name, kind, data)] in order, or 'refused'."""
+    calls = {}
+    with open(path) as f:
+        for line in f.read().split('\n')[:-1]:
+            call, name, kind, data = line.split('\t', 3)
+            if kind == 'refused':
+                calls[call] = 'refused'
+            else:
+                calls.setdefault(call, []).append((name, kind, data))
+    return calls
+
+
+def compare_records(old, new, file):
+    """Numbers (x bit patterns, d integers) and text lines (t) of the calls
+    both recordings made; a call refused in either is reported, not compared."""
+    t = Tally(file)
+    a, b = read_records(f'{old}/{file}'), read_records(f'{new}/{file}')
+    lines = texts = 0
+    refused = [c for c in a if a[c] == 'refused' or b.get(c) == 'refused']
+    changed = [c for c in refused if (a[c] == 'refused') != (b.get(c) == 'refused')]
+    missing = [c for c in a if c not in b] + [c for c in b if c not in a]
+    for call, outs in a.items():
+        other = b.get(call)
+        if outs == 'refused' or other is None or other == 'refused':
+            continue
+        if outs == other:
+            for name, kind, data in outs:
+                if kind == 't':
+                    lines += 1
+                else:
+                    t.numbers += data.count(' ') + 1 if data else 0
+            continue
+        mine = {name: (kind, data) for name, kind, data in outs}
+        theirs = {name: (kind, data) for name, kind, data in other}
+        for name in list(mine) + [n for n in theirs if n not in mine]:
+            if name not in mine or name not in theirs:
+                t.differ += 1
+                t.shown.append(f'{call} {name}: only in one recording')
+                continue
+            (k1, d1), (k2, d2) = mine[name], theirs[name]
+            if k1 == 't' or k2 == 't':
+                lines += 1
+                if d1 != d2:
+                    texts += 1
+                    if len(t.shown) < SHOW:
+                        t.shown.append(f'{call} {name}: {d1!r} -> {d2!r}')
+                continue
+            x, y = d1.split(' ') if d1 else [], d2.split(' ') if d2 else []
+            if len(x) != len(y):
+                t.differ += 1
+                t.shown.append(f'{call} {name}: {len(x)} values -> {len(y)}')
+                continue
+            for i, (u, v) in enumerate(zip(x, y)):
+                if k1 == 'x':
+                    t.number(u, v, f'{call} {name}[{i}]')
+                else:
+                    t.numbers += 1
+                    if u != v:
+                        t.differ += 1
+                        if len(t.shown) < SHOW:
+                            t.shown.append(f'{call} {name}[{i}]: {u} -> {v}')
+    t.differ += texts + len(missing)
+    if missing:
+        t.shown.append(f'{len(missing)} calls in one recording only (first: {missing[0]})')
+    t.name = (f'{file}: {lines} text lines ({texts} differ), {len(refused)} refused calls'
+              + (f' ({len(changed)} refused in one recording only)' if changed else '') + ';')
+    return t.report()
+
+
+REC_FILES = ['python_run.rec', 'python_cases.rec', 'python_mud_steps.rec', 'python_xarray.rec',
+             'python_dask.rec', 'python_bmi.rec', 'capi.rec', 'fortran.rec', 'bmi_cpp.rec']
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit('usage: compare_outputs.py OLD_DIR NEW_DIR')
@@ -156,6 +233,8 @@ def main():
     skip = frozenset(compare_refused(read_refused(old), read_refused(new)))
     bad += compare_hex(old, new, 'module_cases.out.hex', CASE_ELEMENTS, 'call', call_in1, skip)
     bad += compare_text(old, new, call_in1, skip)
+    for file in REC_FILES:
+        bad += compare_records(old, new, file)
     print('identical' if bad == 0 else f'{bad} differences')
     sys.exit(0 if bad == 0 else 1)
 
