@@ -1,0 +1,169 @@
+#include "cli/running.hpp"
+
+#include <cstring>
+#include <system_error>
+
+#include "cli/messages.hpp"
+#include "cli/model_call.hpp"
+#include "cli/pipeline.hpp"
+#include "cli/reading.hpp"
+
+namespace velmoran::cli {
+
+namespace {
+
+void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const CaseColumns& columns) {
+    // The cases and outputs of a chunk are needed only while it runs: one
+    // buffer of each per thread, the text alone kept until it is written.
+    thread_local std::vector<double> in1_rows(CHUNK_LINES * IN1_SIZE);
+    thread_local std::vector<double> out_columns(CHUNK_LINES * (OUT1_SIZE + OUT2_SIZE));
+    ch.cases = 0;
+    ch.text.clear();
+    ch.error.kind = LineKind::skipped;
+    double* const in1 = in1_rows.data();
+    for (std::size_t k = ch.first; k < ch.last; ++k) {
+        const LineResult r = read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE);
+        if (r.kind == LineKind::skipped) continue;
+        if (r.kind == LineKind::error) {
+            ch.error = r;
+            ch.error_line = k;
+            break;
+        }
+        ++ch.cases;
+    }
+    const std::size_t n = ch.cases;
+    if (n == 0) return;
+
+    // The rows through the matrix call's own row loop, as a matrix IN1 of
+    // these rows would run (no mud row: the lines refuse options 7 and 10).
+    CallBuffers buffers;
+    std::memset(&buffers, 0, sizeof buffers);  // CONC, BEDCHA and IN2 0, as a call of IN1 alone
+    buffers.matrix = true;
+    buffers.case_count = n;
+    RowInputs rows;
+    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
+        rows.columns[c] = in1 + c;
+        rows.steps[c] = IN1_SIZE;
+    }
+    double* const out = out_columns.data();
+    const RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
+    run_case_rows(buffers, rows, n, outputs, 1);
+
+    char line[MAX_OUTPUT_LINE];
+    double o1[OUT1_SIZE], o2[OUT2_SIZE];
+    for (std::size_t r = 0; r < n; ++r) {
+        for (int c = 0; c < OUT1_SIZE; ++c) o1[c] = outputs.out1[c][r];
+        for (int c = 0; c < OUT2_SIZE; ++c) o2[c] = outputs.out2[c][r];
+        const char* const end = write_output_line(line, o1, o2);
+        ch.text.insert(ch.text.end(), static_cast<const char*>(line), end);
+    }
+}
+
+// Starts `work` on `thread`; false when no thread can be started.
+template <class Work>
+bool start_thread(std::thread& thread, Work work) {
+    try {
+        thread = std::thread(work);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int Pipeline::run(int threads, std::size_t& cases) {
+    const bool read_here = !start_threads(threads);
+    std::unique_lock<std::mutex> lock(mutex_);
+    int status = write_in_order(lock, read_here, cases);
+    stop_threads(lock);
+
+    if (header_failed_) {
+        progress_.clear();
+        report_header_error(source_, header_line_, header_);
+        status = EXIT_BAD_INPUT;
+    }
+    return status;
+}
+
+bool Pipeline::start_threads(int threads) {
+    const bool reading = start_thread(reader_, [this] { read_ahead(); });
+    workers_.reserve(static_cast<std::size_t>(threads));
+    for (int w = 0; w < threads; ++w) {
+        std::thread t;
+        if (!start_thread(t, [this] { work(); })) break;  // its share is left to the others
+        workers_.push_back(std::move(t));
+    }
+    return reading;
+}
+
+void Pipeline::stop_threads(std::unique_lock<std::mutex>& lock) {
+    stop_ = true;
+    lock.unlock();
+    work_ready_.notify_all();
+    slot_freed_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    for (std::thread& t : workers_) t.join();
+}
+
+Chunk* Pipeline::take_chunk(const std::vector<std::string_view>*& lines) {
+    while (take_block_ < read_blocks_) {
+        Block& b = block(take_block_);
+        if (take_index_ < b.chunk_count) {
+            lines = &b.lines;
+            Chunk* const ch = &b.chunks[take_index_++];
+            // Past a block once its last chunk is taken: its place may be
+            // filled again before the cursor next moves.
+            if (take_index_ == b.chunk_count) {
+                ++take_block_;
+                take_index_ = 0;
+            }
+            return ch;
+        }
+        ++take_block_;  // a block without chunks
+        take_index_ = 0;
+    }
+    return nullptr;
+}
+
+void Pipeline::run_taken(std::unique_lock<std::mutex>& lock, Chunk& ch,
+                         const std::vector<std::string_view>& lines) {
+    lock.unlock();
+    run_chunk(ch, lines, columns_);
+    lock.lock();
+    ch.done = true;
+    if (writer_waiting_) chunk_done_.notify_one();
+}
+
+void Pipeline::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (stop_) return;
+        const std::vector<std::string_view>* lines = nullptr;
+        if (Chunk* ch = take_chunk(lines)) {
+            run_taken(lock, *ch, *lines);
+            continue;
+        }
+        if (input_done_) return;
+        work_ready_.wait(lock);
+    }
+}
+
+int run_cases(std::FILE* in, const char* source, std::size_t total_bytes) {
+    const ThreadChoice threads = requested_thread_count();
+    if (threads.setting_ignored)
+        std::fprintf(stderr, "%s: warning: %s\n", PROGRAM, diagnostic(Diagnostic::threads).text);
+    start_output();
+
+    Progress progress(Progress::wanted(), total_bytes);
+    std::size_t cases = 0;
+    int status;
+    {
+        Pipeline pipeline(in, source, progress);
+        status = pipeline.run(threads.count, cases);
+    }
+    progress.clear();
+    return finish_output(input_status(in, source, status, cases));
+}
+
+}  // namespace velmoran::cli
