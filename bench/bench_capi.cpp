@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
 #include "velmoran.h"
 
 using namespace velmoran;

@@ -11,9 +11,9 @@
 #include "driver/case_driver.hpp"
 #include "driver/input_check.hpp"
 #include "ground/seawater.hpp"
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
-#include "callpath/module_call.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
+#include "protocol/module_call.hpp"
 
 using namespace velmoran;
 using namespace velmoran::bench;

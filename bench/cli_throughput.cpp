@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "cli/case_lines.hpp"
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
 
 using namespace velmoran;
 

@@ -31,9 +31,9 @@
 #include <new>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
+#include "protocol/call_arguments.hpp"
 #include "driver/case_driver.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/matrix_runner.hpp"
 
 using namespace velmoran;
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "callpath/mud_series.hpp"
+#include "protocol/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "bmi/variable_metadata.hpp"
-#include "callpath/matrix_runner.hpp"
-#include "callpath/named_cases.hpp"
+#include "protocol/matrix_runner.hpp"
+#include "protocol/named_cases.hpp"
 #include "velmoran.h"
 
 namespace velmoran {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
+#include "ground/case_layout.hpp"
 #include "ground/case_layout.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cohesive/bed_layers.hpp"
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
-#include "callpath/mud_series.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
+#include "protocol/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "callpath/named_cases.hpp"
+#include "protocol/named_cases.hpp"
 #include "ground/parameters.hpp"
 
 namespace velmoran {

@@ -3,6 +3,6 @@
 // messages. The one place in the command that names the call path's headers.
 #pragma once
 
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
-#include "callpath/named_cases.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
+#include "protocol/named_cases.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "callpath/module_call.hpp"
+#include "protocol/module_call.hpp"
 #include "ground/parameters.hpp"
 
 using namespace velmoran;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gateway/mex_host.hpp"
-#include "callpath/named_cases.hpp"
+#include "protocol/named_cases.hpp"
 
 using namespace velmoran;
 

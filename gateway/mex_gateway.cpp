@@ -2,7 +2,7 @@
 // describes the host's arrays, runs the shared call path and hands its
 // outputs, warning or error to the host.
 #include "gateway/mex_host.hpp"
-#include "callpath/module_call.hpp"
+#include "protocol/module_call.hpp"
 
 using namespace velmoran;
 

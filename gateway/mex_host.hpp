@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "callpath/call_arguments.hpp"
+#include "protocol/call_arguments.hpp"
 
 namespace velmoran {
 

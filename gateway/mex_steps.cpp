@@ -2,7 +2,7 @@
 // host's N-d arrays, runs the series engine and hands its outputs, warning
 // or error to the host. Only the entry points (gateway/mex_*.cpp) talk to the host.
 #include "gateway/mex_host.hpp"
-#include "callpath/mud_series.hpp"
+#include "protocol/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -281,6 +281,11 @@ enum : int { VELMORAN_OUT2_ELEMENTS(VELMORAN_ENUM_ENTRY) };
 namespace out3 {
 enum : int { VELMORAN_OUT3_ELEMENTS(VELMORAN_ENUM_ENTRY) };
 }
+// Columns of a matrix IN1 that are read (and the inputs of a sand case): every element before the mud
+// step's time step (1 to 15); the time step and the ULVA cover are 0 in
+// every row, since a matrix holds no mud case.
+constexpr int MATRIX_IN1_COLUMNS = in1::time_step;
+
 // The inputs of a case by name (the typed call path's columns): IN1's
 // elements in their order, then the inputs of VELMORAN_CASE_ONLY_INPUTS.
 namespace case_input {

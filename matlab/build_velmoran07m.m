@@ -9,7 +9,7 @@ function build_velmoran07m(outdir)
   if nargin < 1
     outdir = root;
   end
-  subsystems = {'ground', 'hydro', 'sediment', 'bedforms', 'cohesive', 'driver', 'callpath'};
+  subsystems = {'ground', 'hydro', 'sediment', 'bedforms', 'cohesive', 'driver', 'callpath', 'protocol'};
   sources = {};
   for k = 1:numel(subsystems)
     files = dir(fullfile(root, subsystems{k}, '*.cpp'));

@@ -45,7 +45,7 @@ file(COPY ${SOURCE_DIR}/help/velmoran07m.m ${SOURCE_DIR}/help/velmoran07m_cases.
      ${SOURCE_DIR}/packaging/octave/velmoran07m_selfcheck.m
      ${examples} DESTINATION ${top}/inst)
 file(COPY ${SOURCE_DIR}/packaging/octave/Makefile DESTINATION ${top}/src)
-foreach(dir ground hydro sediment bedforms cohesive driver callpath gateway)
+foreach(dir ground hydro sediment bedforms cohesive driver callpath protocol gateway)
   file(GLOB files ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.hpp)
   file(COPY ${files} DESTINATION ${top}/src/${dir})
 endforeach()

@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "driver/case_driver.hpp"
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
-#include "callpath/module_call.hpp"
-#include "callpath/mud_series.hpp"
-#include "callpath/named_cases.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
+#include "protocol/module_call.hpp"
+#include "protocol/mud_series.hpp"
+#include "protocol/named_cases.hpp"
 #include "callpath/work_chunks.hpp"
 #include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"

@@ -15,8 +15,8 @@
 #include "bmi/variable_metadata.hpp"
 #include "bmi/velmoran_bmi.hpp"
 #include "driver/case_driver.hpp"
-#include "callpath/module_call.hpp"
-#include "callpath/mud_series.hpp"
+#include "protocol/module_call.hpp"
+#include "protocol/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -9,8 +9,8 @@
 
 #include "callpath/cases.hpp"
 #include "driver/case_driver.hpp"
-#include "callpath/matrix_runner.hpp"
-#include "callpath/mud_series.hpp"
+#include "protocol/matrix_runner.hpp"
+#include "protocol/mud_series.hpp"
 #include "callpath/mud_sites.hpp"
 
 using namespace velmoran;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "callpath/module_call.hpp"
-#include "callpath/mud_series.hpp"
+#include "protocol/module_call.hpp"
+#include "protocol/mud_series.hpp"
 #include "velmoran.h"
 
 using namespace velmoran;

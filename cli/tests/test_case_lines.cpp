@@ -1,6 +1,6 @@
 #include "cli/case_lines.hpp"
 
-#include "callpath/named_cases.hpp"
+#include "protocol/named_cases.hpp"
 
 #include <gtest/gtest.h>
 

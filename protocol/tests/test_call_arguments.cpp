@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cohesive/bed_layers.hpp"
-#include "callpath/call_arguments.hpp"
+#include "protocol/call_arguments.hpp"
 #include "cohesive/bed_layers.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/matrix_runner.hpp"
 
 using namespace velmoran;
 

@@ -53,8 +53,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
-#include "callpath/module_call.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/module_call.hpp"
 
 namespace velmoran {
 

@@ -101,10 +101,6 @@ const CallMessage* check_argument_class(const ArgumentArray& a, int position);
 // 10, in element order: the imposed stress (IOPT1 = 10), the time step.
 const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]);
 
-// Columns of a matrix IN1 that are read: every element before the mud
-// step's time step (1 to 15); the time step and the ULVA cover are 0 in
-// every row, since a matrix holds no mud case.
-constexpr int MATRIX_IN1_COLUMNS = in1::time_step;
 
 extern const char VERSION_TEXT[];          // "version 0.91"
 

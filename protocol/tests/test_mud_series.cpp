@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "callpath/module_call.hpp"
-#include "callpath/mud_series.hpp"
+#include "protocol/module_call.hpp"
+#include "protocol/mud_series.hpp"
 
 using namespace velmoran;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
+#include "protocol/call_arguments.hpp"
 
 namespace velmoran {
 

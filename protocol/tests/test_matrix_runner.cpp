@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "callpath/matrix_runner.hpp"
+#include "protocol/matrix_runner.hpp"
 #include "driver/case_driver.hpp"
 
 using namespace velmoran;

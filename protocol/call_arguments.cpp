@@ -1,4 +1,4 @@
-#include "callpath/call_arguments.hpp"
+#include "protocol/call_arguments.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,35 +1,6 @@
-#include "callpath/matrix_runner.hpp"
-
-#include <sched.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
-
+#include "protocol/matrix_runner.hpp"
 
 namespace velmoran {
-
-namespace {
-
-// A whole number from 1 to MAX_THREADS, with blanks around it allowed.
-bool parse_thread_count(const char* s, int& n) {
-    while (*s == ' ' || *s == '\t') ++s;
-    long v = 0;
-    const char* digits = s;
-    while (*s >= '0' && *s <= '9') {
-        v = v * 10 + (*s - '0');
-        if (v > MAX_THREADS) return false;
-        ++s;
-    }
-    if (s == digits) return false;
-    while (*s == ' ' || *s == '\t') ++s;
-    if (*s != '\0' || v < 1) return false;
-    n = static_cast<int>(v);
-    return true;
-}
-
-}  // namespace
 
 RowInputs matrix_rows(const CallBuffers& b) {
     RowInputs rows;
@@ -50,28 +21,6 @@ void load_row(const RowInputs& rows, std::size_t r, double IN1[IN1_SIZE]) {
             IN1[c] = rows.columns[c][i * rows.steps[c] + j * rows.column_steps[c]];
     }
     for (int c = MATRIX_IN1_COLUMNS; c < IN1_SIZE; ++c) IN1[c] = 0.0;
-}
-
-int available_cpu_count() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n >= 1) return std::min(n, MAX_THREADS);
-    }
-    // No mask (or one wider than cpu_set_t): the machine's count.
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : static_cast<int>(std::min<unsigned>(hw, MAX_THREADS));
-}
-
-ThreadChoice requested_thread_count() {
-    const char* v = std::getenv("VELMORAN_THREADS");
-    int n = 0;
-    if (v && *v != '\0') {
-        if (parse_thread_count(v, n)) return {n, false};
-        return {available_cpu_count(), true};
-    }
-    return {available_cpu_count(), false};
 }
 
 RowOutputs matrix_row_outputs(std::size_t M, double* out1, double* out2,

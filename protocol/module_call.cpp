@@ -1,9 +1,9 @@
-#include "callpath/module_call.hpp"
+#include "protocol/module_call.hpp"
 
 #include <cstring>
 
 #include "driver/case_driver.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/matrix_runner.hpp"
 
 namespace velmoran {
 

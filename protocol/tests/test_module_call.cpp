@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/case_driver.hpp"
-#include "callpath/module_call.hpp"
+#include "protocol/module_call.hpp"
 
 using namespace velmoran;
 

@@ -1,4 +1,4 @@
-#include "callpath/named_cases.hpp"
+#include "protocol/named_cases.hpp"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "callpath/mud_series.hpp"
+#include "protocol/mud_series.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "driver/case_driver.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/matrix_runner.hpp"
 #include "callpath/work_chunks.hpp"
 #include "cohesive/bed_layers.hpp"
 

@@ -10,11 +10,12 @@
 // one case per call.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
-#include "callpath/call_arguments.hpp"
-#include "callpath/matrix_runner.hpp"
+#include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
 
 namespace velmoran {
 
@@ -48,20 +49,20 @@ struct NamedDefault {
     double value;
     bool required;
 };
-// IOPT1 1 (Engelund-Hansen); no current (speed 0, at 1 m, direction 0); no
-// waves (height 0, period 0, direction 0); no given ripple (0, 0); no slope;
-// quartz grains, 2650 kg/m^3; sea water of salinity 35 at 10 deg C. Depth
-// and grain diameter must be given.
-inline constexpr NamedDefault NAMED_DEFAULTS[MATRIX_IN1_COLUMNS] = {
-    {in1::IOPT1, 1.0, false},           {in1::water_depth, 0.0, true},
-    {in1::current_speed, 0.0, false},   {in1::current_height, 1.0, false},
-    {in1::current_direction, 0.0, false}, {in1::wave_height, 0.0, false},
-    {in1::wave_period, 0.0, false},     {in1::wave_direction, 0.0, false},
-    {in1::grain_diameter, 0.0, true},   {in1::ripple_height, 0.0, false},
-    {in1::ripple_length, 0.0, false},   {in1::bed_slope, 0.0, false},
-    {in1::sediment_density, 2650.0, false}, {in1::salinity, 35.0, false},
-    {in1::water_temperature, 10.0, false},
-};
+// The defaults of the element table (CASE_INPUT_USE): IOPT1 1
+// (Engelund-Hansen), no current (at 1 m), no waves, no given ripple, no
+// slope, quartz grains, sea water of salinity 35 at 10 deg C; depth and
+// grain diameter must be given.
+constexpr std::array<NamedDefault, MATRIX_IN1_COLUMNS> named_defaults() {
+    std::array<NamedDefault, MATRIX_IN1_COLUMNS> d{};
+    for (int k = 0; k < MATRIX_IN1_COLUMNS; ++k) {
+        const double v = CASE_INPUT_USE[k].default_value;
+        const bool required = v != v;  // NaN
+        d[k] = {k, required ? 0.0 : v, required};
+    }
+    return d;
+}
+inline constexpr std::array<NamedDefault, MATRIX_IN1_COLUMNS> NAMED_DEFAULTS = named_defaults();
 
 // The rows of a named call: where each IN1 element of a row is read from
 // (the caller's arrays, which must outlive the run, or one value here).
