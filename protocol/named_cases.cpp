@@ -58,14 +58,135 @@ const char* name_list() {
     return list;
 }
 
-// 1 to 5 for the name of a transport formula, else 0.
-int formula_number(const char* name) {
-    for (int f = 0; f < 5; ++f)
-        if (std::strcmp(name, TRANSPORT_FORMULA_NAMES[f]) == 0) return f + 1;
-    return 0;
+bool is_formula(double v) {
+    for (int f = 1; f <= TRANSPORT_FORMULA_COUNT; ++f)
+        if (v == f) return true;
+    return false;
 }
 
-bool is_formula(double v) { return v == 1.0 || v == 2.0 || v == 3.0 || v == 4.0 || v == 5.0; }
+// The broadcast shape of the values read so far, and which names set it.
+struct Broadcast {
+    std::size_t dims[2] = {1, 1};
+    const char* shape_from[2] = {nullptr, nullptr};  // the name that set each dimension
+    std::size_t shape_of[2][2] = {};                 // and its shape
+};
+
+// The position of the input called `name` (IOPT1 also as `formula`), after
+// the checks of a name: text, not a mud input, an input, not given before.
+bool read_name(const char* name, int i, const bool (&given)[MATRIX_IN1_COLUMNS], int& position,
+               NamedCallMessage& error) {
+    if (!name)
+        return fail(error, VELMORAN_NAMED_ID("name"), "argument %d must be the name of an IN1 element (text)",
+                    i + 1);
+    position = std::strcmp(name, FORMULA_ALIAS) == 0 ? in1::IOPT1 : find_element(IN1_LAYOUT, name);
+    if (position >= MATRIX_IN1_COLUMNS || find_element(IN2_LAYOUT, name) >= 0)
+        return fail(error, VELMORAN_NAMED_ID("mudOption"),
+                    "'%s' belongs to the mud options, which need CONC and BEDCHA and run one "
+                    "case per call: velmoran07m(IN1, CONC, BEDCHA, IN2); this function runs "
+                    "sand cases",
+                    shown(name));
+    if (position < 0) {
+        const char* near = nearest_element_name(IN1_LAYOUT, MATRIX_IN1_COLUMNS, name);
+        char hint[80] = "";
+        if (near) std::snprintf(hint, sizeof hint, " (did you mean '%s'?)", near);
+        return fail(error, VELMORAN_NAMED_ID("unknownName"), "unknown name '%s'%s; the names are %s", shown(name),
+                    hint, name_list());
+    }
+    if (given[position])
+        return fail(error, VELMORAN_NAMED_ID("repeatedName"),
+                    position == in1::IOPT1 ? "'%s' is given twice (IOPT1 and formula are one input)"
+                                           : "'%s' is given twice",
+                    name);
+    return true;
+}
+
+// Formula names, one per case, as their numbers in cases.formulas and an
+// array over them.
+bool read_formula_names(const NamedArgument& v, const char* name, int position, NamedCases& cases,
+                        ArgumentArray& numbers, NamedCallMessage& error) {
+    if (position != in1::IOPT1)
+        return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
+                    name);
+    const std::size_t n = v.text_rows * v.text_cols;
+    cases.formulas.assign(n, 0.0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int formula = v.texts[r] ? transport_formula_option(v.texts[r]) : 0;
+        if (formula == 0)
+            return fail(error, VELMORAN_NAMED_ID("formula"),
+                        "unknown formula '%s' (element %zu); IOPT1 is 1 to 5 or "
+                        "engelund_hansen, einstein_brown, stream_power, yalin or van_rijn",
+                        v.texts[r] ? shown(v.texts[r]) : "(not text)", r + 1);
+        cases.formulas[r] = formula;
+    }
+    numbers.is_double = true;
+    numbers.rows = v.text_rows;
+    numbers.cols = v.text_cols;
+    numbers.data = cases.formulas.data();
+    return true;
+}
+
+// One formula by name.
+bool read_formula_name(const char* text, const char* name, int position, NamedCases& cases,
+                       NamedCallMessage& error) {
+    if (position != in1::IOPT1)
+        return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
+                    name);
+    const int formula = transport_formula_option(text);
+    if (formula == 0)
+        return fail(error, VELMORAN_NAMED_ID("formula"),
+                    "unknown formula '%s'; IOPT1 is 1 to 5 or engelund_hansen, "
+                    "einstein_brown, stream_power, yalin or van_rijn",
+                    shown(text));
+    cases.values[position] = formula;
+    return true;
+}
+
+// An array value: a real full double scalar, vector or matrix (of formulas
+// for IOPT1) that broadcasts with the values before it; read in place.
+bool read_array(const ArgumentArray& a, const char* name, int position, NamedCases& cases,
+                Broadcast& shape, NamedCallMessage& error) {
+    if (!a.is_double || a.is_sparse || a.is_complex || (!a.data && a.rows * a.cols > 0))
+        return fail(error, VELMORAN_NAMED_ID("valueClass"),
+                    "the value of '%s' must be a real double array (not sparse, not complex)",
+                    name);
+    if (a.dimensions > 2 && a.pages != 1)
+        return fail(error, VELMORAN_NAMED_ID("valueSize"),
+                    "the value of '%s' must be a scalar, a vector or a matrix, not an array of "
+                    "%d dimensions",
+                    name, a.dimensions);
+    const std::size_t n = a.rows * a.cols;
+    if (position == in1::IOPT1)
+        for (std::size_t r = 0; r < n; ++r)
+            if (!is_formula(a.data[r]))
+                return fail(error, VELMORAN_NAMED_ID("formula"),
+                            "IOPT1 must be a transport formula, 1 to 5 or its name, not %g "
+                            "(element %zu); the mud options 7 and 10 run one case per call",
+                            a.data[r], r + 1);
+    if (a.rows == 1 && a.cols == 1) {
+        cases.values[position] = a.data[0];
+        return true;
+    }
+    // Broadcasting, as Octave's element-wise operators and numpy do: each
+    // dimension is the same or 1 in every array.
+    const std::size_t dims[2] = {a.rows, a.cols};
+    for (int d = 0; d < 2; ++d) {
+        if (dims[d] == 1) continue;
+        if (shape.dims[d] != 1 && shape.dims[d] != dims[d])
+            return fail(error, VELMORAN_NAMED_ID("broadcast"),
+                        "'%s' is %zu x %zu but '%s' is %zu x %zu; the values must broadcast "
+                        "together (each dimension the same or 1)",
+                        name, a.rows, a.cols, shape.shape_from[d], shape.shape_of[d][0],
+                        shape.shape_of[d][1]);
+        shape.dims[d] = dims[d];
+        shape.shape_from[d] = name;
+        shape.shape_of[d][0] = a.rows;
+        shape.shape_of[d][1] = a.cols;
+    }
+    cases.rows.columns[position] = a.data;
+    cases.rows.steps[position] = a.rows == 1 ? 0 : 1;
+    cases.rows.column_steps[position] = a.cols == 1 ? 0 : a.rows;
+    return true;
+}
 
 }  // namespace
 
@@ -78,124 +199,30 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
     if (count % 2 != 0)
         return fail(error, VELMORAN_NAMED_ID("pairs"),
                     "the arguments are name-value pairs, but %d arguments were given", count);
-
     bool given[MATRIX_IN1_COLUMNS] = {};
-    std::size_t dims[2] = {1, 1};                    // the broadcast shape so far
-    const char* shape_from[2] = {nullptr, nullptr};  // the name that set each dimension
-    std::size_t shape_of[2][2] = {};                 // and its shape
+    Broadcast shape;
     for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
         cases.values[c] = NAMED_DEFAULTS[c].value;
         cases.rows.columns[c] = &cases.values[c];
         cases.rows.steps[c] = 0;
         cases.rows.column_steps[c] = 0;
     }
-
     for (int i = 0; i + 1 < count; i += 2) {
         const char* name = arguments[i].text;
-        if (!name)
-            return fail(error, VELMORAN_NAMED_ID("name"), "argument %d must be the name of an IN1 element (text)",
-                        i + 1);
-        const int position =
-            std::strcmp(name, FORMULA_ALIAS) == 0 ? in1::IOPT1 : find_element(IN1_LAYOUT, name);
-        if (position >= MATRIX_IN1_COLUMNS || find_element(IN2_LAYOUT, name) >= 0)
-            return fail(error, VELMORAN_NAMED_ID("mudOption"),
-                        "'%s' belongs to the mud options, which need CONC and BEDCHA and run one "
-                        "case per call: velmoran07m(IN1, CONC, BEDCHA, IN2); this function runs "
-                        "sand cases",
-                        shown(name));
-        if (position < 0) {
-            const char* near = nearest_element_name(IN1_LAYOUT, MATRIX_IN1_COLUMNS, name);
-            char hint[80] = "";
-            if (near) std::snprintf(hint, sizeof hint, " (did you mean '%s'?)", near);
-            return fail(error, VELMORAN_NAMED_ID("unknownName"), "unknown name '%s'%s; the names are %s", shown(name),
-                        hint, name_list());
-        }
-        if (given[position])
-            return fail(error, VELMORAN_NAMED_ID("repeatedName"),
-                        position == in1::IOPT1 ? "'%s' is given twice (IOPT1 and formula are one input)"
-                                               : "'%s' is given twice",
-                        name);
+        int position = -1;
+        if (!read_name(name, i, given, position, error)) return false;
         given[position] = true;
-
         const NamedArgument& v = arguments[i + 1];
-        ArgumentArray names_as_numbers{};
-        if (v.texts) {
-            // Formula names, one per case: their numbers, then as an array.
-            if (position != in1::IOPT1)
-                return fail(error, VELMORAN_NAMED_ID("valueClass"),
-                            "the value of '%s' must be a real double array", name);
-            const std::size_t n = v.text_rows * v.text_cols;
-            cases.formulas.assign(n, 0.0);
-            for (std::size_t r = 0; r < n; ++r) {
-                const int formula = v.texts[r] ? formula_number(v.texts[r]) : 0;
-                if (formula == 0)
-                    return fail(error, VELMORAN_NAMED_ID("formula"),
-                                "unknown formula '%s' (element %zu); IOPT1 is 1 to 5 or "
-                                "engelund_hansen, einstein_brown, stream_power, yalin or van_rijn",
-                                v.texts[r] ? shown(v.texts[r]) : "(not text)", r + 1);
-                cases.formulas[r] = formula;
-            }
-            names_as_numbers.is_double = true;
-            names_as_numbers.rows = v.text_rows;
-            names_as_numbers.cols = v.text_cols;
-            names_as_numbers.data = cases.formulas.data();
-        }
         if (v.text) {
-            if (position != in1::IOPT1)
-                return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
-                            name);
-            const int formula = formula_number(v.text);
-            if (formula == 0)
-                return fail(error, VELMORAN_NAMED_ID("formula"),
-                            "unknown formula '%s'; IOPT1 is 1 to 5 or engelund_hansen, "
-                            "einstein_brown, stream_power, yalin or van_rijn",
-                            shown(v.text));
-            cases.values[position] = formula;
+            if (!read_formula_name(v.text, name, position, cases, error)) return false;
             continue;
         }
-
-        const ArgumentArray& a = v.texts ? names_as_numbers : v.array;
-        if (!a.is_double || a.is_sparse || a.is_complex || (!a.data && a.rows * a.cols > 0))
-            return fail(error, VELMORAN_NAMED_ID("valueClass"),
-                        "the value of '%s' must be a real double array (not sparse, not complex)",
-                        name);
-        if (a.dimensions > 2 && a.pages != 1)
-            return fail(error, VELMORAN_NAMED_ID("valueSize"),
-                        "the value of '%s' must be a scalar, a vector or a matrix, not an array of "
-                        "%d dimensions",
-                        name, a.dimensions);
-        const std::size_t n = a.rows * a.cols;
-        if (position == in1::IOPT1)
-            for (std::size_t r = 0; r < n; ++r)
-                if (!is_formula(a.data[r]))
-                    return fail(error, VELMORAN_NAMED_ID("formula"),
-                                "IOPT1 must be a transport formula, 1 to 5 or its name, not %g "
-                                "(element %zu); the mud options 7 and 10 run one case per call",
-                                a.data[r], r + 1);
-        if (a.rows == 1 && a.cols == 1) {
-            cases.values[position] = a.data[0];
-            continue;
-        }
-        // Broadcasting, as Octave's element-wise operators and numpy do:
-        // each dimension is the same or 1 in every array.
-        const std::size_t shape[2] = {a.rows, a.cols};
-        for (int d = 0; d < 2; ++d) {
-            if (shape[d] == 1) continue;
-            if (dims[d] != 1 && dims[d] != shape[d])
-                return fail(error, VELMORAN_NAMED_ID("broadcast"),
-                            "'%s' is %zu x %zu but '%s' is %zu x %zu; the values must broadcast "
-                            "together (each dimension the same or 1)",
-                            name, a.rows, a.cols, shape_from[d], shape_of[d][0], shape_of[d][1]);
-            dims[d] = shape[d];
-            shape_from[d] = name;
-            shape_of[d][0] = a.rows;
-            shape_of[d][1] = a.cols;
-        }
-        cases.rows.columns[position] = a.data;
-        cases.rows.steps[position] = a.rows == 1 ? 0 : 1;
-        cases.rows.column_steps[position] = a.cols == 1 ? 0 : a.rows;
+        ArgumentArray names_as_numbers{};
+        if (v.texts && !read_formula_names(v, name, position, cases, names_as_numbers, error))
+            return false;
+        if (!read_array(v.texts ? names_as_numbers : v.array, name, position, cases, shape, error))
+            return false;
     }
-
     for (const NamedDefault& d : NAMED_DEFAULTS)
         if (d.required && !given[d.position])
             return fail(error, VELMORAN_NAMED_ID("missing"), "'%s' must be given (it has no default)",
@@ -203,11 +230,11 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
     if (given[in1::wave_height] && !given[in1::wave_period])
         return fail(error, VELMORAN_NAMED_ID("wavePeriod"), "'wave_height' is given without 'wave_period'");
 
-    const std::size_t N = dims[0] * dims[1];
+    const std::size_t N = shape.dims[0] * shape.dims[1];
     cases.case_count = N;
-    cases.result_rows = dims[0];
-    cases.result_cols = dims[1];
-    cases.rows.grid_rows = dims[0];
+    cases.result_rows = shape.dims[0];
+    cases.result_cols = shape.dims[1];
+    cases.rows.grid_rows = shape.dims[0];
     std::memset(&cases.buffers, 0, sizeof cases.buffers);  // CONC, BEDCHA 0; IN2(1) = 0
     cases.buffers.matrix = true;
     cases.buffers.case_count = N;
