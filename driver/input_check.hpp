@@ -98,7 +98,7 @@ inline bool sand_input_passes(const CaseInputs& in) {
 }
 template <int... k>
 inline bool sand_inputs_pass(const CaseInputs& in, std::integer_sequence<int, k...>) {
-    return (sand_input_passes<k>(in) & ...);
+    return (static_cast<unsigned>(sand_input_passes<k>(in)) & ...) != 0;
 }
 }  // namespace input_check_detail
 

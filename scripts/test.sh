@@ -20,4 +20,4 @@ CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDeb
   -DVELMORAN_FUZZ=ON -DVELMORAN_SANITIZE=ON -DVELMORAN_BUILD_MEX=OFF -DVELMORAN_BUILD_TESTS=OFF \
   -DVELMORAN_FUZZ_SECONDS="${VELMORAN_FUZZ_SECONDS:-120}" >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs" >/dev/null
-(cd "$root/build-fuzz" && ctest --output-on-failure)
+(cd "$root/build-fuzz" && ctest --output-on-failure -j "$jobs")
