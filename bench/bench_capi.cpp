@@ -1,8 +1,9 @@
-// velmoran_run_cases against the core's matrix runner on the same rows, on
-// one thread and on all: the C library's cost over the runner. The two
-// alternate (which goes first too), best of `repeat` each, so that the
-// machine's load falls on both alike; the CPU time of the process is the
-// steadier figure on a loaded machine. Usage: velmoran_bench_capi [ROWS [REPEAT]] (10^6 rows, 3).
+// velmoran_run_cases against run_cases of the typed call path on the same
+// rows and threads, both into fresh result arrays: the C library's cost over
+// the path it stands on. The two alternate in each round (which goes first
+// too), so that the machine's load falls on both alike; the median of the
+// rounds' ratios is the figure (the target is within 2 %).
+// Usage: velmoran_bench_capi [ROWS [ROUNDS]] (10^6 rows, 5 rounds).
 #include <algorithm>
 #include <cmath>
 #include <chrono>
@@ -12,8 +13,10 @@
 #include <random>
 #include <vector>
 
-#include "protocol/call_arguments.hpp"
-#include "protocol/matrix_runner.hpp"
+#include <memory>
+
+#include "callpath/cases.hpp"
+#include "callpath/threads.hpp"
 #include "velmoran.h"
 
 using namespace velmoran;
@@ -57,43 +60,54 @@ Time seconds(F f) {
             static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC};
 }
 
-void keep_best(Time& best, const Time& t) {
-    best.wall = std::min(best.wall, t.wall);
-    best.cpu = std::min(best.cpu, t.cpu);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const int repeat = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const std::vector<double> in1 = random_rows(n);
-    std::vector<double> out1(n * 16), out2(n * 26);
-    // The runner as the module's matrix call runs it (the checks included).
-    const ArgumentArray arg{true, n, 15, in1.data()};
-    CallBuffers b;
-    if (check_call_arguments(2, 1, &arg, b)) return 1;
     for (int threads : {1, available_cpu_count()}) {
-        Time runner{1e300, 1e300}, library{1e300, 1e300};
-        auto run_runner = [&] {
-            CallBuffers c;
-            check_call_arguments(2, 1, &arg, c);
-            run_matrix_cases(c, out1.data(), out2.data(), threads);
+        std::vector<double> typed_wall, library_wall, wall_ratio, cpu_ratio;
+        // Fresh arrays each run: the first touch of their pages is part of
+        // either call's cost.
+        auto run_typed = [&] {
+            std::unique_ptr<double[]> out1(new double[n * 16]), out2(new double[n * 26]);
+            InputColumns in;
+            in.count = n;
+            for (int c = 0; c < 15; ++c) in.inputs[c] = InputColumn{in1.data() + n * c, 1, 0};
+            ResultColumns out;
+            for (int c = 0; c < 16; ++c) out.outputs[c] = out1.get() + n * c;
+            for (int c = 0; c < 26; ++c) out.outputs[16 + c] = out2.get() + n * c;
+            if (run_cases(in, out, threads)) std::abort();
         };
         auto run_library = [&] {
+            std::unique_ptr<double[]> out1(new double[n * 16]), out2(new double[n * 26]);
             char message[256];
-            if (velmoran_run_cases(n, in1.data(), out1.data(), out2.data(), threads, message, sizeof message) != 0)
+            if (velmoran_run_cases(n, in1.data(), out1.get(), out2.get(), threads, message,
+                                   sizeof message) != 0)
                 std::abort();
         };
-        // Which runs first alternates, so that neither gains from going second.
-        for (int k = 0; k < repeat; ++k) {
-            if (k % 2 == 0) keep_best(runner, seconds(run_runner));
-            keep_best(library, seconds(run_library));
-            if (k % 2 == 1) keep_best(runner, seconds(run_runner));
+        for (int k = 0; k < rounds; ++k) {
+            Time typed, library;
+            if (k % 2 == 0) typed = seconds(run_typed);
+            library = seconds(run_library);
+            if (k % 2 == 1) typed = seconds(run_typed);
+            typed_wall.push_back(typed.wall);
+            library_wall.push_back(library.wall);
+            wall_ratio.push_back(library.wall / typed.wall);
+            cpu_ratio.push_back(library.cpu / typed.cpu);
         }
-        std::printf("%zu rows, %2d threads: matrix runner %.3f s (CPU %.3f s), velmoran_run_cases %.3f s "
-                    "(CPU %.3f s), ratio %.4f (CPU %.4f)\n",
-                    n, threads, runner.wall, runner.cpu, library.wall, library.cpu, library.wall / runner.wall,
-                    library.cpu / runner.cpu);
+        std::printf("%zu rows, %2d threads, median of %d rounds: run_cases %.3f s, "
+                    "velmoran_run_cases %.3f s, ratio %.4f (CPU %.4f); ratios",
+                    n, threads, rounds, median(typed_wall), median(library_wall),
+                    median(wall_ratio), median(cpu_ratio));
+        for (double r : wall_ratio) std::printf(" %.3f", r);
+        std::printf("\n");
     }
 }

@@ -1,6 +1,6 @@
-// The C library on the host-free call paths: the sand cases through the
-// module's checks and the matrix runner, the mud steps through the mud
-// series (one step a call, the state kept here between calls).
+// The C library on the typed call path: the sand cases through run_cases
+// (the matrix rows and the named call alike), the mud sites through
+// MudSites, the typed refusals turned into the header's codes.
 #include "velmoran.h"
 
 #include <algorithm>
@@ -9,118 +9,118 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <vector>
+#include <string>
+#include <string_view>
 
+#include "callpath/cases.hpp"
+#include "callpath/mud_sites.hpp"
+#include "callpath/refusal.hpp"
+#include "callpath/threads.hpp"
 #include "cohesive/bed_layers.hpp"
-#include "protocol/call_arguments.hpp"
-#include "protocol/matrix_runner.hpp"
-#include "protocol/mud_series.hpp"
+#include "ground/case_layout.hpp"
+#include "ground/version.hpp"
 
 using namespace velmoran;
 
 namespace {
 
-// Each C code against its diagnostic: the module's list first, the series'
-// after it, in the lists' own order.
-#define VELMORAN_SAME_CODE(code, name) \
-    static_assert(code == 1 + static_cast<int>(Diagnostic::name), #code);
-VELMORAN_SAME_CODE(VELMORAN_E_INPUT_COUNT, inputCount)
-VELMORAN_SAME_CODE(VELMORAN_E_OUTPUT_COUNT, outputCount)
-VELMORAN_SAME_CODE(VELMORAN_E_IN1_CLASS, IN1class)
-VELMORAN_SAME_CODE(VELMORAN_E_IN1_SPARSE, IN1sparse)
-VELMORAN_SAME_CODE(VELMORAN_E_IN1_COMPLEX, IN1complex)
-VELMORAN_SAME_CODE(VELMORAN_E_IN1_SIZE, IN1size)
-VELMORAN_SAME_CODE(VELMORAN_E_IN1_COLUMNS, IN1columns)
-VELMORAN_SAME_CODE(VELMORAN_E_MATRIX_INPUTS, matrixInputs)
-VELMORAN_SAME_CODE(VELMORAN_E_MATRIX_OUTPUTS, matrixOutputs)
-VELMORAN_SAME_CODE(VELMORAN_E_COHESIVE_INPUTS, cohesiveInputs)
-VELMORAN_SAME_CODE(VELMORAN_E_COHESIVE_IN1_SIZE, cohesiveIN1size)
-VELMORAN_SAME_CODE(VELMORAN_E_IMPOSED_STRESS, imposedStress)
-VELMORAN_SAME_CODE(VELMORAN_E_TIME_STEP, timeStep)
-VELMORAN_SAME_CODE(VELMORAN_E_CONC_CLASS, CONCclass)
-VELMORAN_SAME_CODE(VELMORAN_E_CONC_SPARSE, CONCsparse)
-VELMORAN_SAME_CODE(VELMORAN_E_CONC_COMPLEX, CONCcomplex)
-VELMORAN_SAME_CODE(VELMORAN_E_CONC_SIZE, CONCsize)
-VELMORAN_SAME_CODE(VELMORAN_E_BEDCHA_CLASS, BEDCHAclass)
-VELMORAN_SAME_CODE(VELMORAN_E_BEDCHA_SPARSE, BEDCHAsparse)
-VELMORAN_SAME_CODE(VELMORAN_E_BEDCHA_COMPLEX, BEDCHAcomplex)
-VELMORAN_SAME_CODE(VELMORAN_E_BEDCHA_SIZE, BEDCHAsize)
-VELMORAN_SAME_CODE(VELMORAN_E_BEDCHA_INCORRECT, BEDCHAincorrect)
-VELMORAN_SAME_CODE(VELMORAN_E_IN2_CLASS, IN2class)
-VELMORAN_SAME_CODE(VELMORAN_E_IN2_SPARSE, IN2sparse)
-VELMORAN_SAME_CODE(VELMORAN_E_IN2_COMPLEX, IN2complex)
-VELMORAN_SAME_CODE(VELMORAN_E_IN2_SIZE, IN2size)
-VELMORAN_SAME_CODE(VELMORAN_E_COHESIVE_MATRIX, cohesiveMatrix)
-VELMORAN_SAME_CODE(VELMORAN_W_THREADS, threads)
-#undef VELMORAN_SAME_CODE
-constexpr int SERIES_FIRST = 1 + DIAGNOSTIC_COUNT;
-#define VELMORAN_SAME_CODE(code, name) \
-    static_assert(code == SERIES_FIRST + static_cast<int>(SeriesDiagnostic::name), #code);
-VELMORAN_SAME_CODE(VELMORAN_E_STEPS_INPUT_COUNT, inputCount)
-VELMORAN_SAME_CODE(VELMORAN_E_STEPS_OUTPUT_COUNT, outputCount)
-VELMORAN_SAME_CODE(VELMORAN_E_STEPS_IN1_SIZE, IN1size)
-VELMORAN_SAME_CODE(VELMORAN_E_STEPS_IN1_OPTION, IN1option)
-VELMORAN_SAME_CODE(VELMORAN_E_STEPS_CONC0_SIZE, CONC0size)
-VELMORAN_SAME_CODE(VELMORAN_E_STEPS_BEDCHA0_SIZE, BEDCHA0size)
-#undef VELMORAN_SAME_CODE
-constexpr int LIBRARY_FIRST = SERIES_FIRST + SERIES_DIAGNOSTIC_COUNT;
-static_assert(VELMORAN_E_NULL_ARGUMENT == LIBRARY_FIRST, "the library's codes follow the series'");
 static_assert(VELMORAN_IN1_SIZE == IN1_SIZE && VELMORAN_CASE_COLUMNS == MATRIX_IN1_COLUMNS &&
                   VELMORAN_OUT1_SIZE == OUT1_SIZE && VELMORAN_OUT2_SIZE == OUT2_SIZE &&
                   VELMORAN_OUT3_SIZE == OUT3_SIZE && VELMORAN_CLASS_COUNT == CLASS_COUNT &&
                   VELMORAN_BED_ROWS == BED_ROWS && VELMORAN_IN2_SIZE == IN2_SIZE,
               "the header's sizes are the layout's");
+static_assert(VELMORAN_IN1_CURRENT_SPEED == case_input::current_speed &&
+                  VELMORAN_IN1_TIME_STEP == case_input::time_step,
+              "a row's columns are the case inputs of the same position");
 
-// The library's own messages: what a C caller can get wrong that an array
-// of the hosts cannot be.
-const CallMessage LIBRARY_MESSAGES[] = {
-    {"velmoran:nullArgument", "A required array argument is a null pointer"},
-    {"velmoran:size", "The number of cases or sites is too large for this machine's memory"},
-    {"velmoran:memory", "Out of memory (or no thread could be started) for this call"},
-    {"velmoran:shape", "An array argument does not have the shape the call needs"},
-    {"velmoran:noSites", "A set of mud sites needs at least one site"},
+struct Code {
+    int code;
+    const char* identifier;
+    const char* text;  // the rule, without the row or site
 };
-static_assert(LIBRARY_FIRST + sizeof LIBRARY_MESSAGES / sizeof LIBRARY_MESSAGES[0] ==
-                  VELMORAN_STATUS_COUNT,
-              "one message per library code");
 
-const CallMessage* message_of(int code) {
-    if (code >= 1 && code < SERIES_FIRST) return &diagnostic(static_cast<Diagnostic>(code - 1));
-    if (code >= SERIES_FIRST && code < LIBRARY_FIRST)
-        return &series_diagnostic(static_cast<SeriesDiagnostic>(code - SERIES_FIRST));
-    if (code >= LIBRARY_FIRST && code < VELMORAN_STATUS_COUNT)
-        return &LIBRARY_MESSAGES[code - LIBRARY_FIRST];
+// Every code that a call can return, with its identifier: the typed call
+// path's (refusal_id::) and the library's own.
+const Code CODES[] = {
+    {VELMORAN_E_IMPOSED_STRESS, refusal_id::imposed_stress,
+     "Under IOPT1 = 10 a site's imposed_bed_shear_stress must be finite and not negative (Pa)"},
+    {VELMORAN_E_TIME_STEP, refusal_id::time_step,
+     "A site's time_step must be finite and not negative (s)"},
+    {VELMORAN_E_BED, refusal_id::bed,
+     "A site's bed table fails the bed check (layer_top_depth 0 in the first row, then not "
+     "decreasing; critical_erosion_stress > 0 and dry_density in (0, 4000) in every layer; the "
+     "rows after the last layer all 0)"},
+    {VELMORAN_E_MUD_OPTION, refusal_id::mud_option,
+     "A sand case has IOPT1 7 or 10, the mud algorithm, which runs at mud sites with a bed "
+     "(velmoran_mud_step)"},
+    {VELMORAN_W_THREADS, "velmoran:threads",
+     "VELMORAN_THREADS is not a whole number from 1 to 1024 and is ignored: the call runs on "
+     "the CPUs the process may run on"},
+    {VELMORAN_E_SAND_OPTION, refusal_id::sand_option,
+     "A mud site's IOPT1 is not a mud option; a mud site runs IOPT1 = 7 or 10"},
+    {VELMORAN_E_NULL_ARGUMENT, "velmoran:nullArgument", "A required array argument is a null pointer"},
+    {VELMORAN_E_SIZE, "velmoran:size",
+     "The number of cases or sites is too large for this machine's memory"},
+    {VELMORAN_E_MEMORY, refusal_id::memory,
+     "Out of memory (or no thread could be started) for this call"},
+    {VELMORAN_E_SHAPE, "velmoran:shape", "An array argument does not have the shape the call needs"},
+    {VELMORAN_E_NO_SITES, refusal_id::count, "A set of mud sites needs at least one site"},
+    {VELMORAN_E_MISSING, refusal_id::missing, "A required input is not given: it has no default"},
+    {VELMORAN_E_WAVE_PERIOD, refusal_id::wave_period,
+     "'wave_height' is given without 'wave_period' (s): a wave needs both"},
+    {VELMORAN_E_FORMULA, refusal_id::formula,
+     "IOPT1 of a named call must be a transport formula, 1 to 5"},
+    {VELMORAN_E_NAME, "velmoran:name",
+     "A name is not an input or a result of a case, or is given twice"},
+};
+static_assert(TRANSPORT_FORMULA_COUNT == 5, "the formula code's text counts the formulas");
+
+const Code* find_code(int code) {
+    for (const Code& c : CODES)
+        if (c.code == code) return &c;
     return nullptr;
 }
 
-int code_of(const CallMessage* m) {
-    for (int code = 1; code < VELMORAN_STATUS_COUNT; ++code)
-        if (message_of(code) == m) return code;
-    return VELMORAN_E_MEMORY;  // not reached: every message has its code
+int code_of(const Refusal& r) {
+    for (const Code& c : CODES)
+        if (r.identifier == c.identifier) return c.code;
+    return VELMORAN_E_MEMORY;  // not reached: every refusal of the path has its code
 }
 
-void put_message(char* message, std::size_t size, const char* text) {
+void put_message(char* message, std::size_t size, std::string_view text) {
     if (!message || size == 0) return;
-    const std::size_t n = std::min(std::strlen(text), size - 1);
-    std::memcpy(message, text, n);
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(message, text.data(), n);
     message[n] = '\0';
 }
 
+void put_index(std::ptrdiff_t* refused_index, std::ptrdiff_t index) {
+    if (refused_index) *refused_index = index;
+}
+
 int report(int code, char* message, std::size_t size) {
-    put_message(message, size, message_of(code)->text);
+    put_message(message, size, find_code(code)->text);
     return code;
 }
 
-int report(const CallMessage* m, char* message, std::size_t size) {
-    put_message(message, size, m->text);
-    return code_of(m);
+// A refusal of the typed path: its message, its index, its code. The cases
+// of a matrix are its rows: "case k" is said "row k".
+int report(const Refusal& r, char* message, std::size_t size, std::ptrdiff_t* refused_index,
+           bool rows = false) {
+    std::string text = r.message;
+    const std::string prefix = "case " + std::to_string(r.index) + ":";
+    if (rows && r.index >= 0 && text.compare(0, prefix.size(), prefix) == 0)
+        text.replace(0, 4, "row");
+    put_message(message, size, text);
+    put_index(refused_index, r.index);
+    return code_of(r);
 }
 
-// threads 0: the module's default, with its warning.
+// threads 0: the default, with its warning.
 int thread_count(int threads, char* message, std::size_t size) {
     if (threads > 0) return std::min(threads, MAX_THREADS);
     const ThreadChoice choice = requested_thread_count();
-    if (choice.setting_ignored) put_message(message, size, diagnostic(Diagnostic::threads).text);
+    if (choice.setting_ignored) put_message(message, size, find_code(VELMORAN_W_THREADS)->text);
     return choice.count;
 }
 
@@ -128,54 +128,158 @@ bool fits(std::size_t n, std::size_t per_item) {
     return n <= std::numeric_limits<std::size_t>::max() / sizeof(double) / per_item;
 }
 
+int find_name(const LayoutElement* elements, int count, const char* name) {
+    for (int k = 0; k < count; ++k)
+        if (std::strcmp(name, elements[k].name) == 0) return k;
+    return -1;
+}
+
+int refuse_name(const char* name, const char* what, const LayoutElement* elements, int count,
+                char* message, std::size_t size) {
+    std::string text = std::string("'") + name + "' is not " + what;
+    if (const char* near = nearest_element_name(elements, count, name))
+        text += std::string("; did you mean '") + near + "'?";
+    else
+        text += " (velmoran07 --layout lists them)";
+    put_message(message, size, text);
+    return VELMORAN_E_NAME;
+}
+
+int refuse_twice(const char* name, char* message, std::size_t size) {
+    put_message(message, size, std::string("'") + name + "' is given twice");
+    return VELMORAN_E_NAME;
+}
+
 }  // namespace
 
 struct velmoran_mud {
-    std::size_t sites;
-    bool has_in2;
-    std::vector<double> IN2;  // N x 30, row k the IN2 of site k
-    // The state as the series keeps it: CONC N x 21, BEDCHA 20 x 3 x N; a
-    // step writes the spare pair, which replaces the state when it succeeds.
-    std::vector<double> conc, bed, spare_conc, spare_bed;
-    std::vector<double> out3;  // the step's OUT3 as 1 x 5 x N
+    std::unique_ptr<MudSites> sites;
 };
 
 extern "C" {
 
-const char* velmoran_version(void) { return VERSION_TEXT; }
+const char* velmoran_version(void) { return VELMORAN_VERSION_TEXT; }
 
 const char* velmoran_error_identifier(int code) {
     if (code == VELMORAN_OK) return "";
-    const CallMessage* m = message_of(code);
-    return m ? m->identifier : nullptr;
+    const Code* c = find_code(code);
+    return c ? c->identifier : nullptr;
 }
 
 const char* velmoran_error_message(int code) {
     if (code == VELMORAN_OK) return "";
-    const CallMessage* m = message_of(code);
-    return m ? m->text : nullptr;
+    const Code* c = find_code(code);
+    return c ? c->text : nullptr;
 }
 
-int velmoran_run_cases(size_t n, const double* in1, double* out1, double* out2, int threads,
-                       char* message, size_t message_size) {
+int velmoran_run_cases_at(size_t n, const double* in1, double* out1, double* out2, int threads,
+                          char* message, size_t message_size, ptrdiff_t* refused_index) {
     put_message(message, message_size, "");
+    put_index(refused_index, -1);
     if (n == 0) return VELMORAN_OK;
     if (!in1) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
     if (!fits(n, OUT2_SIZE)) return report(VELMORAN_E_SIZE, message, message_size);
     try {
-        // The module's checks of IN1 alone with two outputs: one row is the
-        // module's vector call, more rows its matrix call.
-        const ArgumentArray arg{true, n, MATRIX_IN1_COLUMNS, in1};
-        CallBuffers b;
-        if (const CallMessage* e = check_call_arguments(2, 1, &arg, b))
-            return report(e, message, message_size);
-        RowInputs rows;
-        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
-            rows.columns[c] = in1 + n * c;
-            rows.steps[c] = 1;
-        }
+        // Column c of the rows is the case input of position c (IOPT1, then
+        // the forcing); the mud step's inputs keep their defaults, which no
+        // sand case reads.
+        InputColumns in;
+        in.count = n;
+        for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) in.inputs[c] = InputColumn{in1 + n * c, 1, 0};
+        ResultColumns out;
+        for (int c = 0; c < OUT1_SIZE && out1; ++c) out.outputs[c] = out1 + n * c;
+        for (int c = 0; c < OUT2_SIZE && out2; ++c) out.outputs[OUT1_SIZE + c] = out2 + n * c;
         const int t = thread_count(threads, message, message_size);
-        run_case_rows(b, rows, n, matrix_row_outputs(n, out1, out2), t);
+        if (Refused r = run_cases(in, out, t))
+            return report(*r, message, message_size, refused_index, true);
+        return VELMORAN_OK;
+    } catch (const std::exception&) {
+        return report(VELMORAN_E_MEMORY, message, message_size);
+    }
+}
+
+int velmoran_run_cases(size_t n, const double* in1, double* out1, double* out2, int threads,
+                       char* message, size_t message_size) {
+    return velmoran_run_cases_at(n, in1, out1, out2, threads, message, message_size, nullptr);
+}
+
+int velmoran_cases_by_name(size_t n, const velmoran_input* inputs, size_t n_inputs,
+                           const velmoran_output* outputs, size_t n_outputs,
+                           int32_t* bedform_code, int32_t* quality_flag, int threads,
+                           char* message, size_t message_size, ptrdiff_t* refused_index) {
+    put_message(message, message_size, "");
+    put_index(refused_index, -1);
+    if ((n_inputs > 0 && !inputs) || (n_outputs > 0 && !outputs))
+        return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
+    // The names first, so that a misspelt one is told even with no case.
+    InputColumns in;
+    in.count = n;
+    in.formulas_only = true;
+    for (std::size_t i = 0; i < n_inputs; ++i) {
+        const velmoran_input& a = inputs[i];
+        if (!a.name || !a.data) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
+        const int k = find_name(CASE_INPUT_ELEMENTS, CASE_INPUT_COUNT, a.name);
+        if (k < 0)
+            return refuse_name(a.name, "an input of a case", CASE_INPUT_ELEMENTS, CASE_INPUT_COUNT,
+                               message, message_size);
+        if (in.inputs[k].data) return refuse_twice(a.name, message, message_size);
+        in.inputs[k] = InputColumn{a.data, a.stride, 0};
+    }
+    ResultColumns out;
+    bool named[CASE_OUTPUT_COUNT] = {};
+    for (std::size_t i = 0; i < n_outputs; ++i) {
+        const velmoran_output& r = outputs[i];
+        if (!r.name) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
+        const int k = find_name(CASE_OUTPUT_ELEMENTS, CASE_OUTPUT_COUNT, r.name);
+        if (k < 0)
+            return refuse_name(r.name, "a result of a case", CASE_OUTPUT_ELEMENTS,
+                               CASE_OUTPUT_COUNT, message, message_size);
+        if (named[k]) return refuse_twice(r.name, message, message_size);
+        named[k] = true;
+        out.outputs[k] = r.data;
+    }
+    out.bedform_code = bedform_code;
+    out.quality_flag = quality_flag;
+    if (n == 0) return VELMORAN_OK;
+    if (!fits(n, 1)) return report(VELMORAN_E_SIZE, message, message_size);
+    try {
+        const int t = thread_count(threads, message, message_size);
+        if (Refused r = run_cases(in, out, t)) return report(*r, message, message_size, refused_index);
+        return VELMORAN_OK;
+    } catch (const std::exception&) {
+        return report(VELMORAN_E_MEMORY, message, message_size);
+    }
+}
+
+int velmoran_mud_init_at(velmoran_mud** sites, size_t n_sites, const double* conc0,
+                         const double* bed0, const double* in2, char* message, size_t message_size,
+                         ptrdiff_t* refused_index) {
+    put_message(message, message_size, "");
+    put_index(refused_index, -1);
+    if (!sites) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
+    *sites = nullptr;
+    if (n_sites == 0) return report(VELMORAN_E_NO_SITES, message, message_size);
+    if (!conc0 || !bed0) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
+    if (!fits(n_sites, BED_SIZE)) return report(VELMORAN_E_SIZE, message, message_size);
+    // conc0 n x 21 and in2 n x 30 column-major, bed0 one 20 x 3 table a site.
+    const auto N = static_cast<std::ptrdiff_t>(n_sites);
+    MudStateColumns first;
+    first.conc = conc0;
+    first.conc_site = 1;
+    first.conc_class = N;
+    first.bed = bed0;
+    first.bed_site = BED_SIZE;
+    first.bed_row = 1;
+    first.bed_column = BED_ROWS;
+    first.bed_rows = BED_ROWS;
+    first.in2 = in2;
+    first.in2_site = 1;
+    first.in2_element = N;
+    try {
+        auto m = std::make_unique<velmoran_mud>();
+        if (Refused r = MudSites::create(n_sites, first, m->sites))
+            return report(*r, message, message_size, refused_index);
+        *sites = m.release();
         return VELMORAN_OK;
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
@@ -184,32 +288,7 @@ int velmoran_run_cases(size_t n, const double* in1, double* out1, double* out2, 
 
 int velmoran_mud_init(velmoran_mud** sites, size_t n_sites, const double* conc0,
                       const double* bed0, const double* in2, char* message, size_t message_size) {
-    put_message(message, message_size, "");
-    if (!sites) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
-    *sites = nullptr;
-    if (n_sites == 0) return report(VELMORAN_E_NO_SITES, message, message_size);
-    if (!conc0 || !bed0) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
-    if (!fits(n_sites, BED_SIZE)) return report(VELMORAN_E_SIZE, message, message_size);
-    // The module's plausibility test of each bed; the rest of the module's
-    // checks run on every step.
-    for (std::size_t k = 0; k < n_sites; ++k)
-        if (!check_bed_layers(bed0 + BED_SIZE * k, BED_ROWS))
-            return report(&diagnostic(Diagnostic::BEDCHAincorrect), message, message_size);
-    try {
-        auto m = std::make_unique<velmoran_mud>();
-        m->sites = n_sites;
-        m->has_in2 = in2 != nullptr;
-        if (in2) m->IN2.assign(in2, in2 + n_sites * IN2_SIZE);
-        m->conc.assign(conc0, conc0 + n_sites * CLASS_COUNT);
-        m->bed.assign(bed0, bed0 + n_sites * BED_SIZE);
-        m->spare_conc.resize(m->conc.size());
-        m->spare_bed.resize(m->bed.size());
-        m->out3.resize(n_sites * OUT3_SIZE);
-        *sites = m.release();
-        return VELMORAN_OK;
-    } catch (const std::exception&) {
-        return report(VELMORAN_E_MEMORY, message, message_size);
-    }
+    return velmoran_mud_init_at(sites, n_sites, conc0, bed0, in2, message, message_size, nullptr);
 }
 
 velmoran_mud* velmoran_mud_create(size_t n_sites, const double* conc0, const double* bed0,
@@ -219,58 +298,56 @@ velmoran_mud* velmoran_mud_create(size_t n_sites, const double* conc0, const dou
     return m;
 }
 
-int velmoran_mud_step(velmoran_mud* m, const double* in1, double* out3, int threads,
-                      char* message, size_t message_size) {
+int velmoran_mud_step_at(velmoran_mud* m, const double* in1, double* out3, int threads,
+                         char* message, size_t message_size, ptrdiff_t* refused_index) {
     put_message(message, message_size, "");
+    put_index(refused_index, -1);
     if (!m || !in1) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
-    const std::size_t N = m->sites;
-    // One step of every site through the mud series, which reads element c
-    // of site k at in1[k + N c] where the caller keeps it.
-    SeriesForcing forcing;
-    for (int c = 0; c < IN1_SIZE; ++c) {
-        forcing.columns[c] = in1 + N * c;
-        forcing.step_stride[c] = 0;
-        forcing.site_stride[c] = 1;
-    }
-    const ArgumentArray inputs[SERIES_MAX_INPUTS] = {
-        {},
-        {true, N, CLASS_COUNT, m->conc.data()},
-        {true, BED_ROWS, 3, m->bed.data(), false, false, N, 3},
-        {true, N, IN2_SIZE, m->IN2.data()},
-    };
+    const std::size_t N = m->sites->sites();
+    // Column c of the rows is the case input of position c. Column 2 holds
+    // the quantity each site's option reads there: IOPT1 = 10 reads it as
+    // imposed_bed_shear_stress, IOPT1 = 7 as current_speed, and the one an
+    // option does not read is never read.
+    InputColumns forcing;
+    forcing.count = N;
+    for (int c = 0; c < IN1_SIZE; ++c) forcing.inputs[c] = InputColumn{in1 + N * c, 1, 0};
+    forcing.inputs[case_input::imposed_bed_shear_stress] =
+        forcing.inputs[case_input::current_speed];
+    MudResultColumns results;
+    for (int c = 0; c < OUT3_SIZE && out3; ++c) results.out3[c] = out3 + N * c;
     try {
-        MudSeries series;
-        if (const CallMessage* e = check_mud_series_forcing(3, m->has_in2 ? 4 : 3, forcing, 1, N, inputs, series))
-            return report(e, message, message_size);
-        MudSeriesOutputs o;
-        o.OUT3 = m->out3.data();
-        o.CONC = m->spare_conc.data();
-        o.BEDCHA = m->spare_bed.data();
-        const SeriesFailure f = run_mud_series(series, o, thread_count(threads, message, message_size));
-        if (f.error) return report(f.error, message, message_size);
+        const int t = thread_count(threads, message, message_size);
+        if (Refused r = m->sites->step(forcing, results, t))
+            return report(*r, message, message_size, refused_index);
+        return VELMORAN_OK;
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
     }
-    m->conc.swap(m->spare_conc);
-    m->bed.swap(m->spare_bed);
-    if (out3)
-        for (std::size_t k = 0; k < N; ++k)
-            for (int c = 0; c < OUT3_SIZE; ++c) out3[k + N * c] = m->out3[c + OUT3_SIZE * k];
-    return VELMORAN_OK;
+}
+
+int velmoran_mud_step(velmoran_mud* m, const double* in1, double* out3, int threads,
+                      char* message, size_t message_size) {
+    return velmoran_mud_step_at(m, in1, out3, threads, message, message_size, nullptr);
 }
 
 int velmoran_mud_state(const velmoran_mud* m, double* conc, double* bed) {
     if (!m) return VELMORAN_E_NULL_ARGUMENT;
-    if (conc) std::memcpy(conc, m->conc.data(), m->conc.size() * sizeof(double));
-    if (bed) std::memcpy(bed, m->bed.data(), m->bed.size() * sizeof(double));
+    const MudSites& s = *m->sites;
+    const std::size_t N = s.sites();
+    for (std::size_t n = 0; n < N; ++n) {
+        if (conc)
+            for (int c = 0; c < CLASS_COUNT; ++c) conc[n + N * c] = s.conc(n)[c];
+        if (bed) std::memcpy(bed + BED_SIZE * n, s.bed(n), BED_SIZE * sizeof(double));
+    }
     return VELMORAN_OK;
 }
 
 int velmoran_mud_surface(const velmoran_mud* m, double* critical_stress, double* dry_density,
                          int* layer_count) {
     if (!m) return VELMORAN_E_NULL_ARGUMENT;
-    for (std::size_t k = 0; k < m->sites; ++k) {
-        double* bed = const_cast<double*>(m->bed.data()) + BED_SIZE * k;  // read only
+    const MudSites& s = *m->sites;
+    for (std::size_t k = 0; k < s.sites(); ++k) {
+        double* bed = const_cast<double*>(s.bed(k));  // read only
         const BedLayerTable table = make_bed_layer_table(bed, BED_ROWS);
         if (critical_stress) critical_stress[k] = table.critical_erosion_stress(1);
         if (dry_density) dry_density[k] = table.dry_density(1);
@@ -279,7 +356,7 @@ int velmoran_mud_surface(const velmoran_mud* m, double* critical_stress, double*
     return VELMORAN_OK;
 }
 
-size_t velmoran_mud_sites(const velmoran_mud* m) { return m ? m->sites : 0; }
+size_t velmoran_mud_sites(const velmoran_mud* m) { return m ? m->sites->sites() : 0; }
 
 void velmoran_mud_free(velmoran_mud* m) { delete m; }
 

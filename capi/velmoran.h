@@ -2,19 +2,26 @@
  * Fortran callers. C99; no global state: every function may be called from
  * any thread, on distinct velmoran_mud objects at the same time.
  *
- * Matrices are column-major (element (r, c) of an n-row matrix at r + n*c),
- * as the module velmoran07m stores them; layouts of the rows are those of the
- * module's IN1, OUT1, OUT2, OUT3, CONC and BEDCHA (velmoran07 --layout).
+ * Matrices are column-major (element (r, c) of an n-row matrix at r + n*c);
+ * the layouts of the rows are those of the module's IN1, OUT1, OUT2, OUT3,
+ * CONC and BEDCHA (velmoran07 --layout). The named call takes the inputs
+ * and results by the layout table's names instead.
  *
  * Every function that can fail returns 0 or one of the codes below, and then
- * writes the module's message, always terminated and cut to message_size,
- * into `message` (which may be NULL when message_size is 0). A call that
- * fails writes no output. On success `message` holds "" or a warning (an
- * unusable VELMORAN_THREADS, VELMORAN_W_THREADS). */
+ * writes the reason, always terminated and cut to message_size, into
+ * `message` (which may be NULL when message_size is 0): one sentence that
+ * names the element and counts rows, cases and sites from 0, as C does
+ * ("row 3: IOPT1 = 7 is the mud algorithm, ..."). The _at forms and the
+ * named call also write, into *refused_index (NULL: not wanted), the
+ * 0-based row, case or site that was refused first, or -1 when the call ran
+ * or its refusal is of the call as a whole. A call that fails writes no
+ * output. On success `message` holds "" or a warning (an unusable
+ * VELMORAN_THREADS, VELMORAN_W_THREADS). */
 #ifndef VELMORAN_H
 #define VELMORAN_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -33,73 +40,97 @@ extern "C" {
  * the build from the model's layout table. */
 #include "velmoran_sizes.h"
 
-/* Return codes, one per identifier of the module's messages (code k is the
- * identifier velmoran_error_identifier(k) returns), then the series' own
- * ("velmoran07m_steps:<name>"), then the library's ("velmoran:<name>"). */
+/* Return codes; velmoran_error_identifier(k) names the rule of code k
+ * ("velmoran:<name>"). The numbers are those of earlier releases, so that
+ * compiled callers keep working; the numbers left out are retired codes of
+ * checks no C caller can fail (the array classes, sparse and complex
+ * arrays, argument counts and the shapes of the module's arguments: 1-11,
+ * 14-21, 23-26, 29-31, 33, 34), which no call returns any more. */
 enum velmoran_status {
     VELMORAN_OK = 0,
-    VELMORAN_E_INPUT_COUNT = 1,       /* velmoran07m:inputCount */
-    VELMORAN_E_OUTPUT_COUNT = 2,      /* velmoran07m:outputCount */
-    VELMORAN_E_IN1_CLASS = 3,         /* velmoran07m:IN1class */
-    VELMORAN_E_IN1_SPARSE = 4,        /* velmoran07m:IN1sparse */
-    VELMORAN_E_IN1_COMPLEX = 5,       /* velmoran07m:IN1complex */
-    VELMORAN_E_IN1_SIZE = 6,          /* velmoran07m:IN1size */
-    VELMORAN_E_IN1_COLUMNS = 7,       /* velmoran07m:IN1columns */
-    VELMORAN_E_MATRIX_INPUTS = 8,     /* velmoran07m:matrixInputs */
-    VELMORAN_E_MATRIX_OUTPUTS = 9,    /* velmoran07m:matrixOutputs */
-    VELMORAN_E_COHESIVE_INPUTS = 10,  /* velmoran07m:cohesiveInputs */
-    VELMORAN_E_COHESIVE_IN1_SIZE = 11, /* velmoran07m:cohesiveIN1size */
-    VELMORAN_E_IMPOSED_STRESS = 12,   /* velmoran07m:imposedStress */
-    VELMORAN_E_TIME_STEP = 13,        /* velmoran07m:timeStep */
-    VELMORAN_E_CONC_CLASS = 14,       /* velmoran07m:CONCclass */
-    VELMORAN_E_CONC_SPARSE = 15,      /* velmoran07m:CONCsparse */
-    VELMORAN_E_CONC_COMPLEX = 16,     /* velmoran07m:CONCcomplex */
-    VELMORAN_E_CONC_SIZE = 17,        /* velmoran07m:CONCsize */
-    VELMORAN_E_BEDCHA_CLASS = 18,     /* velmoran07m:BEDCHAclass */
-    VELMORAN_E_BEDCHA_SPARSE = 19,    /* velmoran07m:BEDCHAsparse */
-    VELMORAN_E_BEDCHA_COMPLEX = 20,   /* velmoran07m:BEDCHAcomplex */
-    VELMORAN_E_BEDCHA_SIZE = 21,      /* velmoran07m:BEDCHAsize */
-    VELMORAN_E_BEDCHA_INCORRECT = 22, /* velmoran07m:BEDCHAincorrect */
-    VELMORAN_E_IN2_CLASS = 23,        /* velmoran07m:IN2class */
-    VELMORAN_E_IN2_SPARSE = 24,       /* velmoran07m:IN2sparse */
-    VELMORAN_E_IN2_COMPLEX = 25,      /* velmoran07m:IN2complex */
-    VELMORAN_E_IN2_SIZE = 26,         /* velmoran07m:IN2size */
-    VELMORAN_E_COHESIVE_MATRIX = 27,  /* velmoran07m:cohesiveMatrix */
-    VELMORAN_W_THREADS = 28,          /* velmoran07m:threads (a warning, never returned) */
-    VELMORAN_E_STEPS_INPUT_COUNT = 29,  /* velmoran07m_steps:inputCount */
-    VELMORAN_E_STEPS_OUTPUT_COUNT = 30, /* velmoran07m_steps:outputCount */
-    VELMORAN_E_STEPS_IN1_SIZE = 31,     /* velmoran07m_steps:IN1size */
-    VELMORAN_E_STEPS_IN1_OPTION = 32,   /* velmoran07m_steps:IN1option: a step row not IOPT1 7 or 10 */
-    VELMORAN_E_STEPS_CONC0_SIZE = 33,   /* velmoran07m_steps:CONC0size */
-    VELMORAN_E_STEPS_BEDCHA0_SIZE = 34, /* velmoran07m_steps:BEDCHA0size */
-    VELMORAN_E_NULL_ARGUMENT = 35,      /* velmoran:nullArgument: a required pointer is NULL */
-    VELMORAN_E_SIZE = 36,               /* velmoran:size: a count too large for memory */
-    VELMORAN_E_MEMORY = 37,             /* velmoran:memory: out of memory or threads */
-    VELMORAN_E_SHAPE = 38,              /* velmoran:shape: an array of the wrong shape (Fortran) */
-    VELMORAN_E_NO_SITES = 39,           /* velmoran:noSites: a set of 0 mud sites */
-    VELMORAN_STATUS_COUNT = 40
+    VELMORAN_E_IMPOSED_STRESS = 12, /* velmoran:imposedStress: a site under IOPT1 = 10 whose
+                                       imposed stress is not finite or is negative */
+    VELMORAN_E_TIME_STEP = 13,      /* velmoran:timeStep: a site's time step not finite or negative */
+    VELMORAN_E_BED = 22,            /* velmoran:bed: a site's bed table fails the bed check */
+    VELMORAN_E_MUD_OPTION = 27,     /* velmoran:mudOption: a sand case or row of IOPT1 7 or 10 */
+    VELMORAN_W_THREADS = 28,        /* velmoran:threads: VELMORAN_THREADS unusable (a warning,
+                                       never returned) */
+    VELMORAN_E_SAND_OPTION = 32,    /* velmoran:sandOption: a mud site whose IOPT1 is not 7 or 10 */
+    VELMORAN_E_NULL_ARGUMENT = 35,  /* velmoran:nullArgument: a required pointer is NULL */
+    VELMORAN_E_SIZE = 36,           /* velmoran:size: a count too large for memory */
+    VELMORAN_E_MEMORY = 37,         /* velmoran:memory: out of memory or threads */
+    VELMORAN_E_SHAPE = 38,          /* velmoran:shape: an array of the wrong shape (Fortran) */
+    VELMORAN_E_NO_SITES = 39,       /* velmoran:count: a set of 0 mud sites */
+    VELMORAN_E_MISSING = 40,        /* velmoran:missing: a named call without an input that has
+                                       no default (water_depth, grain_diameter) */
+    VELMORAN_E_WAVE_PERIOD = 41,    /* velmoran:wavePeriod: wave_height named without wave_period */
+    VELMORAN_E_FORMULA = 42,        /* velmoran:formula: a named IOPT1 that is not 1 to 5 */
+    VELMORAN_E_NAME = 43,           /* velmoran:name: a name that is no input or result, or twice */
+    VELMORAN_STATUS_COUNT = 44
 };
+/* The former names of codes that stay. */
+#define VELMORAN_E_BEDCHA_INCORRECT VELMORAN_E_BED
+#define VELMORAN_E_COHESIVE_MATRIX VELMORAN_E_MUD_OPTION
+#define VELMORAN_E_STEPS_IN1_OPTION VELMORAN_E_SAND_OPTION
 
 /* The module's version string, "version " and the library's version
  * (pkg-config --modversion velmoran), e.g. "version 0.91". */
 VELMORAN_API const char *velmoran_version(void);
 
-/* The identifier of a return code ("velmoran07m:IN1size", ...), "" for 0,
- * NULL for a code that is none of the above. */
+/* The identifier of a return code ("velmoran:timeStep", ...), "" for 0,
+ * NULL for a code that is none of the above (a retired one included). */
 VELMORAN_API const char *velmoran_error_identifier(int code);
-/* The message of a return code, as the calls write it; NULL as above. */
+/* The rule of a return code in one sentence, without the row or site that
+ * a call's message names; NULL as above. */
 VELMORAN_API const char *velmoran_error_message(int code);
 
-/* n sand cases, as the module's matrix call velmoran07m(IN1) with two
- * outputs: in1 is n x 15 (the first 15 IN1 elements of each case; a mud
- * option, IOPT1 7 or 10, is refused), out1 n x 16 and out2 n x 26 (either
- * may be NULL: not wanted). Results are bit for bit those of the module for
- * any thread count. threads: 1 to 1024 (more is 1024), or 0 (or less) for
- * the module's default (VELMORAN_THREADS or the CPUs the process may run
- * on). n = 0 does nothing. n = 1 is the module's call with one vector, with
- * its checks. */
+/* n sand cases, row k of in1 (n x 15: IOPT1 and the forcing, the first 15
+ * elements of IN1) the inputs of case k; out1 n x 16 and out2 n x 26 (either
+ * may be NULL: not wanted) its results. IOPT1 is truncated toward zero and a
+ * value that is no option runs formula 1; a mud option (7 or 10) is refused
+ * (VELMORAN_E_MUD_OPTION: the mud runs at mud sites, velmoran_mud_step).
+ * Results are bit for bit those of the module for any thread count.
+ * threads: 1 to 1024 (more is 1024), or 0 (or less) for the default
+ * (VELMORAN_THREADS or the CPUs the process may run on). n = 0 does
+ * nothing. */
 VELMORAN_API int velmoran_run_cases(size_t n, const double *in1, double *out1, double *out2,
                                     int threads, char *message, size_t message_size);
+/* The same, with the first refused row in *refused_index. */
+VELMORAN_API int velmoran_run_cases_at(size_t n, const double *in1, double *out1, double *out2,
+                                       int threads, char *message, size_t message_size,
+                                       ptrdiff_t *refused_index);
+
+/* One input of the named call: case k reads data[k * stride] (stride in
+ * doubles; 0 gives every case the one value data[0]). */
+typedef struct velmoran_input {
+    const char *name; /* a case input of the layout table: "water_depth", ... */
+    const double *data;
+    ptrdiff_t stride;
+} velmoran_input;
+
+/* One result of the named call: data[k] receives it for case k (n values). */
+typedef struct velmoran_output {
+    const char *name; /* a result of the layout table, OUT1's or OUT2's: "mass_transport_rate", ... */
+    double *data;     /* NULL: not wanted */
+} velmoran_output;
+
+/* The typed call: n sand cases from the inputs by name (velmoran07 --layout
+ * lists them, with their units); an input not named takes its default (IOPT1
+ * 1, no current, no waves, quartz in sea water of salinity 35 at 10 deg C,
+ * ...), except water_depth and grain_diameter, which must be given
+ * (VELMORAN_E_MISSING). IOPT1, when given, must be a formula 1 to 5
+ * (VELMORAN_E_FORMULA; 7 or 10 is VELMORAN_E_MUD_OPTION). A name that is no
+ * input or result, or a name given twice, is VELMORAN_E_NAME, and the
+ * message gives the nearest name ("did you mean 'water_depth'?").
+ * bedform_code and quality_flag (n each, or NULL) receive the bedform code
+ * and the quality flag bits of each case. Each case runs only the steps the
+ * results asked for read; every result is bit for bit velmoran_run_cases'.
+ * threads as there; n = 0 does nothing. */
+VELMORAN_API int velmoran_cases_by_name(size_t n, const velmoran_input *inputs, size_t n_inputs,
+                                        const velmoran_output *outputs, size_t n_outputs,
+                                        int32_t *bedform_code, int32_t *quality_flag,
+                                        int threads, char *message, size_t message_size,
+                                        ptrdiff_t *refused_index);
 
 /* Mud beds at n_sites sites, each advanced one time step at a time as the
  * module advances CONC and BEDCHA fed back from call to call. */
@@ -109,7 +140,7 @@ typedef struct velmoran_mud velmoran_mud;
  * 20 x 3 x n_sites, each site's BEDCHA (layer top depth m, critical erosion
  * stress Pa, dry density kg/m^3; unused rows 0); in2: NULL or n_sites x 30,
  * row k the module's IN2 of site k. Returns NULL, with the message, when a
- * bed is refused (or n_sites is 0, or memory runs out). */
+ * bed is refused (VELMORAN_E_BED), n_sites is 0 or memory runs out. */
 VELMORAN_API velmoran_mud *velmoran_mud_create(size_t n_sites, const double *conc0,
                                                const double *bed0, const double *in2,
                                                char *message, size_t message_size);
@@ -117,14 +148,25 @@ VELMORAN_API velmoran_mud *velmoran_mud_create(size_t n_sites, const double *con
 VELMORAN_API int velmoran_mud_init(velmoran_mud **sites, size_t n_sites, const double *conc0,
                                    const double *bed0, const double *in2, char *message,
                                    size_t message_size);
+/* The same, with the first site of a refused bed in *refused_index. */
+VELMORAN_API int velmoran_mud_init_at(velmoran_mud **sites, size_t n_sites, const double *conc0,
+                                      const double *bed0, const double *in2, char *message,
+                                      size_t message_size, ptrdiff_t *refused_index);
 
 /* One step at every site: in1 is n_sites x 17, row k the module's IN1 of
- * site k (IOPT1 7 or 10); out3 (n_sites x 5, or NULL) receives the OUT3 of
- * each site. Each site's result is bit for bit the module's call
- * velmoran07m(IN1, CONC, BEDCHA[, IN2]) on its state. A refused step (the
- * first refused site in site order decides the message) changes no site. */
+ * site k (IOPT1 7, or 10 with the imposed bed shear stress in Pa in column
+ * 2, VELMORAN_IN1_CURRENT_SPEED); out3 (n_sites x 5, or NULL) receives the
+ * OUT3 of each site. Each site's result is bit for bit the module's call
+ * velmoran07m(IN1, CONC, BEDCHA[, IN2]) on its state. Every site is checked
+ * before any runs, and the first refused site in site order decides the
+ * code (VELMORAN_E_SAND_OPTION, _IMPOSED_STRESS, _TIME_STEP, _BED); a
+ * refused step changes no site. */
 VELMORAN_API int velmoran_mud_step(velmoran_mud *sites, const double *in1, double *out3,
                                    int threads, char *message, size_t message_size);
+/* The same, with the first refused site in *refused_index. */
+VELMORAN_API int velmoran_mud_step_at(velmoran_mud *sites, const double *in1, double *out3,
+                                      int threads, char *message, size_t message_size,
+                                      ptrdiff_t *refused_index);
 
 /* The state: conc n_sites x 21 and bed 20 x 3 x n_sites (either may be
  * NULL). Returns 0, or VELMORAN_E_NULL_ARGUMENT for a NULL `sites`. */

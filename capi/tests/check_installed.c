@@ -1,6 +1,6 @@
 /* A C99 program on the installed library, built with pkg-config alone:
  * the version, sand cases on one and several threads, a refusal with its
- * code and message, and mud sites stepped and refused. Exit status 0 when
+ * code, message and row, the named call, and mud sites stepped and refused. Exit status 0 when
  * every check holds. */
 #include <math.h>
 #include <stdio.h>
@@ -56,15 +56,46 @@ int main(void) {
         CHECK(moving > N / 2);
     }
 
-    /* A mud row in a matrix: the module's refusal, nothing written. */
+    /* A mud row among sand cases: refused with its row, counted from 0;
+     * nothing written. */
     in1[2] = 7;
     memset(b1, 0, sizeof b1);
-    CHECK(velmoran_run_cases(N, in1, b1, NULL, 0, message, sizeof message) ==
-          VELMORAN_E_COHESIVE_MATRIX);
-    CHECK(strcmp(message, "For the cohesive sediment algorithm IN1 cannot be an matrix") == 0);
-    CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_COHESIVE_MATRIX),
-                 "velmoran07m:cohesiveMatrix") == 0);
+    {
+        ptrdiff_t refused = -7;
+        CHECK(velmoran_run_cases_at(N, in1, b1, NULL, 0, message, sizeof message, &refused) ==
+              VELMORAN_E_MUD_OPTION);
+        CHECK(refused == 2);
+        CHECK(strncmp(message, "row 2: IOPT1 = 7 is the mud algorithm", 37) == 0);
+        CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_MUD_OPTION), "velmoran:mudOption") == 0);
+        CHECK(velmoran_error_identifier(1) == NULL); /* a retired code */
+    }
     for (r = 0; r < N * 16; ++r) CHECK(b1[r] == 0);
+    in1[2] = 3;
+
+    /* The named call: row 2's case by name (the rest defaults, which the
+     * rows hold), the same bits as the rows; a misspelt name with its hint. */
+    {
+        double q = -1, depth = in1[2 + N], grain = in1[2 + 8 * N], speed = in1[2 + 2 * N];
+        double period = 8, height = in1[2 + 5 * N], dir = 30, wdir = 75, option = 3, t = 12;
+        velmoran_input named[10] = {{"IOPT1", &option, 0},          {"water_depth", &depth, 1},
+                                    {"current_speed", &speed, 1},   {"current_direction", &dir, 0},
+                                    {"wave_height", &height, 0},    {"wave_period", &period, 0},
+                                    {"wave_direction", &wdir, 0},   {"grain_diameter", &grain, 0},
+                                    {"water_temperature", &t, 0},   {"salinity", NULL, 0}};
+        velmoran_output result = {"mass_transport_rate", &q};
+        int32_t code;
+        ptrdiff_t refused;
+        CHECK(velmoran_run_cases(N, in1, a1, NULL, 1, message, sizeof message) == VELMORAN_OK);
+        CHECK(velmoran_cases_by_name(1, named, 9, &result, 1, &code, NULL, 1, message,
+                                     sizeof message, &refused) == VELMORAN_OK);
+        CHECK(memcmp(&q, &a1[2 + N * VELMORAN_OUT1_MASS_TRANSPORT_RATE], sizeof q) == 0);
+        CHECK(refused == -1);
+        named[9].name = "salinty";
+        named[9].data = &t;
+        CHECK(velmoran_cases_by_name(1, named, 10, &result, 1, NULL, NULL, 1, message,
+                                     sizeof message, &refused) == VELMORAN_E_NAME);
+        CHECK(strstr(message, "did you mean 'salinity'?") != NULL);
+    }
 
     /* Mud sites: two layers, no suspension; an imposed stress that erodes. */
     {
@@ -87,7 +118,7 @@ int main(void) {
         }
         bed[60 * 2 + 20] = 0;  /* site 3: no critical stress in row 1 */
         CHECK(velmoran_mud_create(SITES, conc, bed, NULL, message, sizeof message) == NULL);
-        CHECK(strcmp(message, "BEDCHA is incorrect") == 0);
+        CHECK(strncmp(message, "site 2: the bed table fails the bed check", 41) == 0);
         bed[60 * 2 + 20] = 0.1;
         sites = velmoran_mud_create(SITES, conc, bed, NULL, message, sizeof message);
         CHECK(sites != NULL);
@@ -99,9 +130,14 @@ int main(void) {
         }
         CHECK(velmoran_mud_state(sites, conc1, bed1) == VELMORAN_OK);
         step[1 + SITES * 15] = -600; /* site 2: a negative time step */
-        CHECK(velmoran_mud_step(sites, step, out3, 2, message, sizeof message) ==
-              VELMORAN_E_TIME_STEP);
-        CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_TIME_STEP), "velmoran07m:timeStep") == 0);
+        {
+            ptrdiff_t refused = -7;
+            CHECK(velmoran_mud_step_at(sites, step, out3, 2, message, sizeof message, &refused) ==
+                  VELMORAN_E_TIME_STEP);
+            CHECK(refused == 1);
+            CHECK(strncmp(message, "site 1: time_step", 17) == 0);
+        }
+        CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_TIME_STEP), "velmoran:timeStep") == 0);
         CHECK(velmoran_mud_state(sites, conc, bed) == VELMORAN_OK);
         CHECK(memcmp(conc, conc1, sizeof conc) == 0 && memcmp(bed, bed1, sizeof bed) == 0);
         velmoran_mud_free(sites);

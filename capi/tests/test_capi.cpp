@@ -1,5 +1,6 @@
-// The C library against the host-free call paths it runs on: the same
-// numbers, bit for bit, and the module's codes and messages.
+// The C library against the module (through MATLAB's protocol, which the
+// library does not use): the same numbers, bit for bit; and its codes,
+// messages and refused rows and sites in C's terms.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "callpath/cases.hpp"
+#include "callpath/refusal.hpp"
 #include "protocol/module_call.hpp"
 #include "protocol/mud_series.hpp"
 #include "velmoran.h"
@@ -62,38 +65,40 @@ TEST(CLibrary, CasesAreTheModuleCallsBitForBit) {
     }
 }
 
-// Each refusal: its code, the identifier of that code and the module's
-// text, and no output written.
-TEST(CLibrary, RefusalsCarryTheModulesCodeAndMessage) {
+// Each refusal: its code, the identifier of that code, the row counted
+// from 0 in the message and in the index, and no output written.
+TEST(CLibrary, RefusalsNameTheRowAndTheRule) {
     struct Case {
         std::size_t n;
-        int row, column;  // element set to `value`
-        double value;
+        int row;  // IOPT1 of this row set to `option`
+        double option;
         bool null_in1;
         int code;
         const char* identifier;
+        std::ptrdiff_t index;
+        const char* says;  // the message begins so
     } cases[] = {
-        {3, 1, 0, 7.0, false, VELMORAN_E_COHESIVE_MATRIX, "velmoran07m:cohesiveMatrix"},
-        {3, 2, 0, 10.9, false, VELMORAN_E_COHESIVE_MATRIX, "velmoran07m:cohesiveMatrix"},
-        {1, 0, 0, 7.2, false, VELMORAN_E_COHESIVE_INPUTS, "velmoran07m:cohesiveInputs"},
-        {2, 0, 0, 1.0, true, VELMORAN_E_NULL_ARGUMENT, "velmoran:nullArgument"},
+        {3, 1, 7.0, false, VELMORAN_E_MUD_OPTION, "velmoran:mudOption", 1, "row 1: IOPT1 = 7 is the mud"},
+        {3, 2, 10.9, false, VELMORAN_E_MUD_OPTION, "velmoran:mudOption", 2, "row 2: IOPT1 = 10 is the mud"},
+        {1, 0, 7.2, false, VELMORAN_E_MUD_OPTION, "velmoran:mudOption", 0, "row 0: IOPT1 = 7 is the mud"},
+        {2, 0, 1.0, true, VELMORAN_E_NULL_ARGUMENT, "velmoran:nullArgument", -1,
+         "A required array argument is a null pointer"},
     };
     for (const Case& c : cases) {
         std::vector<double> in1 = sand_rows(c.n, 3);
-        in1[c.row + c.n * c.column] = c.value;
+        in1[c.row] = c.option;
         std::vector<double> out1(c.n * 16, 1234.5), out2(c.n * 26, 1234.5);
         char message[200];
-        const int code = velmoran_run_cases(c.n, c.null_in1 ? nullptr : in1.data(), out1.data(),
-                                            out2.data(), 0, message, sizeof message);
+        std::ptrdiff_t index = 99;
+        const int code = velmoran_run_cases_at(c.n, c.null_in1 ? nullptr : in1.data(), out1.data(),
+                                               out2.data(), 0, message, sizeof message, &index);
         EXPECT_EQ(code, c.code);
         EXPECT_STREQ(velmoran_error_identifier(code), c.identifier);
-        EXPECT_STREQ(message, velmoran_error_message(code));
-        if (c.n > 1 && !c.null_in1) {
-            // The module's own text for the same matrix.
-            const ArgumentArray arg{true, c.n, 15, in1.data()};
-            HeldOutputs module;
-            EXPECT_STREQ(message, call_module(2, 1, &arg, module, 1).error->text);
-        }
+        EXPECT_EQ(std::string(message).rfind(c.says, 0), 0u) << message;
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(velmoran_run_cases(c.n, c.null_in1 ? nullptr : in1.data(), out1.data(), out2.data(),
+                                     0, nullptr, 0),
+                  c.code);
         EXPECT_EQ(out1, std::vector<double>(c.n * 16, 1234.5));
         EXPECT_EQ(out2, std::vector<double>(c.n * 26, 1234.5));
     }
@@ -104,32 +109,142 @@ TEST(CLibrary, MessagesAreCutAndTerminated) {
     in1[0] = 7;
     char message[8] = "#######";
     EXPECT_EQ(velmoran_run_cases(2, in1.data(), nullptr, nullptr, 1, message, 5),
-              VELMORAN_E_COHESIVE_MATRIX);
-    EXPECT_STREQ(message, "For ");
+              VELMORAN_E_MUD_OPTION);
+    EXPECT_STREQ(message, "row ");
     EXPECT_EQ(message[5], '#');
-    EXPECT_EQ(velmoran_run_cases(2, in1.data(), nullptr, nullptr, 1, nullptr, 0),
-              VELMORAN_E_COHESIVE_MATRIX);
     EXPECT_EQ(velmoran_run_cases(0, nullptr, nullptr, nullptr, 1, message, 6), VELMORAN_OK);
     EXPECT_STREQ(message, "");
 }
 
-TEST(CLibrary, EveryCodeHasOneIdentifierAndTheModulesText) {
+// The codes that remain keep their numbers, with the typed path's
+// identifiers; the retired ones have none.
+TEST(CLibrary, EveryCodeHasOneIdentifierAndTheRetiredNone) {
+    const std::set<int> retired = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 14, 15, 16,
+                                   17, 18, 19, 20, 21, 23, 24, 25, 26, 29, 30, 31, 33, 34};
     std::set<std::string> seen;
     for (int code = 1; code < VELMORAN_STATUS_COUNT; ++code) {
+        if (retired.count(code)) {
+            EXPECT_EQ(velmoran_error_identifier(code), nullptr) << code;
+            EXPECT_EQ(velmoran_error_message(code), nullptr) << code;
+            continue;
+        }
         ASSERT_NE(velmoran_error_identifier(code), nullptr) << code;
+        ASSERT_NE(velmoran_error_message(code), nullptr) << code;
         EXPECT_TRUE(seen.insert(velmoran_error_identifier(code)).second) << code;
     }
-    for (int d = 0; d < DIAGNOSTIC_COUNT; ++d) {
-        EXPECT_STREQ(velmoran_error_identifier(1 + d), diagnostic(Diagnostic(d)).identifier);
-        EXPECT_STREQ(velmoran_error_message(1 + d), diagnostic(Diagnostic(d)).text);
-    }
-    for (int d = 0; d < SERIES_DIAGNOSTIC_COUNT; ++d)
-        EXPECT_STREQ(velmoran_error_identifier(VELMORAN_E_STEPS_INPUT_COUNT + d),
-                     series_diagnostic(SeriesDiagnostic(d)).identifier);
+    const struct {
+        int code;
+        const char* identifier;
+    } typed[] = {
+        {12, refusal_id::imposed_stress}, {13, refusal_id::time_step},  {22, refusal_id::bed},
+        {27, refusal_id::mud_option},     {32, refusal_id::sand_option}, {37, refusal_id::memory},
+        {39, refusal_id::count},          {40, refusal_id::missing},     {41, refusal_id::wave_period},
+        {42, refusal_id::formula},
+    };
+    for (const auto& t : typed) EXPECT_STREQ(velmoran_error_identifier(t.code), t.identifier);
+    EXPECT_EQ(VELMORAN_E_COHESIVE_MATRIX, 27);
+    EXPECT_EQ(VELMORAN_E_BEDCHA_INCORRECT, 22);
+    EXPECT_EQ(VELMORAN_E_STEPS_IN1_OPTION, 32);
     EXPECT_EQ(velmoran_error_identifier(VELMORAN_STATUS_COUNT), nullptr);
     EXPECT_EQ(velmoran_error_identifier(-1), nullptr);
     EXPECT_STREQ(velmoran_error_identifier(0), "");
     EXPECT_STREQ(velmoran_version(), "version 0.91");
+}
+
+// The named call: the rows' call by name, bit for bit, every result named
+// and a broadcast input among them; the codes and flags the typed path's.
+TEST(CLibrary, TheNamedCallIsTheRowsCall) {
+    const std::size_t n = 700;
+    std::vector<double> in1 = sand_rows(n, 21);
+    std::vector<double> out1(n * 16), out2(n * 26);
+    ASSERT_EQ(velmoran_run_cases(n, in1.data(), out1.data(), out2.data(), 3, nullptr, 0), 0);
+    std::vector<velmoran_input> inputs;
+    for (int c = 0; c < 15; ++c)
+        inputs.push_back({CASE_INPUT_ELEMENTS[c].name, in1.data() + n * c, c == 12 ? 0 : 1});
+    std::vector<double> named(n * CASE_OUTPUT_COUNT, -1);
+    std::vector<velmoran_output> outputs;
+    for (int c = 0; c < CASE_OUTPUT_COUNT; ++c)
+        outputs.push_back({CASE_OUTPUT_ELEMENTS[c].name, named.data() + n * c});
+    std::vector<std::int32_t> code(n, -9), flag(n, -9), typed_code(n), typed_flag(n);
+    std::ptrdiff_t index = 99;
+    ASSERT_EQ(velmoran_cases_by_name(n, inputs.data(), inputs.size(), outputs.data(), outputs.size(),
+                                     code.data(), flag.data(), 2, nullptr, 0, &index),
+              VELMORAN_OK);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(std::memcmp(named.data(), out1.data(), out1.size() * 8), 0);
+    EXPECT_EQ(std::memcmp(named.data() + n * 16, out2.data(), out2.size() * 8), 0);
+    InputColumns in;
+    in.count = n;
+    for (int c = 0; c < 15; ++c) in.inputs[c] = InputColumn{in1.data() + n * c, 1, 0};
+    ResultColumns out;
+    out.bedform_code = typed_code.data();
+    out.quality_flag = typed_flag.data();
+    ASSERT_FALSE(run_cases(in, out, 1));
+    EXPECT_EQ(code, typed_code);
+    EXPECT_EQ(flag, typed_flag);
+}
+
+// Inputs not named take their defaults: a current over sand, named by its
+// three inputs, is the rows of the defaults.
+TEST(CLibrary, TheNamedCallsDefaultsAreTheTables) {
+    const std::size_t n = 5;
+    const double depth[n] = {1, 2, 5, 10, 30}, grain = 2e-4, speed = 0.6;
+    std::vector<double> in1(n * 15, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double row[15] = {1, depth[k], speed, 1, 0, 0, 0, 0, grain, 0, 0, 0, 2650, 35, 10};
+        for (int c = 0; c < 15; ++c) in1[k + n * c] = row[c];
+    }
+    std::vector<double> q(n * 16);
+    ASSERT_EQ(velmoran_run_cases(n, in1.data(), q.data(), nullptr, 1, nullptr, 0), 0);
+    const velmoran_input inputs[] = {
+        {"water_depth", depth, 1}, {"grain_diameter", &grain, 0}, {"current_speed", &speed, 0}};
+    std::vector<double> rate(n, -1);
+    const velmoran_output result = {"mass_transport_rate", rate.data()};
+    ASSERT_EQ(velmoran_cases_by_name(n, inputs, 3, &result, 1, nullptr, nullptr, 1, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(std::memcmp(rate.data(), q.data() + n * 13, n * 8), 0);
+    EXPECT_GT(rate[0], 0.0);
+}
+
+TEST(CLibrary, TheNamedCallsRefusals) {
+    const std::size_t n = 4;
+    const double depth[n] = {3, 4, 5, 6}, grain = 3e-4, option[n] = {1, 2, 7, 3}, six[n] = {1, 6, 1, 1};
+    const double height = 1;
+    struct Case {
+        std::vector<velmoran_input> inputs;
+        const char* output;
+        int code;
+        std::ptrdiff_t index;
+        const char* says;
+    } cases[] = {
+        {{{"water_dept", depth, 1}, {"grain_diameter", &grain, 0}}, "mass_transport_rate",
+         VELMORAN_E_NAME, -1, "'water_dept' is not an input of a case; did you mean 'water_depth'?"},
+        {{{"water_depth", depth, 1}, {"grain_diameter", &grain, 0}}, "mass_transport",
+         VELMORAN_E_NAME, -1, "did you mean 'mass_transport_rate'?"},
+        {{{"water_depth", depth, 1}, {"water_depth", depth, 1}, {"grain_diameter", &grain, 0}},
+         "mass_transport_rate", VELMORAN_E_NAME, -1, "'water_depth' is given twice"},
+        {{{"water_depth", depth, 1}}, "mass_transport_rate", VELMORAN_E_MISSING, -1, "'grain_diameter'"},
+        {{{"water_depth", depth, 1}, {"grain_diameter", &grain, 0}, {"wave_height", &height, 0}},
+         "mass_transport_rate", VELMORAN_E_WAVE_PERIOD, -1, "'wave_period'"},
+        {{{"water_depth", depth, 1}, {"grain_diameter", &grain, 0}, {"IOPT1", option, 1}},
+         "mass_transport_rate", VELMORAN_E_MUD_OPTION, 2, "case 2: IOPT1 = 7"},
+        {{{"water_depth", depth, 1}, {"grain_diameter", &grain, 0}, {"IOPT1", six, 1}},
+         "mass_transport_rate", VELMORAN_E_FORMULA, 1, "case 1: IOPT1 must be a transport formula"},
+        {{{"water_depth", nullptr, 1}, {"grain_diameter", &grain, 0}}, "mass_transport_rate",
+         VELMORAN_E_NULL_ARGUMENT, -1, "null pointer"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> rate(n, 1234.5);
+        const velmoran_output result = {c.output, rate.data()};
+        char message[200];
+        std::ptrdiff_t index = 99;
+        EXPECT_EQ(velmoran_cases_by_name(n, c.inputs.data(), c.inputs.size(), &result, 1, nullptr,
+                                         nullptr, 1, message, sizeof message, &index),
+                  c.code)
+            << c.says;
+        EXPECT_NE(std::string(message).find(c.says), std::string::npos) << message;
+        EXPECT_EQ(index, c.index) << c.says;
+        EXPECT_EQ(rate, std::vector<double>(n, 1234.5));
+    }
 }
 
 // N mud sites over S steps: forcing as the series reads it (S x 17 x N),
@@ -268,25 +383,35 @@ TEST(CLibrary, MudStepsAreEachSitesSeriesBitForBit) {
     }
 }
 
+// Each refusal of a step at site 3 of 5: its code, "site 3" and the element
+// in the message, the index; no site changed.
 TEST(CLibrary, ARefusedStepChangesNoSite) {
     const MudCase m = mud_case(1, 5, 9);
     velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
     ASSERT_NE(sites, nullptr);
     struct Refusal {
-        int column;
+        double option;   // IOPT1 of site 3 (0: as it is)
+        int column;      // and this column of it
         double value;
         int code;
+        const char* says;
     } refusals[] = {
-        {15, -1.0, VELMORAN_E_TIME_STEP},              // IN1(16), a negative time step
-        {0, 3.0, VELMORAN_E_STEPS_IN1_OPTION},         // a sand option
+        {0, 15, -1.0, VELMORAN_E_TIME_STEP, "site 3: time_step must be finite"},
+        {3, 0, 3.0, VELMORAN_E_SAND_OPTION, "site 3: IOPT1 = 3 is not a mud option"},
+        {10, 2, -0.5, VELMORAN_E_IMPOSED_STRESS, "site 3: imposed_bed_shear_stress must be finite"},
+        {10, 2, NAN, VELMORAN_E_IMPOSED_STRESS, "site 3: imposed_bed_shear_stress"},
     };
     for (const Refusal& r : refusals) {
         std::vector<double> rows = step_rows(m, 0);
-        rows[3 + m.N * r.column] = r.value;  // site 4 of 5
+        if (r.option != 0) rows[3] = r.option;
+        rows[3 + m.N * r.column] = r.value;
         std::vector<double> out3(m.N * 5, 99.0), conc(m.N * 21), bed(m.N * 60);
-        char message[200];
-        EXPECT_EQ(velmoran_mud_step(sites, rows.data(), out3.data(), 2, message, sizeof message), r.code);
-        EXPECT_STREQ(message, velmoran_error_message(r.code));
+        char message[300];
+        std::ptrdiff_t index = 99;
+        EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), out3.data(), 2, message, sizeof message, &index),
+                  r.code);
+        EXPECT_EQ(std::string(message).rfind(r.says, 0), 0u) << message;
+        EXPECT_EQ(index, 3);
         EXPECT_EQ(out3, std::vector<double>(m.N * 5, 99.0));
         velmoran_mud_state(sites, conc.data(), bed.data());
         EXPECT_EQ(conc, m.conc);
@@ -302,13 +427,14 @@ TEST(CLibrary, TheLowestRefusedSiteDecidesAcrossIN2Groups) {
     ASSERT_NE(sites, nullptr);
     std::vector<double> rows = step_rows(m, 0);
     rows[3 + m.N * 15] = -1;  // site 3: a negative time step
-    rows[4 + m.N * 0] = 2;    // site 4: a sand option, the series' own refusal
+    rows[4 + m.N * 0] = 2;    // site 4: a sand option
     std::vector<double> conc(m.N * 21), bed(m.N * 60);
-    char message[200];
-    EXPECT_EQ(velmoran_mud_step(sites, rows.data(), nullptr, 1, message, sizeof message), VELMORAN_E_TIME_STEP);
+    std::ptrdiff_t index = 99;
+    EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), nullptr, 1, nullptr, 0, &index), VELMORAN_E_TIME_STEP);
+    EXPECT_EQ(index, 3);
     rows[1 + m.N * 0] = 3;    // site 1 now: its refusal comes first
-    EXPECT_EQ(velmoran_mud_step(sites, rows.data(), nullptr, 1, message, sizeof message),
-              VELMORAN_E_STEPS_IN1_OPTION);
+    EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), nullptr, 1, nullptr, 0, &index), VELMORAN_E_SAND_OPTION);
+    EXPECT_EQ(index, 1);
     velmoran_mud_state(sites, conc.data(), bed.data());
     EXPECT_EQ(conc, m.conc);
     EXPECT_EQ(bed, m.bed);
@@ -317,12 +443,18 @@ TEST(CLibrary, TheLowestRefusedSiteDecidesAcrossIN2Groups) {
 
 TEST(CLibrary, RefusedBedsMakeNoSites) {
     MudCase m = mud_case(1, 3, 2);
-    m.bed[60 * 2 + 20] = 0;  // site 3: a critical stress of 0 in row 1
-    char message[200];
+    m.bed[60 * 2 + 20] = 0;  // site 2: a critical stress of 0 in row 1
+    char message[300];
     EXPECT_EQ(velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, message, sizeof message),
               nullptr);
-    EXPECT_STREQ(message, "BEDCHA is incorrect");
+    EXPECT_EQ(std::string(message).rfind("site 2: the bed table fails the bed check", 0), 0u) << message;
     velmoran_mud* sites = reinterpret_cast<velmoran_mud*>(message);  // to be reset
+    std::ptrdiff_t index = 99;
+    EXPECT_EQ(velmoran_mud_init_at(&sites, m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0, &index),
+              VELMORAN_E_BED);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(sites, nullptr);
+    sites = reinterpret_cast<velmoran_mud*>(message);
     EXPECT_EQ(velmoran_mud_init(&sites, 0, m.conc.data(), m.bed.data(), nullptr, message, sizeof message),
               VELMORAN_E_NO_SITES);
     EXPECT_STREQ(message, "A set of mud sites needs at least one site");

@@ -118,9 +118,9 @@ program tidal_grid
   ! that leaves the beds alone.
   sand(7, 1) = 10
   status = velmoran_cases(sand, out1, out2, message=message)
-  if (status /= VELMORAN_E_COHESIVE_MATRIX .or. &
-      message /= 'For the cohesive sediment algorithm IN1 cannot be an matrix') &
-    call fail('the mud row in a matrix')
+  ! The library's messages count rows and sites from 0: row 7 is "row 6".
+  if (status /= VELMORAN_E_MUD_OPTION .or. message(1:18) /= 'row 6: IOPT1 = 10 ') &
+    call fail('the mud row among sand cases: ' // trim(message))
   status = velmoran_cases(sand(:, 1:14), out1, message=message)
   if (status /= VELMORAN_E_SHAPE .or. message /= 'An array argument does not have the shape the call needs') &
     call fail('14 columns')
@@ -132,11 +132,13 @@ program tidal_grid
     bad = bed
     bad(1, 2, 5) = 0  ! site 5: no critical stress at the surface
     status = velmoran_mud_open(other, conc, bad, message=message)
-    if (status /= VELMORAN_E_BEDCHA_INCORRECT .or. message /= 'BEDCHA is incorrect') call fail('a refused bed')
+    if (status /= VELMORAN_E_BED .or. message(1:22) /= 'site 4: the bed table ') &
+      call fail('a refused bed: ' // trim(message))
   end block
   mud_in(ncell, 16) = -1
   status = velmoran_mud_advance(mud, mud_in, out3, threads=2, message=message)
-  if (status /= VELMORAN_E_TIME_STEP) call fail('a negative time step: ' // trim(message))
+  if (status /= VELMORAN_E_TIME_STEP .or. index(message, 'time_step') == 0) &
+    call fail('a negative time step: ' // trim(message))
   block
     real(c_double), allocatable :: conc2(:, :), bed2(:, :, :)
     allocate(conc2(ncell, 21), bed2(20, 3, ncell))
