@@ -495,8 +495,9 @@ void MudBed::step(double dt) {
 
 void MudBed::state(double* conc, double* bed) {
     require_initialized();
-    for (std::size_t n = 0; n < sites_->sites(); ++n) {
-        std::memcpy(conc + CLASS_COUNT * n, sites_->conc(n), CLASS_COUNT * sizeof(double));
+    const std::size_t sites = sites_->sites();
+    for (std::size_t n = 0; n < sites; ++n) {
+        for (int c = 0; c < CLASS_COUNT; ++c) conc[n + sites * c] = sites_->conc(n)[c];
         std::memcpy(bed + BED_SIZE * n, sites_->bed(n), BED_SIZE * sizeof(double));
     }
 }

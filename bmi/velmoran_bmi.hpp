@@ -195,9 +195,9 @@ public:
     MudBed() : BmiGridComponent("velmoran MudBed") {}
     void Finalize() override;
     double GetTimeStep() override;
-    // The state of every site: CONC N x 21 and BEDCHA 20 x 3 x N (N x 3 x 20
-    // in memory: each site's table column by column), cells in the grid's
-    // row-major order.
+    // The state of every site, cells in the grid's row-major order, both in
+    // column-major order: CONC N x 21 (conc[n + N * c]) and BEDCHA 20 x 3 x N
+    // (each site's table column by column).
     void state(double* conc, double* bed);
     // The typed mud object of the sites (for comparisons and benchmarks).
     const MudSites& sites() const;

@@ -254,9 +254,11 @@ PYBIND11_MODULE(_bmi, m) {
         .def(py::init<>())
         .def("state", [](MudBed& c) {
             const auto n = static_cast<py::ssize_t>(c.GetGridSize(0));
-            py::array_t<double> conc({n, static_cast<py::ssize_t>(CLASS_COUNT)});
-            py::array_t<double> bed({n, py::ssize_t{3}, static_cast<py::ssize_t>(BED_ROWS)});
+            // Column-major, as the C++ component writes them.
+            py::array_t<double, py::array::f_style> conc({n, static_cast<py::ssize_t>(CLASS_COUNT)});
+            py::array_t<double, py::array::f_style> bed(
+                {static_cast<py::ssize_t>(BED_ROWS), py::ssize_t{3}, n});
             c.state(conc.mutable_data(), bed.mutable_data());
-            return py::make_tuple(conc, bed.attr("transpose")());  // 20 x 3 x N
+            return py::make_tuple(conc, bed);
         });
 }
