@@ -9,6 +9,7 @@
 
 #include "bmi/variable_metadata.hpp"
 #include "callpath/threads.hpp"
+#include "callpath/work_chunks.hpp"
 
 namespace velmoran {
 
@@ -477,11 +478,17 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
 void MudBed::surface() {
     double* stress = surface_stress_->doubles();
     double* density = surface_density_->doubles();
-    for (std::size_t n = 0; n < sites_->sites(); ++n) {
-        const double* bed = sites_->bed(n);
-        stress[n] = bed[BED_ROWS];  // the first layer's critical_erosion_stress, dry_density
-        density[n] = bed[2 * BED_ROWS];
-    }
+    // On the step's threads: a pass over every site's table costs a tenth
+    // of a step on many threads when it runs on one.
+    constexpr std::size_t SITES_PER_CHUNK = 4096;
+    const int workers = static_cast<int>(std::min<std::size_t>(threads_, sites_->sites() / SITES_PER_CHUNK + 1));
+    run_in_chunks(sites_->sites(), SITES_PER_CHUNK, workers, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) {
+            const double* bed = sites_->bed(n);
+            stress[n] = bed[BED_ROWS];  // the first layer's critical_erosion_stress, dry_density
+            density[n] = bed[2 * BED_ROWS];
+        }
+    });
 }
 
 void MudBed::step(double dt) {
