@@ -6,12 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 
 #include "bmi/variable_metadata.hpp"
-#include "protocol/matrix_runner.hpp"
-#include "protocol/named_cases.hpp"
-#include "velmoran.h"
+#include "callpath/threads.hpp"
+#include "callpath/work_chunks.hpp"
 
 namespace velmoran {
 
@@ -24,50 +22,53 @@ constexpr int SCALAR_GRID = 1;
 // BEDCHA columns').
 constexpr const char* SURFACE_STRESS_NAME = "sea_bottom_sediment_surface-layer__erosion_critical_shear_stress";
 constexpr const char* SURFACE_DENSITY_NAME = "sea_bottom_sediment_surface-layer_bulk~dry__mass-per-volume_density";
-// The imposed stress of IOPT1 = 10 (IN1 element 3), an input of MudBed.
-constexpr const char* IMPOSED_STRESS_NAME = "sea_bottom_water__magnitude_of_imposed_shear_stress";
-constexpr const char* IMPOSED_STRESS_KEY = "imposed_bed_shear_stress";
 constexpr const char* BEDFORM_CODE_NAME = "sea_bottom_surface_bedform__type_code";
 constexpr const char* QUALITY_FLAG_NAME = "model_output__quality_flag";
 
-// The start value of an IN1 element the configuration does not give: the
-// named call's default; NaN for one without a default (depth, grain).
-bool named_default(int position, double& value) {
-    for (const NamedDefault& d : NAMED_DEFAULTS)
-        if (d.position == position) {
-            value = d.value;
-            return !d.required;
-        }
-    value = 0.0;  // time_step and ulva_cover: set apart
-    return true;
-}
+bool whole(double x) { return std::isfinite(x) && x == std::floor(x); }
 
 }  // namespace
 
 // ---------------------------------------------------------------- common
 
 void BmiGridComponent::fail(const std::string& what) const {
-    throw std::runtime_error(std::string(component_) + ": " + what);
+    throw BmiError(std::string(component_) + ": " + what);
+}
+
+void BmiGridComponent::refused(const Refusal& r, const char* what_changed) const {
+    throw BmiStepRefused(std::string(component_) + ": " + r.message + " (" + r.identifier + "); " + what_changed,
+                         r);
 }
 
 void BmiGridComponent::require_initialized() const {
     if (!initialized_) fail("called before initialize (or after finalize)");
 }
 
-BmiGridComponent::Variable* BmiGridComponent::find(const std::string& name) {
+BmiGridComponent::Variable* BmiGridComponent::find(const std::string& name) const {
     for (auto& v : variables_)
         if (v->name == name) return v.get();
     return nullptr;
 }
 
-BmiGridComponent::Variable& BmiGridComponent::variable(const std::string& name) {
+const BmiGridComponent::Variable& BmiGridComponent::variable(const std::string& name) const {
     require_initialized();
     if (Variable* v = find(name)) return *v;
     fail("no variable named '" + name + "'");
 }
 
+const BmiGridComponent::Variable& BmiGridComponent::settable(const std::string& name, const char* call) const {
+    const Variable& v = variable(name);
+    if (!v.input) fail(std::string(call) + ": '" + name + "' is an output, not an input");
+    return v;
+}
+
+BmiGridComponent::Variable& BmiGridComponent::writable(const std::string& name, const char* call) {
+    return const_cast<Variable&>(settable(name, call));
+}
+
 BmiGridComponent::Variable& BmiGridComponent::add(const std::string& name, const std::string& units,
-                                                 bool is_int, int grid, bool input, bool output) {
+                                                 bool is_int, int grid, bool input, bool output,
+                                                 double value) {
     if (Variable* v = find(name)) {
         v->input = v->input || input;
         v->output = v->output || output;
@@ -80,11 +81,16 @@ BmiGridComponent::Variable& BmiGridComponent::add(const std::string& name, const
     v->grid = grid;
     v->input = input;
     v->output = output;
-    const std::size_t n = grid == SCALAR_GRID ? 1 : cells();
-    if (is_int)
-        v->codes.assign(n, 0);
-    else
-        v->values.assign(n, 0.0);
+    v->count = grid == SCALAR_GRID ? 1 : cells();
+    if (is_int) {
+        std::shared_ptr<std::int32_t[]> p(new std::int32_t[v->count]);
+        std::fill(p.get(), p.get() + v->count, static_cast<std::int32_t>(value));
+        v->storage = std::shared_ptr<void>(p, p.get());
+    } else {
+        std::shared_ptr<double[]> p(new double[v->count]);
+        std::fill(p.get(), p.get() + v->count, value);
+        v->storage = std::shared_ptr<void>(p, p.get());
+    }
     variables_.push_back(std::move(v));
     return *variables_.back();
 }
@@ -112,7 +118,7 @@ void BmiGridComponent::Initialize(std::string config_file) {
         fail("the configuration needs grid: {shape: [ny, nx], spacing: [dy, dx], origin: [y0, x0]}");
     for (int k = 0; k < 2; ++k) {
         const double s = config_number(grid["shape"][k], "grid.shape");
-        if (!(s >= 1 && s <= 1e9 && s == std::floor(s))) fail("grid.shape must be two whole numbers of at least 1");
+        if (!(s >= 1 && s <= 1e9 && whole(s))) fail("grid.shape must be two whole numbers of at least 1");
         shape_[k] = static_cast<int>(s);
     }
     if (static_cast<double>(shape_[0]) * shape_[1] * sizeof(double) > std::numeric_limits<int>::max())
@@ -131,16 +137,25 @@ void BmiGridComponent::Initialize(std::string config_file) {
     if (!config["time_step"]) fail("the configuration needs time_step (s)");
     time_step_ = config_number(config["time_step"], "time_step");
     if (!(time_step_ > 0 && std::isfinite(time_step_))) fail("time_step must be finite and above 0");
+    // No end: the largest double, a time every run stays before; finite, so
+    // that it survives any format (JSON has no infinity) and arithmetic.
     end_time_ = config["end_time"] ? config_number(config["end_time"], "end_time")
                                    : std::numeric_limits<double>::max();
     if (!(end_time_ >= 0)) fail("end_time must be 0 or more");
     const double threads = config["threads"] ? config_number(config["threads"], "threads") : 0;
-    if (!(threads >= 0 && threads <= 1024 && threads == std::floor(threads)))
-        fail("threads must be a whole number from 0 (the model's default) to 1024");
-    threads_ = static_cast<int>(threads);
-    if (config["IOPT1"]) iopt1_ = config_number(config["IOPT1"], "IOPT1");
+    if (!(threads >= 0 && threads <= MAX_THREADS && whole(threads)))
+        fail("threads must be a whole number from 0 (the model's default) to " + std::to_string(MAX_THREADS));
+    threads_ = threads > 0 ? static_cast<int>(threads) : requested_thread_count().count;
+    iopt1_ = 0;  // the component's default
+    if (config["IOPT1"]) {
+        iopt1_ = config_number(config["IOPT1"], "IOPT1");
+        if (!whole(iopt1_)) fail("IOPT1 must be a whole number");
+    }
     time_ = 0;
+    columns_ = InputColumns{};
+    columns_.count = cells();
     configure(config, used);
+    columns_.inputs[case_input::IOPT1] = InputColumn{&iopt1_, 0, 0};
     for (const auto& entry : config) {
         const std::string key = entry.first.as<std::string>();
         if (std::find(used.begin(), used.end(), key) == used.end())
@@ -150,36 +165,45 @@ void BmiGridComponent::Initialize(std::string config_file) {
 }
 
 void BmiGridComponent::add_inputs(const YAML::Node& config, std::vector<std::string>& used,
-                                  const int* positions, int count, Variable** into) {
-    for (int k = 0; k < count; ++k) {
-        const LayoutElement& e = IN1_ELEMENTS[positions[k]];
-        const VariableMetadata m = variable_metadata(e);
-        double value = 0;
+                                  CaseOption option) {
+    int read[CASE_INPUT_COUNT];
+    const int n = inputs_read(option, read);
+    bool reads[CASE_INPUT_COUNT] = {};
+    for (int i = 0; i < n; ++i) reads[read[i]] = true;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const LayoutElement& e = CASE_INPUT_ELEMENTS[k];
+        if (k == case_input::IOPT1 || k == case_input::time_step) continue;  // the configuration's
+        if (!reads[k]) {
+            if (config[e.name])
+                fail(std::string("IOPT1 = ") + std::to_string(static_cast<int>(iopt1_)) + " does not read " +
+                     e.name + ": the configuration's key '" + e.name + "' would do nothing");
+            continue;
+        }
+        double value = CASE_INPUT_USE[k].default_value;
         if (config[e.name]) {
             value = config_number(config[e.name], e.name);
             used.push_back(e.name);
-        } else if (!named_default(e.position, value)) {
+        } else if (std::isnan(value)) {
             fail(std::string(e.name) + " has no default: give its start value in the configuration");
         }
-        Variable& v = add(m.name, m.units, false, CELL_GRID, true, false);
-        std::fill(v.values.begin(), v.values.end(), value);
-        into[k] = &v;
+        const VariableMetadata m = variable_metadata(e);
+        Variable& v = add(m.name, m.units, false, CELL_GRID, true, false, value);
+        columns_.inputs[k] = InputColumn{v.doubles(), 1, 0};
     }
-}
-
-int BmiGridComponent::thread_count() const {
-    return threads_ > 0 ? threads_ : requested_thread_count().count;
 }
 
 void BmiGridComponent::Update() {
     require_initialized();
-    step(GetTimeStep());
+    const double dt = GetTimeStep();
+    if (!(dt > 0 && std::isfinite(dt))) fail("the time step must be finite and above 0");
+    step(dt);
 }
 
 void BmiGridComponent::UpdateUntil(double time) {
     require_initialized();
     if (!(time >= time_)) fail("update_until: the time " + std::to_string(time) + " is before the current time");
     const double dt = GetTimeStep();
+    if (!(dt > 0 && std::isfinite(dt))) fail("the time step must be finite and above 0");
     while (time_ + dt <= time) step(dt);
     // A last step shorter than time_step, so that the time ends at `time`.
     if (time > time_) step(time - time_);
@@ -188,6 +212,7 @@ void BmiGridComponent::UpdateUntil(double time) {
 
 void BmiGridComponent::Finalize() {
     variables_.clear();
+    columns_ = InputColumns{};
     initialized_ = false;
     scalar_grid_ = false;
 }
@@ -214,17 +239,12 @@ std::vector<std::string> BmiGridComponent::GetOutputVarNames() {
 }
 
 int BmiGridComponent::GetVarGrid(std::string name) { return variable(name).grid; }
-std::string BmiGridComponent::GetVarType(std::string name) { return variable(name).is_int ? "int" : "double"; }
+std::string BmiGridComponent::GetVarType(std::string name) { return variable(name).is_int ? "int32" : "float64"; }
 std::string BmiGridComponent::GetVarUnits(std::string name) { return variable(name).units; }
-int BmiGridComponent::GetVarItemsize(std::string name) {
-    return variable(name).is_int ? static_cast<int>(sizeof(std::int32_t)) : static_cast<int>(sizeof(double));
-}
+int BmiGridComponent::GetVarItemsize(std::string name) { return static_cast<int>(variable(name).item_size()); }
 int BmiGridComponent::GetVarNbytes(std::string name) {
-    Variable& v = variable(name);
-    const std::size_t bytes = v.count() * (v.is_int ? sizeof(std::int32_t) : sizeof(double));
-    if (bytes > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        fail("the variable '" + name + "' has more bytes than an int counts");
-    return static_cast<int>(bytes);
+    const Variable& v = variable(name);
+    return static_cast<int>(v.count * v.item_size());  // initialize bounds the cells
 }
 std::string BmiGridComponent::GetVarLocation(std::string name) {
     return variable(name).grid == SCALAR_GRID ? "none" : "node";
@@ -237,40 +257,40 @@ std::string BmiGridComponent::GetTimeUnits() { return "s"; }
 double BmiGridComponent::GetTimeStep() { require_initialized(); return time_step_; }
 
 void BmiGridComponent::GetValue(std::string name, void* dest) {
-    Variable& v = variable(name);
+    const Variable& v = variable(name);
     if (!dest) fail("get_value: a null destination");
-    std::memcpy(dest, v.data(), v.count() * (v.is_int ? sizeof(std::int32_t) : sizeof(double)));
+    std::memcpy(dest, v.data(), v.count * v.item_size());
 }
 
 void* BmiGridComponent::GetValuePtr(std::string name) { return variable(name).data(); }
 
 void BmiGridComponent::GetValueAtIndices(std::string name, void* dest, int* inds, int count) {
-    Variable& v = variable(name);
+    const Variable& v = variable(name);
     if (count < 0 || (count > 0 && (!dest || !inds))) fail("get_value_at_indices: no indices or destination");
-    const std::size_t item = v.is_int ? sizeof(std::int32_t) : sizeof(double);
+    const std::size_t item = v.item_size();
     for (int k = 0; k < count; ++k)
-        if (inds[k] < 0 || static_cast<std::size_t>(inds[k]) >= v.count())
-            fail("get_value_at_indices: the index " + std::to_string(inds[k]) + " is outside '" + name + "'");
+        if (inds[k] < 0 || static_cast<std::size_t>(inds[k]) >= v.count)
+            fail("get_value_at_indices: the index " + std::to_string(inds[k]) + " is outside '" + name + "' (0 to " +
+                 std::to_string(v.count - 1) + ")");
     auto* out = static_cast<char*>(dest);
     const auto* in = static_cast<const char*>(v.data());
     for (int k = 0; k < count; ++k) std::memcpy(out + item * k, in + item * inds[k], item);
 }
 
 void BmiGridComponent::SetValue(std::string name, void* src) {
-    Variable& v = variable(name);
-    if (!v.input) fail("set_value: '" + name + "' is an output, not an input");
+    Variable& v = writable(name, "set_value");
     if (!src) fail("set_value: a null source");
-    std::memcpy(v.data(), src, v.count() * (v.is_int ? sizeof(std::int32_t) : sizeof(double)));
+    std::memcpy(v.data(), src, v.count * v.item_size());
 }
 
 void BmiGridComponent::SetValueAtIndices(std::string name, int* inds, int count, void* src) {
-    Variable& v = variable(name);
-    if (!v.input) fail("set_value_at_indices: '" + name + "' is an output, not an input");
+    Variable& v = writable(name, "set_value_at_indices");
     if (count < 0 || (count > 0 && (!src || !inds))) fail("set_value_at_indices: no indices or source");
     for (int k = 0; k < count; ++k)
-        if (inds[k] < 0 || static_cast<std::size_t>(inds[k]) >= v.count())
-            fail("set_value_at_indices: the index " + std::to_string(inds[k]) + " is outside '" + name + "'");
-    const std::size_t item = v.is_int ? sizeof(std::int32_t) : sizeof(double);
+        if (inds[k] < 0 || static_cast<std::size_t>(inds[k]) >= v.count)
+            fail("set_value_at_indices: the index " + std::to_string(inds[k]) + " is outside '" + name + "' (0 to " +
+                 std::to_string(v.count - 1) + ")");
+    const std::size_t item = v.item_size();
     auto* out = static_cast<char*>(v.data());
     const auto* in = static_cast<const char*>(src);
     for (int k = 0; k < count; ++k) std::memcpy(out + item * inds[k], in + item * k, item);
@@ -354,63 +374,44 @@ void BmiGridComponent::GetGridNodesPerFace(const int grid, int*) {
 // ---------------------------------------------------------------- sand
 
 void SandTransport::configure(const YAML::Node& config, std::vector<std::string>& used) {
-    if (is_cohesive(decode_case_option(iopt1_)))
-        fail("IOPT1 must be a sand-transport formula (1 to 5), not the mud algorithm (7 or 10): "
-             "the mud bed is the MudBed component");
-    int positions[MATRIX_IN1_COLUMNS - 1];
-    for (int c = 1; c < MATRIX_IN1_COLUMNS; ++c) positions[c - 1] = c;
-    add_inputs(config, used, positions, MATRIX_IN1_COLUMNS - 1, in1_ + 1);
+    if (!config["IOPT1"]) iopt1_ = 1;
+    if (!(iopt1_ >= 1 && iopt1_ <= TRANSPORT_FORMULA_COUNT))
+        fail("IOPT1 must be a sand-transport formula (1 to " + std::to_string(TRANSPORT_FORMULA_COUNT) +
+             "); the mud algorithm (7 or 10) is the MudBed component");
+    columns_.formulas_only = true;
+    add_inputs(config, used, decode_case_option(iopt1_));
     // The outputs; an element that is an input too (the ripple) is the same
-    // variable and buffer: a row reads its inputs before it writes.
-    for (int c = 0; c < OUT1_SIZE; ++c) {
-        const VariableMetadata m = variable_metadata(OUT1_ELEMENTS[c]);
-        out1_[c] = &add(m.name, m.units, false, CELL_GRID, false, true);
+    // variable and buffer: a case reads its inputs before it writes.
+    results_ = ResultColumns{};
+    for (int k = 0; k < CASE_OUTPUT_COUNT; ++k) {
+        const VariableMetadata m = variable_metadata(CASE_OUTPUT_ELEMENTS[k]);
+        results_.outputs[k] = add(m.name, m.units, false, CELL_GRID, false, true).doubles();
     }
-    for (int c = 0; c < OUT2_SIZE; ++c) {
-        const VariableMetadata m = variable_metadata(OUT2_ELEMENTS[c]);
-        out2_[c] = &add(m.name, m.units, false, CELL_GRID, false, true);
-    }
-    code_ = &add(BEDFORM_CODE_NAME, "1", true, CELL_GRID, false, true);
-    std::fill(code_->codes.begin(), code_->codes.end(), BEDFORM_CODE_UNDEFINED);
-    flag_ = &add(QUALITY_FLAG_NAME, "1", true, CELL_GRID, false, true);
+    results_.bedform_code = add(BEDFORM_CODE_NAME, "1", true, CELL_GRID, false, true, BEDFORM_CODE_UNDEFINED).codes();
+    results_.quality_flag = add(QUALITY_FLAG_NAME, "1", true, CELL_GRID, false, true).codes();
 }
 
 void SandTransport::step(double dt) {
-    const std::size_t n = cells();
-    RowInputs rows;
-    rows.columns[0] = &iopt1_;
-    rows.steps[0] = 0;
-    for (int c = 1; c < MATRIX_IN1_COLUMNS; ++c) {
-        rows.columns[c] = in1_[c]->values.data();
-        rows.steps[c] = 1;
-    }
-    RowOutputs out;
-    for (int c = 0; c < OUT1_SIZE; ++c) out.out1[c] = out1_[c]->values.data();
-    for (int c = 0; c < OUT2_SIZE; ++c) out.out2[c] = out2_[c]->values.data();
-    out.bedform_code = code_->codes.data();
-    out.quality_flag = flag_->codes.data();
-    CallBuffers b{};  // no mud, no overrides
-    run_case_rows(b, rows, n, out, thread_count());
+    if (Refused r = run_cases(columns_, results_, threads_)) refused(*r, "no cell was computed");
     time_ += dt;
 }
 
 // ---------------------------------------------------------------- mud
 
-MudBed::~MudBed() { close(); }
-
-void MudBed::close() {
-    velmoran_mud_free(sites_);
-    sites_ = nullptr;
-}
-
 void MudBed::Finalize() {
-    close();
+    sites_.reset();
+    time_step_var_ = surface_stress_ = surface_density_ = nullptr;
     BmiGridComponent::Finalize();
 }
 
 double MudBed::GetTimeStep() {
     require_initialized();
-    return time_step_var_->values[0];
+    return time_step_var_->doubles()[0];
+}
+
+const MudSites& MudBed::sites() const {
+    require_initialized();
+    return *sites_;
 }
 
 void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used) {
@@ -419,32 +420,22 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
     if (!is_cohesive(option))
         fail("IOPT1 must be the mud algorithm, 7 (after the boundary layer) or 10 (under an imposed "
              "bed shear stress)");
-    int positions[MATRIX_IN1_COLUMNS - 1];
-    for (int c = 1; c < MATRIX_IN1_COLUMNS; ++c) positions[c - 1] = c;
-    add_inputs(config, used, positions, MATRIX_IN1_COLUMNS - 1, in1_ + 1);
-    stress_ = &add(IMPOSED_STRESS_NAME, "Pa", false, CELL_GRID, true, false);
-    if (config[IMPOSED_STRESS_KEY]) {
-        used.push_back(IMPOSED_STRESS_KEY);
-        std::fill(stress_->values.begin(), stress_->values.end(),
-                  config_number(config[IMPOSED_STRESS_KEY], IMPOSED_STRESS_KEY));
-    }
-    const int ulva[] = {in1::ulva_cover};
-    add_inputs(config, used, ulva, 1, &ulva_);
+    add_inputs(config, used, option);
     scalar_grid_ = true;
-    const VariableMetadata dt = variable_metadata(IN1_ELEMENTS[in1::time_step]);
-    time_step_var_ = &add(dt.name, dt.units, false, SCALAR_GRID, true, false);
-    time_step_var_->values[0] = time_step_;
+    const VariableMetadata dt = variable_metadata(CASE_INPUT_ELEMENTS[case_input::time_step]);
+    time_step_var_ = &add(dt.name, dt.units, false, SCALAR_GRID, true, false, time_step_);
 
+    results_ = MudResultColumns{};
     for (int c = 0; c < OUT3_SIZE; ++c) {
         const VariableMetadata m = variable_metadata(OUT3_ELEMENTS[c]);
-        out3_[c] = &add(m.name, m.units, false, CELL_GRID, false, true);
+        results_.out3[c] = add(m.name, m.units, false, CELL_GRID, false, true).doubles();
     }
     surface_stress_ = &add(SURFACE_STRESS_NAME, variable_metadata(BEDCHA_COLUMNS[1]).units, false,
                            CELL_GRID, false, true);
     surface_density_ = &add(SURFACE_DENSITY_NAME, variable_metadata(BEDCHA_COLUMNS[2]).units, false,
                             CELL_GRID, false, true);
 
-    // The starting bed and suspension of every site.
+    // The starting bed and suspension, the same at every site.
     used.insert(used.end(), {"bed", "concentration", "parameters"});
     const YAML::Node bed = config["bed"];
     if (!bed || !bed.IsSequence() || bed.size() < 1 || bed.size() > static_cast<std::size_t>(BED_ROWS))
@@ -463,61 +454,59 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
         for (int c = 0; c < CLASS_COUNT; ++c) conc[c] = config_number(k[c], "concentration");
     }
     double in2[IN2_SIZE];
-    std::fill(in2, in2 + IN2_SIZE, -999.0);
-    in2[0] = 0;
-    if (const YAML::Node p = config["parameters"]) {
+    std::fill(in2, in2 + IN2_SIZE, -999.0);  // the parameters not given: their defaults
+    in2[0] = 1;
+    const YAML::Node p = config["parameters"];
+    if (p) {
         if (!p.IsMap()) fail("parameters must map cohesive parameter names to values");
-        in2[0] = 1;
+        const ArgumentLayout* layout = find_argument_layout("IN2");
         for (const auto& entry : p) {
             const std::string name = entry.first.as<std::string>();
-            const ArgumentLayout* layout = find_argument_layout("IN2");
             const int k = find_element(*layout, name.c_str());
             if (k < 1) fail("parameters: '" + name + "' is not a cohesive parameter");
             in2[k] = config_number(entry.second, name);
         }
     }
-    const std::size_t n = cells();
-    std::vector<double> conc0(n * CLASS_COUNT), bed0(n * BED_SIZE), in2_rows(n * IN2_SIZE);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (int c = 0; c < CLASS_COUNT; ++c) conc0[i + n * c] = conc[c];
-        std::memcpy(&bed0[BED_SIZE * i], table, sizeof table);
-        for (int e = 0; e < IN2_SIZE; ++e) in2_rows[i + n * e] = in2[e];
-    }
-    char message[512];
-    close();
-    if (velmoran_mud_init(&sites_, n, conc0.data(), bed0.data(), in2[0] != 0 ? in2_rows.data() : nullptr, message,
-                          sizeof message) != VELMORAN_OK)
-        fail(std::string("bed: ") + message);
-    rows_.assign(n * IN1_SIZE, 0.0);
-    out3_rows_.assign(n * OUT3_SIZE, 0.0);
-    velmoran_mud_surface(sites_, surface_stress_->values.data(), surface_density_->values.data(), nullptr);
+    MudStateColumns first;
+    first.conc = conc;
+    first.bed = table;
+    first.in2 = p ? in2 : nullptr;
+    if (Refused r = MudSites::create(cells(), first, sites_)) fail("bed: " + r->message);
+    surface();
+}
+
+void MudBed::surface() {
+    double* stress = surface_stress_->doubles();
+    double* density = surface_density_->doubles();
+    // On the step's threads: a pass over every site's table costs a tenth
+    // of a step on many threads when it runs on one.
+    constexpr std::size_t SITES_PER_CHUNK = 4096;
+    const int workers = static_cast<int>(std::min<std::size_t>(threads_, sites_->sites() / SITES_PER_CHUNK + 1));
+    run_in_chunks(sites_->sites(), SITES_PER_CHUNK, workers, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) {
+            const double* bed = sites_->bed(n);
+            stress[n] = bed[BED_ROWS];  // the first layer's critical_erosion_stress, dry_density
+            density[n] = bed[2 * BED_ROWS];
+        }
+    });
 }
 
 void MudBed::step(double dt) {
-    const std::size_t n = cells();
-    if (!(dt > 0 && std::isfinite(dt))) fail("the time step must be finite and above 0");
-    const bool imposed = decode_case_option(iopt1_) == CaseOption::mud_imposed_stress;
-    std::fill(rows_.begin(), rows_.begin() + n, iopt1_);
-    for (int c = 1; c < MATRIX_IN1_COLUMNS; ++c) {
-        const double* from = (c == in1::current_speed && imposed ? stress_ : in1_[c])->values.data();
-        std::copy(from, from + n, rows_.begin() + n * c);
-    }
-    std::fill(rows_.begin() + n * in1::time_step, rows_.begin() + n * (in1::time_step + 1), dt);
-    std::copy(ulva_->values.begin(), ulva_->values.end(), rows_.begin() + n * in1::ulva_cover);
-    char message[512];
-    const int code = velmoran_mud_step(sites_, rows_.data(), out3_rows_.data(), thread_count(), message,
-                                       sizeof message);
-    if (code != VELMORAN_OK)
-        fail(std::string(message) + " (" + velmoran_error_identifier(code) + "); no site was stepped");
-    for (int c = 0; c < OUT3_SIZE; ++c)
-        std::copy(out3_rows_.begin() + n * c, out3_rows_.begin() + n * (c + 1), out3_[c]->values.begin());
-    velmoran_mud_surface(sites_, surface_stress_->values.data(), surface_density_->values.data(), nullptr);
+    columns_.inputs[case_input::time_step] = InputColumn{&dt, 0, 0};
+    const Refused r = sites_->step(columns_, results_, threads_);
+    columns_.inputs[case_input::time_step] = InputColumn{};
+    if (r) refused(*r, "no site was stepped");
+    surface();
     time_ += dt;
 }
 
 void MudBed::state(double* conc, double* bed) {
     require_initialized();
-    velmoran_mud_state(sites_, conc, bed);
+    const std::size_t sites = sites_->sites();
+    for (std::size_t n = 0; n < sites; ++n) {
+        for (int c = 0; c < CLASS_COUNT; ++c) conc[n + sites * c] = sites_->conc(n)[c];
+        std::memcpy(bed + BED_SIZE * n, sites_->bed(n), BED_SIZE * sizeof(double));
+    }
 }
 
 }  // namespace velmoran

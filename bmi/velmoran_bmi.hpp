@@ -1,56 +1,80 @@
 // The model as Basic Model Interface 2.0 components on a uniform
-// rectilinear grid (grid 0, shape [ny, nx], every cell one case):
+// rectilinear grid (grid 0, shape [ny, nx], every cell one case), on the
+// typed call path; the Python components (velmoran.bmi) are these classes:
 //
-//   SandTransport  inputs the forcing fields of IN1 (depth, current, waves,
+//   SandTransport  every cell a sand case (run_cases); inputs the case
+//                  inputs a transport formula reads (depth, current, waves,
 //                  grain, water); update() computes every cell for the
-//                  current forcing (the matrix runner's rows) and advances
-//                  the time by time_step; outputs OUT1, OUT2, the bedform
-//                  code and the quality flag.
-//   MudBed         each cell a mud site with its suspended mud (CONC) and
-//                  bed layers (BEDCHA); inputs the forcing (or, for IOPT1 =
-//                  10, the imposed bed shear stress), the ULVA cover and the
-//                  time step (grid 1, a scalar); update() advances every site
-//                  one step (the mud series' step); outputs OUT3 and the
-//                  state of the bed's surface layer.
+//                  current forcing and advances the time by time_step;
+//                  outputs OUT1, OUT2, the bedform code and the quality flag.
+//   MudBed         every cell a mud site (MudSites) with its suspended mud
+//                  (CONC) and bed layers (BEDCHA); inputs exactly the case
+//                  inputs its IOPT1 reads (inputs_read): under 7 the
+//                  current and the waves, under 10 the imposed bed shear
+//                  stress instead; the time step is a scalar (grid 1).
+//                  update() advances every site one step; outputs OUT3 and
+//                  the state of the bed's surface layer.
 //
 // Variables carry the CSDMS Standard Names and UDUNITS-2 units of the layout
 // table (ground/case_layout.hpp); an element that is both an input and an
 // output there (the ripple height and length) is one variable, fed back:
 // the ripple a step predicts is the given ripple of the next unless set.
-// The per-cell tables (OUT4, the settling classes, the bed layers) stay out
-// of the interface; MudBed::state() gives CONC and BEDCHA.
+// Types are numpy's names, "float64" and "int32", in C++ as in Python (a
+// framework reads them with numpy, where "int" would be int64). The per-cell
+// tables (OUT4, the settling classes, the bed layers) stay out of the
+// interface; MudBed::state() gives CONC and BEDCHA.
 //
 // initialize(config) reads YAML:
 //   grid: {shape: [ny, nx], spacing: [dy, dx], origin: [y0, x0]}
-//   time_step: 3600        # s
+//   time_step: 3600        # s, above 0
 //   end_time: 86400        # s, optional (no end: the largest double)
-//   IOPT1: 1               # SandTransport 1 to 5; MudBed 7 or 10
-//   threads: 0             # optional, 0 the model's default
-//   water_depth: 10        # any input by its layout name: a uniform start
-//   ...                    # value (otherwise the named call's default,
-//                          # ulva_cover 0)
+//   IOPT1: 1               # SandTransport 1 to 5 (default 1); MudBed 7
+//                          # (default) or 10; a whole number
+//   threads: 0             # optional, a whole number 0 to 1024; 0 the
+//                          # model's default (VELMORAN_THREADS or the CPUs)
+//   water_depth: 10        # any input the option reads, by its case input
+//   ...                    # name: a uniform start value (otherwise its
+//                          # default; one without a default must be given)
 //   bed: [[0, 0.2, 300], [0.01, 0.5, 500]]   # MudBed: layers [depth of top
 //                          # m, critical stress Pa, dry density kg/m^3]
-//   concentration: [...]   # MudBed: 21 values, kg/m^3
+//   concentration: [...]   # MudBed: 21 values, kg/m^3 (default 0)
 //   parameters: {CDRAGRED: -0.1}              # MudBed, optional: IN2
-// Every failure throws std::runtime_error with a message that names the
-// component and what is wrong; nothing crashes on an unknown name or a
-// call before initialize.
+// A key that is none of these, or an input the option does not read, is
+// refused. Every failure throws BmiError (a std::runtime_error) naming the
+// component and what is wrong; a step the model refuses throws
+// BmiStepRefused and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bmi/bmi.hxx"
+#include "callpath/mud_sites.hpp"
+#include "callpath/refusal.hpp"
 
 namespace YAML {
 class Node;
 }
-struct velmoran_mud;  // the C library's mud sites
 
 namespace velmoran {
+
+// A call the component refuses: the configuration, a name, a size, a call
+// before initialize.
+class BmiError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A step the typed call path refuses (no site or cell changed).
+class BmiStepRefused : public std::runtime_error {
+public:
+    BmiStepRefused(const std::string& what, Refusal r) : std::runtime_error(what), refusal(std::move(r)) {}
+    Refusal refusal;
+};
 
 class BmiGridComponent : public bmi::Bmi {
 public:
@@ -100,37 +124,48 @@ public:
     struct Variable {
         std::string name;   // CSDMS Standard Name
         std::string units;  // UDUNITS-2
-        bool is_int;        // "int" (int32) or "double"
+        bool is_int;        // int32, else float64
         int grid;           // 0 the cells, 1 a scalar
         bool input, output;
-        std::vector<double> values;        // when double
-        std::vector<std::int32_t> codes;   // when int
-        void* data() { return is_int ? static_cast<void*>(codes.data()) : values.data(); }
-        std::size_t count() const { return is_int ? codes.size() : values.size(); }
+        std::size_t count;
+        // The values; shared, so that a view a binding hands out outlives a
+        // finalize.
+        std::shared_ptr<void> storage;
+        void* data() const { return storage.get(); }
+        double* doubles() const { return static_cast<double*>(storage.get()); }
+        std::int32_t* codes() const { return static_cast<std::int32_t*>(storage.get()); }
+        std::size_t item_size() const { return is_int ? sizeof(std::int32_t) : sizeof(double); }
     };
+    // The variable `name`; BmiError for none of that name or before
+    // initialize.
+    const Variable& variable(const std::string& name) const;
+    // The input `name` for `call` (set_value...): BmiError when it is not
+    // one; for the bindings, which check sizes before SetValue.
+    const Variable& settable(const std::string& name, const char* call) const;
 
 protected:
     explicit BmiGridComponent(const char* component) : component_(component) {}
     // The component's own part of the configuration, after the grid, the
     // time and the threads; marks the keys it reads in `used`.
     virtual void configure(const YAML::Node& config, std::vector<std::string>& used) = 0;
-    // The start values of the IN1 elements at these positions, from the
-    // configuration or the named call's defaults, as input variables.
-    void add_inputs(const YAML::Node& config, std::vector<std::string>& used, const int* positions,
-                    int count, Variable** into);
+    // One step of `dt` seconds (> 0), which then advances the time by dt.
+    virtual void step(double dt) = 0;
+    // The cell inputs that `option` reads (not IOPT1, not the time step), by
+    // case_input::, their start values from the configuration or the
+    // defaults; a key of a case input the option does not read is refused.
+    void add_inputs(const YAML::Node& config, std::vector<std::string>& used, CaseOption option);
     double config_number(const YAML::Node& node, const std::string& what) const;
     void require_initialized() const;
     [[noreturn]] void fail(const std::string& what) const;
-    Variable& variable(const std::string& name);
-    Variable* find(const std::string& name);
-    // Adds a variable, or marks an existing one of the same name as both.
+    Variable* find(const std::string& name) const;
+    Variable& writable(const std::string& name, const char* call);
+    // Adds a variable (all `value`), or marks an existing one of the same
+    // name as both input and output.
     Variable& add(const std::string& name, const std::string& units, bool is_int, int grid,
-                  bool input, bool output);
+                  bool input, bool output, double value = 0);
     std::size_t cells() const { return static_cast<std::size_t>(shape_[0]) * shape_[1]; }
     void check_grid(int grid) const;
-    // One step of `dt` seconds, which then advances the time by dt.
-    virtual void step(double dt) = 0;
-    int thread_count() const;
+    [[noreturn]] void refused(const Refusal& r, const char* what_changed) const;
 
     const char* component_;
     bool initialized_ = false;
@@ -138,9 +173,11 @@ protected:
     double spacing_[2] = {1, 1}, origin_[2] = {0, 0};
     double time_ = 0, time_step_ = 1, end_time_ = 0;
     double iopt1_ = 1;
-    int threads_ = 0;
+    int threads_ = 1;           // the threads of a step
     bool scalar_grid_ = false;  // grid 1 exists
-    std::vector<std::unique_ptr<Variable>> variables_;  // stable addresses
+    std::vector<std::unique_ptr<Variable>> variables_;
+    // The inputs of a step: every cell input's buffer, IOPT1 repeated.
+    InputColumns columns_;
 };
 
 class SandTransport final : public BmiGridComponent {
@@ -150,36 +187,30 @@ public:
 private:
     void configure(const YAML::Node& config, std::vector<std::string>& used) override;
     void step(double dt) override;
-    Variable* in1_[15] = {};    // IN1 elements 1 to 15 (IOPT1 is the config's)
-    Variable* out1_[16] = {};
-    Variable* out2_[26] = {};
-    Variable* code_ = nullptr;
-    Variable* flag_ = nullptr;
+    ResultColumns results_;
 };
 
 class MudBed final : public BmiGridComponent {
 public:
     MudBed() : BmiGridComponent("velmoran MudBed") {}
-    ~MudBed() override;
     void Finalize() override;
     double GetTimeStep() override;
-    // The state of every site: CONC N x 21 and BEDCHA 20 x 3 x N, cells in
-    // the grid's row-major order.
+    // The state of every site, cells in the grid's row-major order, both in
+    // column-major order: CONC N x 21 (conc[n + N * c]) and BEDCHA 20 x 3 x N
+    // (each site's table column by column).
     void state(double* conc, double* bed);
+    // The typed mud object of the sites (for comparisons and benchmarks).
+    const MudSites& sites() const;
 
 private:
     void configure(const YAML::Node& config, std::vector<std::string>& used) override;
     void step(double dt) override;
-    void close();
-    ::velmoran_mud* sites_ = nullptr;
-    Variable* in1_[15] = {};   // IN1 elements 2 to 15 (IOPT1 is the config's)
-    Variable* stress_ = nullptr;  // IN1(3) under IOPT1 = 10
-    Variable* ulva_ = nullptr;
+    void surface();
+    std::unique_ptr<MudSites> sites_;
     Variable* time_step_var_ = nullptr;
-    Variable* out3_[5] = {};
     Variable* surface_stress_ = nullptr;
     Variable* surface_density_ = nullptr;
-    std::vector<double> rows_, out3_rows_;
+    MudResultColumns results_;
 };
 
 }  // namespace velmoran

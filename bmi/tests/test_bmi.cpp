@@ -50,6 +50,14 @@ const std::string MUD_CONFIG =
     "concentration: [0, 0, 0, 0, 0, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]\n"
     "parameters: {DOCOMPACT: 1}\n";
 
+// The mud configuration under IOPT1 = 10: no current, an imposed stress.
+std::string mud10_config() {
+    std::string text = MUD_CONFIG;
+    text.replace(text.find("IOPT1: 7"), 8, "IOPT1: 10");
+    text.replace(text.find("current_speed: 0.5"), 18, "imposed_bed_shear_stress: 0.2");
+    return text;
+}
+
 template <class Component>
 void initialize(Component& c, const std::string& text, const std::string& file) {
     c.Initialize(write_config(file, text));
@@ -107,8 +115,8 @@ void check_conformance(bmi::Bmi& c) {
     // Stage 2: every variable.
     for (const std::string& name : names) {
         const std::string type = c.GetVarType(name);
-        EXPECT_TRUE(type == "double" || type == "int") << name;
-        EXPECT_EQ(c.GetVarItemsize(name), type == "double" ? 8 : 4) << name;
+        EXPECT_TRUE(type == "float64" || type == "int32") << name;  // numpy's names, as a framework reads them
+        EXPECT_EQ(c.GetVarItemsize(name), type == "float64" ? 8 : 4) << name;
         const int grid = c.GetVarGrid(name);
         EXPECT_EQ(c.GetVarNbytes(name), c.GetVarItemsize(name) * c.GetGridSize(grid)) << name;
         const std::string location = c.GetVarLocation(name);
@@ -157,28 +165,37 @@ void check_conformance(bmi::Bmi& c) {
 
 double* ptr(bmi::Bmi& c, const std::string& name) { return static_cast<double*>(c.GetValuePtr(name)); }
 
-// Forcing that differs from cell to cell.
-void set_forcing(bmi::Bmi& c, int step, bool sand) {
-    std::vector<double> depth(N), speed(N), height(N), direction(N);
+constexpr const char* STRESS = "sea_bottom_water__magnitude_of_imposed_shear_stress";
+
+bool has_input(bmi::Bmi& c, const std::string& name) {
+    const auto in = c.GetInputVarNames();
+    return std::find(in.begin(), in.end(), name) != in.end();
+}
+
+// Forcing that differs from cell to cell, of the inputs the component has.
+void set_forcing(bmi::Bmi& c, int step) {
+    std::vector<double> depth(N), speed(N), height(N), direction(N), stress(N);
     for (int k = 0; k < N; ++k) {
         depth[k] = 4 + k + step;
         speed[k] = 0.05 * k + 0.1 * step;
         height[k] = (k % 3) * 0.6;
         direction[k] = 17.0 * k;
+        stress[k] = 0.05 * k + 0.01 * step;
     }
-    c.SetValue("sea_water__depth", depth.data());
-    c.SetValue("sea_water_flowing__speed", speed.data());
-    c.SetValue("sea_surface_water_wave__height", height.data());
-    c.SetValue("sea_water_flowing__azimuth_angle_of_velocity", direction.data());
-    if (!sand) {
-        std::vector<double> stress(N);
-        for (int k = 0; k < N; ++k) stress[k] = 0.05 * k;
-        c.SetValue("sea_bottom_water__magnitude_of_imposed_shear_stress", stress.data());
-    }
+    const std::pair<const char*, std::vector<double>*> fields[] = {
+        {"sea_water__depth", &depth},
+        {"sea_water_flowing__speed", &speed},
+        {"sea_surface_water_wave__height", &height},
+        {"sea_water_flowing__azimuth_angle_of_velocity", &direction},
+        {STRESS, &stress}};
+    for (const auto& [name, values] : fields)
+        if (has_input(c, name)) c.SetValue(name, values->data());
 }
 
-// The component's forcing as the IN1 of each cell (elements 1 to 17).
-std::vector<double> cell_rows(bmi::Bmi& c, double iopt1, double dt, bool imposed) {
+// The component's forcing as the module's IN1 of each cell (elements 1 to
+// 17): an input the option does not read takes its default; under IOPT1 =
+// 10 the module reads the imposed stress from element 3.
+std::vector<double> cell_rows(bmi::Bmi& c, double iopt1, double dt) {
     const char* names[15] = {nullptr,
                              "sea_water__depth",
                              "sea_water_flowing__speed",
@@ -194,11 +211,12 @@ std::vector<double> cell_rows(bmi::Bmi& c, double iopt1, double dt, bool imposed
                              "sea_bottom_sediment_particle__mass-per-volume_density",
                              "sea_water__salinity",
                              "sea_water__temperature"};
-    if (imposed) names[2] = "sea_bottom_water__magnitude_of_imposed_shear_stress";
+    if (iopt1 == 10) names[2] = STRESS;
     std::vector<double> rows(N * 17, 0.0);
     for (int k = 0; k < N; ++k) {
         rows[17 * k] = iopt1;
-        for (int e = 1; e < 15; ++e) rows[17 * k + e] = ptr(c, names[e])[k];
+        for (int e = 1; e < 15; ++e)
+            rows[17 * k + e] = has_input(c, names[e]) ? ptr(c, names[e])[k] : CASE_INPUT_USE[e].default_value;
         rows[17 * k + 15] = dt;
     }
     return rows;
@@ -225,8 +243,8 @@ TEST(BmiSandTransport, CellsAreTheModulesCasesBitForBit) {
     void* const depth_buffer = c.GetValuePtr("sea_water__depth");
     void* const rate_buffer = c.GetValuePtr("sea_water_sediment~total_flowing__mass-per-width_rate");
     for (int step = 0; step < 3; ++step) {
-        set_forcing(c, step, true);
-        const std::vector<double> rows = cell_rows(c, 2, 0, false);
+        set_forcing(c, step);
+        const std::vector<double> rows = cell_rows(c, 2, 0);
         c.Update();
         EXPECT_EQ(c.GetCurrentTime(), 600.0 * (step + 1));
         EXPECT_EQ(c.GetValuePtr("sea_water__depth"), depth_buffer);  // the component's own buffers
@@ -315,7 +333,7 @@ TEST(BmiConfiguration, RefusedConfigurationsSayWhy) {
     } mud[] = {
         {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\n", "bed"},
         {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0.01, 0.2, 300]]\n",
-         "BEDCHA is incorrect"},
+         "bed check"},
         {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nIOPT1: 3\nbed: [[0, 0.2, 300]]\n",
          "IOPT1"},
         {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
@@ -342,21 +360,46 @@ TEST(BmiMudBed, ConformsToTheInterface) {
     EXPECT_EQ(c.GetVarGrid("model__time_step"), 1);
 }
 
+// MudBed lists exactly the inputs its option reads: under 10 the imposed
+// stress and not the current or the waves, under 7 the reverse.
+TEST(BmiMudBed, InputsAreWhatTheOptionReads) {
+    MudBed seven, ten;
+    initialize(seven, MUD_CONFIG, "mud.yaml");
+    initialize(ten, mud10_config(), "mud10.yaml");
+    for (const char* name : {"sea_water_flowing__speed", "sea_surface_water_wave__height",
+                             "sea_surface_water_wave__period"}) {
+        EXPECT_TRUE(has_input(seven, name)) << name;
+        EXPECT_FALSE(has_input(ten, name)) << name;
+    }
+    EXPECT_TRUE(has_input(ten, STRESS));
+    EXPECT_FALSE(has_input(seven, STRESS));
+    EXPECT_FALSE(has_input(seven, "sea_bottom_surface__slope_angle"));
+    EXPECT_EQ(ten.GetVarUnits(STRESS), "Pa");
+    EXPECT_THROW(ten.SetValue("sea_water_flowing__speed", nullptr), std::runtime_error);
+    // A configuration key of an input the option does not read, or no start
+    // value of the imposed stress, is refused.
+    for (const std::string& text :
+         {mud10_config() + "wave_height: 1\n",
+          MUD_CONFIG + "imposed_bed_shear_stress: 0.1\n",
+          std::string(MUD_CONFIG).replace(MUD_CONFIG.find("IOPT1: 7"), 8, "IOPT1: 10")}) {
+        MudBed c;
+        EXPECT_THROW(initialize(c, text, "refused.yaml"), BmiError) << text;
+    }
+}
+
 // Four steps of both mud options against the mud series of the same rows.
 TEST(BmiMudBed, SitesAreTheMudSeriesBitForBit) {
     for (double iopt1 : {7.0, 10.0}) {
         MudBed c;
-        std::string text = MUD_CONFIG;
-        text.replace(text.find("IOPT1: 7"), 8, iopt1 == 7 ? "IOPT1: 7" : "IOPT1: 10");
-        initialize(c, text, "mud.yaml");
+        initialize(c, iopt1 == 7 ? MUD_CONFIG : mud10_config(), "mud.yaml");
         constexpr int S = 4;
         std::vector<double> forcing(S * 17 * N);  // S x 17 x N
         std::vector<std::vector<double>> out3(S);
         for (int s = 0; s < S; ++s) {
-            set_forcing(c, s, false);
+            set_forcing(c, s);
             const double dt = 900 + 100 * s;
             c.SetValue("model__time_step", const_cast<double*>(&dt));
-            const std::vector<double> rows = cell_rows(c, iopt1, dt, iopt1 == 10);
+            const std::vector<double> rows = cell_rows(c, iopt1, dt);
             for (int k = 0; k < N; ++k)
                 for (int e = 0; e < 17; ++e) forcing[s + S * e + S * 17 * k] = rows[17 * k + e];
             c.Update();
@@ -412,9 +455,7 @@ TEST(BmiMudBed, ARefusedStepChangesNothing) {
     int cell[1] = {5};
     double bad_stress[1] = {-0.5};
     MudBed imposed;
-    std::string text = MUD_CONFIG;
-    text.replace(text.find("IOPT1: 7"), 8, "IOPT1: 10");
-    initialize(imposed, text, "mud10.yaml");
+    initialize(imposed, mud10_config(), "mud10.yaml");
     imposed.SetValueAtIndices("sea_bottom_water__magnitude_of_imposed_shear_stress", cell, 1, bad_stress);
     std::vector<double> conc10(N * 21), bed10(N * 60), conc10b(N * 21), bed10b(N * 60);
     imposed.state(conc10.data(), bed10.data());
@@ -422,7 +463,7 @@ TEST(BmiMudBed, ARefusedStepChangesNothing) {
         imposed.Update();
         ADD_FAILURE() << "a negative imposed stress was accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("velmoran07m:imposedStress"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("velmoran:imposedStress"), std::string::npos) << e.what();
     }
     EXPECT_EQ(imposed.GetCurrentTime(), 0.0);
     imposed.state(conc10b.data(), bed10b.data());

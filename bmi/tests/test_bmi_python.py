@@ -1,6 +1,6 @@
 """The Python BMI components: what a BMI conformance tester checks, in its
 three stages, their numbers against velmoran.cases and velmoran.mud_steps
-bit for bit, the refusals, and their variables against the C++ components'."""
+bit for bit, the refusals, and every answer against the C++ components'."""
 import os
 import re
 import subprocess
@@ -10,11 +10,16 @@ import numpy as np
 import pytest
 
 import velmoran
-from velmoran.bmi import BmiError, MudBed, SandTransport, _metadata
+from velmoran.bmi import BmiError, MudBed, SandTransport
 
 DATA = Path(__file__).parent / "data"
 CSDMS = re.compile(r"^[a-z]+(?:[-~_]?[a-zA-Z0-9]+)*__[a-z]+(?:[-~_]?[a-zA-Z0-9]+)*$")
 N = 12
+STRESS = "sea_bottom_water__magnitude_of_imposed_shear_stress"
+
+
+def _metadata(argument, position):
+    return velmoran.ELEMENTS[argument][position].csdms_name, velmoran.ELEMENTS[argument][position].udunits
 
 
 def component(kind, config=None, text=None, tmp_path=None):
@@ -37,11 +42,13 @@ def check_conformance(c):
     assert isinstance(c.get_start_time(), float) and c.get_start_time() == 0.0
     assert isinstance(c.get_time_step(), float) and c.get_time_step() > 0
     assert c.get_time_units() == "s" and c.get_end_time() >= c.get_start_time()
+    assert isinstance(c.get_end_time(), float)
     # Stage 2: every variable.
     for name in set(inputs + outputs):
         assert c.get_var_itemsize(name) > 0 and c.get_var_nbytes(name) > 0
         assert c.get_var_location(name) in ("node", "none")
-        np.empty(1, dtype=c.get_var_type(name))
+        assert c.get_var_type(name) in ("float64", "int32")
+        assert np.empty(1, dtype=c.get_var_type(name)).itemsize == c.get_var_itemsize(name)
         assert c.get_var_nbytes(name) == c.get_var_itemsize(name) * c.get_grid_size(c.get_var_grid(name))
         units = c.get_var_units(name)
         assert units and units not in ("-", "none") and "/" not in units and "^" not in units, (name, units)
@@ -79,11 +86,14 @@ def test_conformance_stages(kind):
 
 
 def vary_forcing(c, step):
+    """Forcing that differs from cell to cell, of the inputs the component has."""
     k = np.arange(N, dtype=float)
-    c.set_value("sea_water__depth", 4 + k + step)
-    c.set_value("sea_water_flowing__speed", 0.05 * k + 0.1 * step)
-    c.set_value("sea_surface_water_wave__height", (k % 3) * 0.6)
-    c.set_value("sea_water_flowing__azimuth_angle_of_velocity", 17.0 * k)
+    fields = {"sea_water__depth": 4 + k + step, "sea_water_flowing__speed": 0.05 * k + 0.1 * step,
+              "sea_surface_water_wave__height": (k % 3) * 0.6,
+              "sea_water_flowing__azimuth_angle_of_velocity": 17.0 * k, STRESS: 0.05 * k + 0.01 * step}
+    for name, values in fields.items():
+        if name in c.get_input_var_names():
+            c.set_value(name, values)
 
 
 IN1_NAMES = [None, "sea_water__depth", "sea_water_flowing__speed", "sea_water_flowing__reference_height",
@@ -95,14 +105,19 @@ IN1_NAMES = [None, "sea_water__depth", "sea_water_flowing__speed", "sea_water_fl
              "sea_water__temperature"]
 
 
-def cell_rows(c, iopt1, imposed=False):
+def cell_rows(c, iopt1):
+    """The module's IN1 rows of the component's cells: an input the option
+    does not read is not a variable, and takes its default; under IOPT1 =
+    10 the module reads the imposed stress from element 3."""
     rows = np.zeros((N, 17))
     rows[:, 0] = iopt1
+    inputs = c.get_input_var_names()
     for e in range(1, 15):
-        name = IN1_NAMES[e]
-        if imposed and e == 2:
-            name = "sea_bottom_water__magnitude_of_imposed_shear_stress"
-        rows[:, e] = c.get_value_ptr(name)
+        name = STRESS if iopt1 == 10 and e == 2 else IN1_NAMES[e]
+        if name in inputs:
+            rows[:, e] = c.get_value_ptr(name)
+        else:
+            rows[:, e] = velmoran.CASE_DEFAULTS.get(velmoran.ELEMENTS["IN1"][e].name, 0.0)
     return rows
 
 
@@ -118,6 +133,31 @@ def series_from_configured_state(steps):
     in2[0], in2[29] = 1, 1
     return velmoran.mud_steps(steps.transpose(0, 2, 1), conc0, bed0, in2)
 
+def mud_config(iopt1):
+    """The mud configuration of the data, under IOPT1 = 7 or 10 (no current,
+    an imposed stress instead)."""
+    text = (DATA / "mud.yaml").read_text()
+    if iopt1 == 10:
+        text = text.replace("IOPT1: 7", "IOPT1: 10").replace("current_speed: 0.5", "imposed_bed_shear_stress: 0.2")
+    return text
+
+
+def test_mud_inputs_are_what_the_option_reads(tmp_path):
+    read = {}
+    for iopt1 in (7, 10):
+        read[iopt1] = set(component(MudBed, text=mud_config(iopt1), tmp_path=tmp_path).get_input_var_names())
+    assert STRESS in read[10] and STRESS not in read[7]
+    assert read[7] - read[10] == {"sea_water_flowing__speed", "sea_water_flowing__reference_height",
+                                  "sea_water_flowing__azimuth_angle_of_velocity", "sea_surface_water_wave__height",
+                                  "sea_surface_water_wave__period",
+                                  "sea_surface_water_wave__azimuth_angle_of_phase_velocity"}
+    assert "sea_bottom_surface__slope_angle" not in read[7]  # the mud algorithm reads no slope
+    with pytest.raises(BmiError, match="IOPT1 = 10 does not read current_speed"):
+        component(MudBed, text=mud_config(10) + "current_speed: 0.5\n", tmp_path=tmp_path)
+    with pytest.raises(BmiError, match="imposed_bed_shear_stress has no default"):
+        component(MudBed, text=mud_config(10).replace("imposed_bed_shear_stress: 0.2\n", ""), tmp_path=tmp_path)
+
+
 def same_bits(a, b):
     return np.ascontiguousarray(a).tobytes() == np.ascontiguousarray(b).tobytes()
 
@@ -132,8 +172,9 @@ def test_sand_cells_are_velmoran_cases_bit_for_bit():
         expected = velmoran.cases(cell_rows(c, 2)[:, :15])
         c.update()
         assert c.get_current_time() == 600.0 * (step + 1)
-        assert c.get_value_ptr("sea_water__depth") is depth  # the component's own arrays
-        assert c.get_value_ptr("sea_water_sediment~total_flowing__mass-per-width_rate") is rate
+        # Views of the component's own buffers.
+        assert np.shares_memory(c.get_value_ptr("sea_water__depth"), depth)
+        assert np.shares_memory(c.get_value_ptr("sea_water_sediment~total_flowing__mass-per-width_rate"), rate)
         for k, element in enumerate(names):  # OUT1 then OUT2
             name = _metadata("OUT1", k)[0] if k < 16 else _metadata("OUT2", k - 16)[0]
             assert same_bits(c.get_value_ptr(name), expected[element]), element
@@ -145,15 +186,13 @@ def test_sand_cells_are_velmoran_cases_bit_for_bit():
 
 def test_mud_sites_are_velmoran_mud_steps_bit_for_bit(tmp_path):
     for iopt1 in (7, 10):
-        text = (DATA / "mud.yaml").read_text().replace("IOPT1: 7", f"IOPT1: {iopt1}")
-        c = component(MudBed, text=text, tmp_path=tmp_path)
+        c = component(MudBed, text=mud_config(iopt1), tmp_path=tmp_path)
         steps, out3 = [], []
         for s in range(4):
             vary_forcing(c, s)
-            c.set_value("sea_bottom_water__magnitude_of_imposed_shear_stress", 0.05 * np.arange(N))
             dt = 900.0 + 100 * s
-            c.set_value("model__time_step", np.array([dt]))
-            rows = cell_rows(c, iopt1, imposed=iopt1 == 10)
+            c.set_value("model__time_step", [dt])
+            rows = cell_rows(c, iopt1)
             rows[:, 15] = dt
             steps.append(rows)
             c.update()
@@ -188,6 +227,17 @@ def test_values_at_indices_and_update_until():
     assert got.tolist() == [21, 22, 23] and c.get_value_ptr("sea_water__depth")[1] == 12
     c.update_until(1500)
     assert c.get_current_time() == 1500.0
+    # A view is the live state: a write through it is the next step's input,
+    # and it outlives finalize.
+    depth = c.get_value_ptr("sea_water__depth")
+    depth[1] = 30.0
+    assert c.get_value("sea_water__depth", np.empty(N))[1] == 30.0
+    # get_value into an array of another layout, set_value from a list.
+    c.set_value("sea_water__depth", list(range(1, N + 1)))
+    assert c.get_value("sea_water__depth", np.empty((3, 4), order="F")).tolist() == [[1, 2, 3, 4], [5, 6, 7, 8],
+                                                                                   [9, 10, 11, 12]]
+    c.finalize()
+    assert depth[1] == 2.0
 
 
 def test_refusals_say_what_is_wrong():
@@ -227,11 +277,17 @@ def test_refusals_say_what_is_wrong():
     (SandTransport, "grid: [", "cannot read"),
     (MudBed, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\n", "bed"),
     (MudBed, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\n"
-             "bed: [[0.01, 0.2, 300]]\n", "BEDCHA is incorrect"),
+             "bed: [[0.01, 0.2, 300]]\n", "bed check"),
     (MudBed, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\nIOPT1: 3\n"
              "bed: [[0, 0.2, 300]]\n", "IOPT1"),
     (MudBed, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\n"
              "bed: [[0, 0.2, 300]]\nparameters: {NOPE: 1}\n", "NOPE"),
+    (SandTransport, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\nthreads: 2.5\n",
+     "threads must be a whole number"),
+    (SandTransport, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\nIOPT1: 2.5\n",
+     "IOPT1 must be a whole number"),
+    (SandTransport, "grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1.0e-4\nulva_cover: 1\n",
+     "does not read ulva_cover"),
 ])
 def test_refused_configurations(kind, text, says, tmp_path):
     c = kind()
@@ -242,14 +298,13 @@ def test_refused_configurations(kind, text, says, tmp_path):
 
 
 def test_a_refused_step_changes_nothing(tmp_path):
-    text = (DATA / "mud.yaml").read_text().replace("IOPT1: 7", "IOPT1: 10")
-    c = component(MudBed, text=text, tmp_path=tmp_path)
+    c = component(MudBed, text=mud_config(10), tmp_path=tmp_path)
     c.update()
     conc, bed = c.state()
     c.set_value_at_indices("sea_bottom_water__magnitude_of_imposed_shear_stress", [5], [-0.5])
     with pytest.raises(velmoran.VelmoranError) as e:
         c.update()
-    assert e.value.identifier == "velmoran07m:imposedStress"
+    assert e.value.identifier == "velmoran:imposedStress" and "site 5" in str(e.value)
     conc2, bed2 = c.state()
     assert same_bits(conc, conc2) and same_bits(bed, bed2) and c.get_current_time() == 900.0
     c.set_value("model__time_step", np.array([-1.0]))
@@ -257,38 +312,47 @@ def test_a_refused_step_changes_nothing(tmp_path):
         c.update()
 
 
-@pytest.mark.skipif(not os.environ.get("VELMORAN_BMI_LIST"), reason="the C++ components' list is not built")
-def test_the_same_variables_as_the_cpp_components():
-    listed = subprocess.run([os.environ["VELMORAN_BMI_LIST"], str(DATA / "sand.yaml"), str(DATA / "mud.yaml")],
-                            check=True, capture_output=True, text=True).stdout.splitlines()
-    types = {"double": "float64", "int": "int32"}
-    cpp = [tuple(line.split("\t")) for line in listed]
-    mine = []
-    for kind in (SandTransport, MudBed):
-        c = component(kind)
-        inputs, outputs = c.get_input_var_names(), c.get_output_var_names()
-        for name in inputs + tuple(n for n in outputs if n not in inputs):
-            mine.append((c.get_component_name(), name, c.get_var_units(name), c.get_var_type(name),
-                         c.get_var_grid(name), name in inputs, name in outputs))
-    assert [(a, n, u, types[t], int(g), i == "1", o == "1") for a, n, u, t, g, i, o in cpp] == mine
-
-
-@pytest.mark.skipif(not os.environ.get("VELMORAN_BMI_LIST"), reason="the C++ components' list is not built")
-def test_the_same_numbers_as_the_cpp_components():
-    listed = subprocess.run([os.environ["VELMORAN_BMI_LIST"], "--values", str(DATA / "sand.yaml"),
-                             str(DATA / "mud.yaml")], check=True, capture_output=True, text=True).stdout
-    cpp = {}
-    for line in listed.splitlines():
-        component_name, name, *values = line.split("\t")
-        cpp[component_name, name] = values
-    for kind in (SandTransport, MudBed):
-        c = component(kind)
+def answers(c):
+    """Every answer of a component, as list_variables prints the C++ one's."""
+    who, lines = c.get_component_name(), []
+    inputs, outputs = c.get_input_var_names(), c.get_output_var_names()
+    for name in inputs + outputs:
+        lines.append(f"{who}\tvar\t{name}\t{c.get_var_units(name)}\t{c.get_var_type(name)}\t{c.get_var_grid(name)}"
+                     f"\t{c.get_var_location(name)}\t{int(name in inputs)}\t{int(name in outputs)}")
+    g17 = "{:.17g}".format
+    for grid in (0, 1):
+        if grid == 1 and c.get_var_grid(inputs[-1]) != 1:
+            break
+        line = f"{who}\tgrid\t{grid}\t{c.get_grid_type(grid)}\t{c.get_grid_rank(grid)}\t{c.get_grid_size(grid)}"
+        if c.get_grid_rank(grid) == 2:
+            shape = c.get_grid_shape(grid, np.empty(2, np.int32))
+            spacing, origin = c.get_grid_spacing(grid, np.empty(2)), c.get_grid_origin(grid, np.empty(2))
+            x, y = c.get_grid_x(grid, np.empty(shape[1])), c.get_grid_y(grid, np.empty(shape[0]))
+            line += (f"\t{shape[0]} {shape[1]}\t{g17(spacing[0])} {g17(spacing[1])}\t{g17(origin[0])} {g17(origin[1])}"
+                     "\t" + "".join(g17(v) + " " for v in x) + "\t" + "".join(g17(v) + " " for v in y))
+        lines.append(line)
+    lines.append(f"{who}\ttime\t{g17(c.get_start_time())}\t{g17(c.get_current_time())}\t{g17(c.get_end_time())}"
+                 f"\t{g17(c.get_time_step())}\t{c.get_time_units()}")
+    for step in (1, 2):
         c.update()
-        for name in c.get_output_var_names():
-            got = c.get_value_ptr(name)
-            values = cpp[c.get_component_name(), name]
-            if got.dtype == np.int32:
-                expected = np.array([int(v) for v in values], dtype=np.int32)
-            else:
-                expected = np.array([float.fromhex(v) for v in values])
-            assert same_bits(got, expected), name
+        for name in outputs:
+            dest = np.empty(c.get_var_nbytes(name) // c.get_var_itemsize(name), c.get_var_type(name))
+            c.get_value(name, dest)
+            values = dest if dest.dtype == np.int32 else [f"{v:016x}" for v in dest.view(np.uint64)]
+            lines.append(f"{who}\tstep {step}\t{name}\t" + "".join(f"{v} " for v in values))
+    return lines
+
+
+@pytest.mark.skipif(not os.environ.get("VELMORAN_BMI_LIST"), reason="the C++ components' list is not built")
+def test_every_answer_is_the_cpp_components(tmp_path):
+    mud10 = tmp_path / "mud10.yaml"
+    mud10.write_text(mud_config(10))
+    runs = [("sand", DATA / "sand.yaml"), ("mud", DATA / "mud.yaml"), ("mud", mud10)]
+    cpp = subprocess.run([os.environ["VELMORAN_BMI_LIST"]] + [str(x) for run in runs for x in run],
+                         check=True, capture_output=True, text=True).stdout.splitlines()
+    mine = []
+    for kind, config in runs:
+        mine += answers(component(SandTransport if kind == "sand" else MudBed, config))
+    assert len(mine) == len(cpp)
+    for a, b in zip(mine, cpp):
+        assert a == b

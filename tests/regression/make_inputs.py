@@ -349,6 +349,8 @@ def bmi_runs(out):
                   f'current_speed: {decimal(base[2])}']
         if base[5] > 0.0:
             config += [f'wave_height: {decimal(base[5])}', f'wave_period: {decimal(max(base[6], 2.0))}']
+        if option >= 10:  # the mud step under an imposed stress (Pa) reads no current and no waves
+            config = config[:5] + [f'imposed_bed_shear_stress: {decimal(base[2])}']
         if component == 'mud':
             config[4] = f'grain_diameter: {decimal(logu(4e-6, 63e-6))}'
             config.append('bed: [[0, %s, %s], [%s, %s, %s], [%s, %s, %s]]' % tuple(

@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
                 std::memcpy(&x, &b, 8);
                 values.push_back(x);
             }
-            model->SetValue(name, values.data());
+            // An input the option does not read is not one of the component's.
+            const auto inputs = model->GetInputVarNames();
+            if (std::find(inputs.begin(), inputs.end(), name) != inputs.end()) model->SetValue(name, values.data());
         } else if (what == "update") {
             model->Update();
             ++step;

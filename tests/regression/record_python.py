@@ -212,7 +212,8 @@ def drive_bmi(out, component_class, where):
             run, step = words[2], 0
             m.initialize(f'{rec}/{words[2]}')
         elif words[0] == 'set':
-            m.set_value(words[1], numbers(bytes.fromhex(''.join(words[2:]))))
+            if words[1] in m.get_input_var_names():  # an input the option does not read is not one
+                m.set_value(words[1], numbers(bytes.fromhex(''.join(words[2:]))))
         elif words[0] == 'update':
             m.update()
             step += 1
