@@ -125,7 +125,7 @@ py::object get_value_at_indices(BmiGridComponent& c, const std::string& name, py
     if (direct(a, v)) {
         c.GetValueAtIndices(name, a.mutable_data(), at.data(), static_cast<int>(at.size()));
     } else {
-        py::array got(dtype_of(v), {static_cast<py::ssize_t>(at.size())});
+        py::array got(dtype_of(v), py::array::ShapeContainer{static_cast<py::ssize_t>(at.size())});
         c.GetValueAtIndices(name, got.mutable_data(), at.data(), static_cast<int>(at.size()));
         py::module_::import("numpy").attr("copyto")(a, got.attr("reshape")(a.attr("shape")));
     }

@@ -225,6 +225,9 @@ def test_values_at_indices_and_update_until():
     c.set_value_at_indices("sea_water__depth", np.array([0, 5, 11]), np.array([21.0, 22, 23]))
     got = c.get_value_at_indices("sea_water__depth", np.empty(3), np.array([0, 5, 11]))
     assert got.tolist() == [21, 22, 23] and c.get_value_ptr("sea_water__depth")[1] == 12
+    # Into an array of another dtype: through a copy of the variable's type.
+    got32 = c.get_value_at_indices("sea_water__depth", np.empty(3, np.float32), np.array([0, 5, 11]))
+    assert got32.dtype == np.float32 and got32.tolist() == [21, 22, 23]
     c.update_until(1500)
     assert c.get_current_time() == 1500.0
     # A view is the live state: a write through it is the next step's input,
