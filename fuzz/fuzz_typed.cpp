@@ -16,37 +16,13 @@
 #include <vector>
 
 #include "callpath/cases.hpp"
+#include "fuzz/byte_reader.hpp"
 #include "callpath/mud_sites.hpp"
 
 using namespace velmoran;
 
 namespace {
 
-class ByteReader {
-public:
-    ByteReader(const std::uint8_t* data, std::size_t size) : p_(data), end_(data + size) {}
-    std::uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-    // Special values often, small whole numbers (options, zero depths)
-    // next, raw bit patterns otherwise.
-    double value() {
-        static constexpr double specials[16] = {
-            0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
-            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-            1e308, -1e308, 5e-324, 1e-300, -999.0, 0.0002, 3e-5, 0.5, 10.0, 2650.0, 600.0};
-        const std::uint8_t s = byte();
-        if (s < 64) return specials[s % 16];
-        if (s < 160) return static_cast<double>(static_cast<int>(s) - 96) * 0.5;
-        double v = 0.0;
-        std::uint8_t b[8] = {};
-        for (std::uint8_t& x : b) x = byte();
-        std::memcpy(&v, b, sizeof v);
-        return v;
-    }
-
-private:
-    const std::uint8_t* p_;
-    const std::uint8_t* end_;
-};
 
 void require(bool ok) {
     if (!ok) __builtin_trap();
