@@ -23,12 +23,16 @@ susp_load = zeros(1, 2);
 reference = zeros(1, 2);
 layer = zeros(1, 2);
 descriptions = cell(1, 2);
+ripple = zeros(1, 2);
+skin_stress = zeros(1, 2);
 for k = 1:2
   [out1, out2, out3, out4, out5] = velmoran07m(cases{k});
   profiles{k} = out4;          % columns: height (m), concentration (kg/m^3), speed (m/s)
   susp_load(k) = out1(12);     % suspended load, kg/(m s)
   reference(k) = out2(23);     % reference concentration, kg/m^3
   layer(k) = out2(9);          % wave boundary layer thickness, m
+  ripple(k) = out1(9);         % ripple height, m
+  skin_stress(k) = out2(24);   % skin bed shear stress, Pa
   descriptions{k} = out5;
 end
 
@@ -44,6 +48,21 @@ end
 fprintf('\n%-40s %12.4g %15.4g\n', 'suspended load, kg/(m s)', susp_load(1), susp_load(2));
 fprintf('%-40s %12.4g %15.4g\n', 'reference concentration, kg/m^3', reference(1), reference(2));
 fprintf('%-40s %12.4g %15.4g\n', 'wave boundary layer thickness, m', layer(1), layer(2));
+fprintf('%-40s %12.4g %15.4g\n', 'skin bed shear stress, Pa', skin_stress(1), skin_stress(2));
+fprintf('%-40s %12.4g %15.4g\n', 'ripple height, m', ripple(1), ripple(2));
+% Why the waves lower the concentration at the bed: the resuspension
+% coefficient of the reference concentration depends on the bed regime.
+% Below ripple break-off it grows with the excess stress (the ripples'
+% vortices throw sand up); on an upper plane bed it is a small constant.
+% The waves wash the current ripples out, so the larger skin stress lifts
+% less sand from the flat bed; higher up, their stirring keeps more of it.
+why = {sprintf(['(b) Near the bed the waves lower the concentration: they wash the current ripples ' ...
+                '(%.1f cm high) out to a flat bed,'], 100 * ripple(1)), ...
+       sprintf(['whose reference concentration is %.1f kg/m^3, not %.1f over the ripples, ' ...
+                'though the skin stress is %.1f, not %.1f Pa.'], reference(2), reference(1), ...
+               skin_stress(2), skin_stress(1)), ...
+       'From 2 cm up their stirring keeps more sand in suspension than the current alone.'};
+fprintf('\n%s\n', why{:});
 for k = 1:2
   fprintf('\nbedforms, %s:\n', labels{k});
   for i = 1:size(descriptions{k}, 1)
@@ -53,7 +72,7 @@ for k = 1:2
   end
 end
 
-h = velmoran_example_figure(1000, 600);
+h = velmoran_example_figure(1000, 690);
 colours = {[0 0.45 0.74], [0.85 0.33 0.10]};
 markers = {'o', 's'};
 layer_colour = [0.4 0.4 0.4];
@@ -99,8 +118,14 @@ xlabel('suspended-sand concentration (kg/m^3)');
 ylabel('height above the bed (m)');
 velmoran_example_axes(panels(2), 'b');
 
-set(panels(1), 'position', [0.1 0.12 0.38 0.76]);
-set(panels(2), 'position', [0.6 0.12 0.38 0.76]);
+set(panels(1), 'position', [0.1 0.235 0.38 0.665]);
+set(panels(2), 'position', [0.6 0.235 0.38 0.665]);
+% The reason for (b) below the panels.
+note = axes('parent', h, 'position', [0.1 0.005 0.88 0.11], 'visible', 'off', 'xlim', [0 1], 'ylim', [0 1]);
+for k = 1:numel(why)             % a line each: gnuplot draws no multi-line text
+  text(0, 1 - (k - 0.5) / numel(why), why{k}, 'parent', note, 'fontsize', 12, ...
+       'verticalalignment', 'middle', 'horizontalalignment', 'left');
+end
 % One legend for both panels, above them.
 velmoran_example_legend(panels, drawn, {labels{1}, labels{2}, 'wave boundary layer top'});
 velmoran_example_print(h, 'vertical_profiles.png');
