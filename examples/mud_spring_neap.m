@@ -9,8 +9,9 @@
 %   stronger between the erosion events.
 %
 %   Writes mud_spring_neap.png into the current folder (left: the 16 days
-%   as the highest and lowest value of each tide; right: four tides at the
-%   spring peak, step by step) and prints the state
+%   as the highest and lowest value of each tide, the four tides of the
+%   right shaded; right: four tides at the spring peak, eight stress peaks
+%   (the flood and the ebb of each), step by step) and prints the state
 %   of the bed and the water at the start, at the end and at the strongest
 %   spring tide. It then runs the same steps in one call of
 %   velmoran07m_steps and checks that they give the same numbers. Run it
@@ -95,14 +96,19 @@ fprintf('velmoran07m_steps: the %d steps in one call, %s, in %.1f ms against %.0
         steps, verdict, 1000 * series_time, 1000 * loop_time);
 
 % Left: the 16 days as the envelope of each tide (its highest and lowest
-% value); right: a zoom of four tides around the strongest spring tide.
+% value, one value per tide drawn at the middle of its steps); right: a
+% zoom of four tides around the strongest spring tide. The stress goes as
+% cos^2 of the tide, so each tide has two stress peaks, the flood and the
+% ebb, and two slack waters, where the stress falls to almost 0.
 tide_of_step = floor(t / tide) + 1;
 n_tides = max(tide_of_step);
-t_tide = ((1:n_tides)' - 0.5) * tide / 86400;      % days, middle of each tide
 envelope = @(x, f) accumarray(tide_of_step, x, [n_tides 1], f);
+t_tide = envelope(t, @mean) / 86400;               % days, middle of the steps of each tide
 zoom = abs(t - t(strongest)) <= 2 * tide;
+zoom_days = t(strongest) / 86400 + [-1 1] * 2 * tide / 86400;
 t_days = t / 86400;
 grey = [0.45 0.45 0.45];
+shade = [0.92 0.92 0.92];
 red = [0.85 0.33 0.10];
 blue = [0 0.45 0.74];
 
@@ -111,16 +117,31 @@ panels = zeros(3, 2);
 drawn = cell(3, 2);
 series = {stress, surface_critical, suspended, 1000 * bed_level};
 labels = {'stress (Pa)', 'suspended mud (kg/m^3)', 'bed level (mm)'};
+limits = {[3e-5, 1], [0, 0.7], [-33, 2]};
 for row = 1:3
   panels(row, 1) = subplot(3, 2, 2 * row - 1);
+  yl = limits{row};
   if row == 1
     % A log axis: the weakest surface, fresh deposit, resists only about
     % 1e-4 to 1e-3 Pa, which a linear axis would lay on its zero line.
-    row_lines = semilogy(t_tide, envelope(stress, @max), '-', 'color', grey, 'linewidth', 2.5);
-    hold on;
-    row_lines(2) = semilogy(t_tide, envelope(surface_critical, @max), '-', 'color', red, 'linewidth', 2);
-    row_lines(3) = semilogy(t_tide, envelope(surface_critical, @min), '--', 'color', red, 'linewidth', 2);
-    ylim([3e-5, 1]);
+    set(panels(row, 1), 'yscale', 'log');
+  end
+  hold on;
+  % The four tides of the right-hand panel, shaded behind the data.
+  patch(zoom_days([1 2 2 1]), yl([1 1 2 2]), shade, 'edgecolor', 'none');
+  if row == 1
+    % The critical stress under the imposed stress, wide enough to show
+    % beside it where the two are nearly equal (at the peaks the bed is
+    % eroded down to a layer as strong as the stress).
+    row_lines = semilogy(t_tide, envelope(surface_critical, @max), '-', 'color', red, 'linewidth', 5);
+    row_lines(2) = semilogy(t_tide, envelope(stress, @max), '-', 'color', [0 0 0], 'linewidth', 1.5);
+    % The lowest critical stress of a tide is that of the step nearest a
+    % slack water, where it follows the stress down to almost 0: its value
+    % tells how near a 15-minute step fell to the slack, so it is drawn as
+    % points, not as a curve.
+    row_lines(3) = semilogy(t_tide, envelope(surface_critical, @min), 'o', 'color', red, 'linewidth', 1.5, ...
+                            'markersize', 6);
+    row_lines = row_lines([2 1 3]);
   else
     x = series{row + 1};
     colour = blue;
@@ -128,18 +149,9 @@ for row = 1:3
       colour = [0 0 0];
     end
     row_lines = plot(t_tide, envelope(x, @max), '-', 'color', colour, 'linewidth', 2);
-    hold on;
     row_lines(2) = plot(t_tide, envelope(x, @min), '--', 'color', colour, 'linewidth', 2);
-    if row == 2
-      ylim([0, 0.7]);
-    else
-      ylim([-33, 2]);
-    end
   end
   drawn{row, 1} = row_lines;
-  yl = ylim();
-  plot(t(strongest) / 86400 + [-1 -1 1 1 -1] * 2 * tide / 86400, yl([1 2 2 1 1]), ':', ...
-       'color', grey, 'linewidth', 1.5);
   hold off;
   ylim(yl);
   xlim([0, n_days]);
@@ -164,7 +176,7 @@ for row = 1:3
     end
     plot(t_days(zoom), series{row + 1}(zoom), '-', 'color', colour, 'linewidth', 2);
   end
-  xlim(t(strongest) / 86400 + [-1 1] * 2 * tide / 86400);
+  xlim(zoom_days);
   ylabel(labels{row});
   if row == 3
     xlabel('time (days): the spring peak');
@@ -178,7 +190,8 @@ for row = 1:3
 end
 % The legends in rows above their panels; (d) and (f) need none.
 velmoran_example_legend(panels(1, 1), drawn{1, 1}, {'imposed stress, peak of each tide', ...
-        'surface critical stress, highest of each tide', 'surface critical stress, lowest of each tide'}, 3);
+        'surface critical stress, highest of each tide', ...
+        'surface critical stress, lowest of each tide (at a slack water)'}, 3);
 velmoran_example_legend(panels(1, 2), drawn{1, 2}, {'imposed stress', 'surface critical stress'}, 2);
 for row = 2:3
   velmoran_example_legend(panels(row, 1), drawn{row, 1}, {'highest of each tide', 'lowest of each tide'});
