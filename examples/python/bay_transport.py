@@ -8,7 +8,7 @@ CF units that netCDF tools decode), computes the sand transport of every cell
 and time with velmoran.xarray, saves it (bay_transport.nc) and draws
 bay_transport.png: (a) the depth, (b) the transport at peak flood, (c) the
 tide-mean net transport with its direction, (d) the bedform types expected
-at the time of the tide that has the most of them (the bedform code of
+at peak ebb, the time of the strongest ebb current (the bedform code of
 every cell: no text is read).
 
 Usage: python3 bay_transport.py [OUTPUT_FOLDER]
@@ -108,42 +108,52 @@ def main():
     fig.colorbar(a, ax=axes[0], label="water depth (m)")
     axes[0].set_title("(a) water depth", loc="left")
 
-    # Three decades below the largest rate of each panel.
-    top = float(flood.max())
-    b = axes[1].pcolormesh(extent["x"], extent["y"], np.maximum(flood, top / 1e3), shading="auto", cmap="YlOrRd",
-                           norm=colors.LogNorm(vmin=top / 1e3, vmax=top))
-    fig.colorbar(b, ax=axes[1], label="transport rate (kg/(m s))")
+    # Log colour scales from the smallest to the largest rate of each panel:
+    # the colour bar spans the data, no more.
+    def span(rate):
+        positive = rate.where(rate > 0)
+        return colors.LogNorm(vmin=float(positive.min()), vmax=float(positive.max()))
+
+    def label_ticks(bar, norm):
+        # Less than two decades hold one or two powers of ten: label 1, 2
+        # and 5 of each decade inside the span.
+        ticks = [m * 10.0 ** e for e in range(int(np.floor(np.log10(norm.vmin))), int(np.ceil(np.log10(norm.vmax))))
+                 for m in (1, 2, 5) if norm.vmin <= m * 10.0 ** e <= norm.vmax]
+        bar.set_ticks(ticks)
+        bar.set_ticklabels([f"{v:g}" for v in ticks])
+
+    b = axes[1].pcolormesh(extent["x"], extent["y"], flood, shading="auto", cmap="YlOrRd", norm=span(flood))
+    label_ticks(fig.colorbar(b, ax=axes[1], label="transport rate (kg/(m s))"), b.norm)
     axes[1].set_title(f"(b) peak flood, t = {float(hours[0]):.0f} h", loc="left")
 
-    top = float(net.max())
-    c = axes[2].pcolormesh(extent["x"], extent["y"], np.maximum(net, top / 1e3), shading="auto", cmap="YlGnBu",
-                           norm=colors.LogNorm(vmin=top / 1e3, vmax=top))
+    c = axes[2].pcolormesh(extent["x"], extent["y"], net, shading="auto", cmap="YlGnBu", norm=span(net))
     s = (slice(None, None, 5), slice(None, None, 6))
     axes[2].quiver(extent["x"][s[1]], extent["y"][s[0]], (qx / net.where(net > 0, 1))[s],
                    (qy / net.where(net > 0, 1))[s], color="w", edgecolor="k", linewidth=0.5, scale=30,
                    width=0.003)
-    fig.colorbar(c, ax=axes[2], label="net transport rate (kg/(m s))")
+    label_ticks(fig.colorbar(c, ax=axes[2], label="net transport rate (kg/(m s))"), c.norm)
     axes[2].set_title("(c) tide-mean net transport and its direction", loc="left")
-    kinds_at = [np.unique(result.bedform_code.isel(time=t)).size for t in range(result.sizes["time"])]
-    when = int(np.argmax(kinds_at))
+    # Peak ebb: the time of the strongest current towards the mouth (180
+    # degrees), read from the forcing; at slack water only the swell acts.
+    ebb_strength = forcing.current_speed.mean(("y", "x")).where(forcing.current_direction == 180.0, 0.0)
+    when = int(ebb_strength.argmax())
     hour = float(hours[when])
     codes = result.bedform_code.isel(time=when).values
     present = np.unique(codes)
     index = np.searchsorted(present, codes)  # 0 .. len(present) - 1
-    palette = plt.get_cmap("tab10", len(present))
+    palette = colors.ListedColormap(plt.get_cmap("tab10").colors[:len(present)])   # distinct colours
     d = axes[3].pcolormesh(extent["x"], extent["y"], index, shading="auto", cmap=palette,
                            vmin=-0.5, vmax=len(present) - 0.5)
     bar = fig.colorbar(d, ax=axes[3], ticks=range(len(present)))
     bar.ax.set_yticklabels([velmoran.BEDFORM_NAMES[c].replace("_", " ") for c in present], fontsize=8)
-    stage = "flood" if np.cos(2 * np.pi * hour / TIDE) >= 0 else "ebb"
-    axes[3].set_title(f"(d) bedform type, t = {hour:.1f} h ({stage})", loc="left")
+    axes[3].set_title(f"(d) bedform type at peak ebb, t = {hour:.1f} h", loc="left")
     for ax in axes:
         ax.set_ylabel("y (km)")
         ax.set_aspect("equal")
     axes[3].set_xlabel("x, up the bay (km)")
     fig.savefig(out / "bay_transport.png", dpi=110)
     kinds = {velmoran.BEDFORM_NAMES[c]: int((codes == c).sum()) for c in present}
-    print(f"bedforms at t = {hour:.1f} h (cells): {kinds}")
+    print(f"bedforms at peak ebb, t = {hour:.1f} h (cells): {kinds}")
     print(f"wrote {out / 'bay_forcing.nc'}, {out / 'bay_transport.nc'} and {out / 'bay_transport.png'}")
 
 
