@@ -4,8 +4,9 @@
 %   over medium sand in 15 m of water whose level rises and falls by 1.2 m
 %   with the current (high water at the strongest flood). Waves of 1.5 m and
 %   8 s travel towards 45 degrees all the time. The 300 instants of the cycle
-%   are the rows of one matrix IN1, run once for each of the five transport
-%   formulas (IOPT1 = 1 to 5).
+%   are given by name to velmoran07m_cases, once for each of the five
+%   transport formulas (IOPT1 = 1 to 5); the stream-power rates that the
+%   quality flag marks (bit 5, an efficiency above 1) are drawn apart.
 %
 %   Writes tidal_cycle.png into the current folder and prints, for each
 %   formula, the peak rate and the net transport over the cycle.
