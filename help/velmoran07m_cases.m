@@ -141,7 +141,8 @@
 %                 can have (a water_depth or grain_diameter not above 0, a
 %                 current_height not above 0 under a current, a negative
 %                 wave_height, a wave_period not above 0 under waves, a
-%                 negative ripple_height or ripple_length, a sea water of
+%                 negative ripple_height or ripple_length, a ripple_length
+%                 not above 0 under a ripple_height above 0, a sea water of
 %                 density or viscosity not above 0); outputs as for bit 0
 %      2     4    not_converged: an iteration of the boundary layer did not
 %                 meet its convergence test; the outputs computed from it
