@@ -51,7 +51,8 @@ struct InputCheck {
 // grain diameter that is not positive, a current height that is not
 // positive under a current (a current speed other than 0), a negative wave
 // height, a wave period that is not positive under waves (a height above
-// 0), a negative given ripple height or length.
+// 0), a negative given ripple height or length, a given ripple length that
+// is not positive under a ripple height above 0.
 InputCheck check_case_inputs_in_full(const CaseInputs& in);
 
 // Where each input is in CaseInputs (IOPT1, decoded into `option`, has no
@@ -73,6 +74,9 @@ inline bool breaks_rule(InputRule rule, double v, const CaseInputs& in) {
         case InputRule::not_negative: return v < 0.0;
         case InputRule::positive_under_current: return in.current_speed != 0.0 && !(v > 0.0);
         case InputRule::positive_under_waves: return in.wave_height > 0.0 && !(v > 0.0);
+        // A given ripple of some height has a length: over a length of 0 it
+        // would be read as no ripple, a flat bed.
+        case InputRule::positive_under_ripple: return v < 0.0 || (in.ripple_height > 0.0 && !(v > 0.0));
     }
     return false;
 }
@@ -94,6 +98,8 @@ inline bool sand_input_passes(const CaseInputs& in) {
             return in.current_speed == 0.0 ? v == v : v > 0.0;
         if constexpr (use.rule == InputRule::positive_under_waves)
             return in.wave_height == 0.0 ? v == v : v > 0.0;
+        if constexpr (use.rule == InputRule::positive_under_ripple)
+            return in.ripple_height > 0.0 ? v > 0.0 : v >= 0.0;
     }
 }
 template <int... k>

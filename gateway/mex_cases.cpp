@@ -3,9 +3,12 @@
 // describes the host's arrays, lets the host-free part parse the names and
 // run the rows, and makes the result struct: one field per element of OUT1
 // and OUT2 of the broadcast shape of the inputs, R.units, R.bedform_code and
-// R.quality_flag (int32, the same shape) and the code table in
-// R.bedform_names and R.bedform_messages (entry k + 1 is code k).
+// R.quality_flag (int32, the same shape), the code table in
+// R.bedform_names and R.bedform_messages (entry k + 1 is code k) and in
+// R.bedform_labels with "undefined" first (entry k + 2 is code k, -1 too).
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "gateway/mex_host.hpp"
@@ -15,8 +18,8 @@ using namespace velmoran;
 
 namespace {
 
-// units, bedform_code, bedform_names, bedform_messages, quality_flag
-constexpr int EXTRA_FIELDS = 5;
+// units, bedform_code, bedform_names, bedform_messages, quality_flag, bedform_labels
+constexpr int EXTRA_FIELDS = 6;
 
 mxArray* make_units() {
     const char* names[NAMED_OUTPUT_COUNT];
@@ -34,15 +37,32 @@ mxArray* make_code_cell(bool messages) {
     return cell;
 }
 
+// The names with "undefined" first: entry code + 2 is the name of any code,
+// -1 included, where R.bedform_names(R.bedform_code + 1) fails on -1. (A
+// cell of one name per case would cost the host about 1 us a case, more
+// than the case.)
+mxArray* make_labels() {
+    mxArray* cell = mxCreateCellMatrix(BEDFORM_CODE_COUNT + 1, 1);
+    mxSetCell(cell, 0, mxCreateString(BEDFORM_CODE_UNDEFINED_NAME));
+    for (int c = 0; c < BEDFORM_CODE_COUNT; ++c) mxSetCell(cell, c + 1, mxCreateString(BEDFORM_CODES[c].name));
+    return cell;
+}
+
+// The length of a row of text as the host holds it: a NUL inside it (which
+// mxArrayToString would cut the text at) is then seen.
+std::size_t host_text_length(const mxArray* a) { return mxGetNumberOfElements(a); }
+
 struct Outcome {
     NamedCallMessage error;
     bool failed = false;
+    bool interrupted = false;
     const CallMessage* warning = nullptr;
 };
 
 // Everything with a destructor lives in here, so that nothing is left
 // behind when the host's error operation unwinds the call.
-void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[],
+         HostInterrupts& host) {
     if (nlhs > 1) {
         outcome.failed = true;
         outcome.error.identifier = "velmoran07m_cases:outputCount";
@@ -53,27 +73,33 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     std::vector<NamedArgument> arguments(nrhs);
     std::vector<char*> strings;
     std::vector<std::vector<const char*>> text_arrays(nrhs);
+    std::vector<std::vector<std::size_t>> text_lengths(nrhs);
     for (int i = 0; i < nrhs; ++i) {
         if (mxIsChar(prhs[i]) && mxGetM(prhs[i]) <= 1) {
             char* s = mxArrayToString(prhs[i]);
             strings.push_back(s);
             arguments[i].text = s;
+            arguments[i].text_length = host_text_length(prhs[i]);
         } else if (mxIsCell(prhs[i]) && mxGetNumberOfDimensions(prhs[i]) == 2) {
             // A cell of formula names, one per case (an entry that is not
             // a row of text is passed as null, for the parser to refuse).
             const std::size_t n = mxGetNumberOfElements(prhs[i]);
             std::vector<const char*>& texts = text_arrays[i];
+            std::vector<std::size_t>& lengths = text_lengths[i];
             texts.assign(n, nullptr);
+            lengths.assign(n, 0);
             for (std::size_t k = 0; k < n; ++k) {
                 const mxArray* e = mxGetCell(prhs[i], k);
                 if (e && mxIsChar(e) && mxGetM(e) <= 1) {
                     char* s = mxArrayToString(e);
                     strings.push_back(s);
                     texts[k] = s;
+                    lengths[k] = host_text_length(e);
                 }
             }
             static const char* const no_texts[1] = {nullptr};
             arguments[i].texts = n ? texts.data() : no_texts;
+            arguments[i].text_lengths = n ? lengths.data() : nullptr;
             arguments[i].text_rows = mxGetM(prhs[i]);
             arguments[i].text_cols = mxGetN(prhs[i]);
         } else {
@@ -97,6 +123,7 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     names[NAMED_OUTPUT_COUNT + 2] = "bedform_names";
     names[NAMED_OUTPUT_COUNT + 3] = "bedform_messages";
     names[NAMED_OUTPUT_COUNT + 4] = "quality_flag";
+    names[NAMED_OUTPUT_COUNT + 5] = "bedform_labels";
     mxArray* R = mxCreateStructMatrix(1, 1, NAMED_OUTPUT_COUNT + EXTRA_FIELDS, names);
     double* fields[NAMED_OUTPUT_COUNT];
     for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) {
@@ -112,11 +139,18 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 2, make_code_cell(false));
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 3, make_code_cell(true));
     mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 4, flags);
+    mxSetFieldByNumber(R, 0, NAMED_OUTPUT_COUNT + 5, make_labels());
 
     const ThreadChoice threads = requested_thread_count();
     if (threads.setting_ignored) outcome.warning = &diagnostic(Diagnostic::threads);
-    run_named_cases(cases, fields, static_cast<std::int32_t*>(mxGetData(codes)),
-                    static_cast<std::int32_t*>(mxGetData(flags)), threads.count);
+    std::int32_t* code_data = static_cast<std::int32_t*>(mxGetData(codes));
+    if (run_named_cases(cases, fields, code_data, static_cast<std::int32_t*>(mxGetData(flags)),
+                        threads.count, std::ref(host))) {
+        mxDestroyArray(R);
+        outcome.interrupted = true;
+        outcome.warning = nullptr;
+        return;
+    }
     plhs[0] = R;
 }
 
@@ -124,7 +158,9 @@ void run(Outcome& outcome, int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     Outcome outcome;
-    run(outcome, nlhs, plhs, nrhs, prhs);
+    HostInterrupts host;
+    run(outcome, nlhs, plhs, nrhs, prhs, host);
+    if (outcome.interrupted) host.raise();
     // The texts are passed as arguments of "%s": a '%' in them is not a format.
     if (outcome.failed) mexErrMsgIdAndTxt(outcome.error.identifier, "%s", outcome.error.text);
     if (outcome.warning) mexWarnMsgIdAndTxt(outcome.warning->identifier, "%s", outcome.warning->text);

@@ -4,6 +4,9 @@
 #include "gateway/mex_host.hpp"
 #include "protocol/mud_series.hpp"
 
+#include <cstdio>
+#include <functional>
+
 using namespace velmoran;
 
 namespace {
@@ -37,17 +40,29 @@ private:
 
 // Everything with a destructor lives in here, so that nothing is left
 // behind when the host's error or warning operation unwinds the call.
-CallResult run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+CallResult run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], HostInterrupts& host,
+               SeriesFailure& failure) {
     ArgumentArray inputs[SERIES_MAX_INPUTS];
     const int given = nrhs < SERIES_MAX_INPUTS ? nrhs : SERIES_MAX_INPUTS;
     for (int i = 0; i < given; ++i) inputs[i] = describe_array(prhs[i]);
     HostSeriesOutputs outputs(plhs);
-    return call_mud_series(nlhs, nrhs, inputs, outputs);
+    return call_mud_series(nlhs, nrhs, inputs, outputs, 0, &failure, std::ref(host));
 }
 
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    const CallResult r = run(nlhs, plhs, nrhs, prhs);
+    HostInterrupts host;
+    SeriesFailure failure;
+    const CallResult r = run(nlhs, plhs, nrhs, prhs, host, failure);
+    if (r.interrupted) host.raise();
+    if (r.error && failure.error == r.error && failure.site > 0) {
+        // A check met during the run: the module's message and identifier,
+        // and where in the series (1-based, as the arrays are indexed).
+        static char text[1024];
+        std::snprintf(text, sizeof text, "%s (site %zu, step %zu)", r.error->text, failure.site,
+                      failure.step);
+        mexErrMsgIdAndTxt(r.error->identifier, "%s", text);
+    }
     report(r.error, r.warning);
 }

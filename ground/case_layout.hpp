@@ -348,6 +348,7 @@ enum class InputRule {
     not_negative,            // >= 0
     positive_under_current,  // > 0 where current_speed is not 0
     positive_under_waves,    // > 0 where wave_height is above 0
+    positive_under_ripple,   // >= 0, and > 0 where ripple_height is above 0
 };
 enum CaseRecord : unsigned {
     record_water = 1u << 0,
@@ -386,7 +387,7 @@ inline constexpr CaseInputUse CASE_INPUT_USE[] = {
     {"grain_diameter", REQUIRED, InputRule::positive, record_grain | record_flow, record_flow,
      record_bed},
     {"ripple_height", 0.0, InputRule::not_negative, record_flow, record_flow, record_bed},
-    {"ripple_length", 0.0, InputRule::not_negative, record_flow, record_flow, record_bed},
+    {"ripple_length", 0.0, InputRule::positive_under_ripple, record_flow, record_flow, record_bed},
     {"bed_slope", 0.0, InputRule::number, record_transport, 0, 0},
     {"sediment_density", 2650.0, InputRule::number, record_grain | record_flow, record_flow,
      record_bed},

@@ -460,7 +460,8 @@
 %   grain_diameter not above 0; a current_height not above 0 under a
 %   current (current_speed not 0); a wave_height below 0; a wave_period not
 %   above 0 under waves (wave_height above 0); a ripple_height or
-%   ripple_length below 0; a salinity and water_temperature that give a
+%   ripple_length below 0; a ripple_length not above 0 under a given
+%   ripple (ripple_height above 0); a salinity and water_temperature that give a
 %   density or viscosity not above 0 (a temperature in kelvin, a negative
 %   salinity). IOPT1 keeps its rule: any value that is not an option runs
 %   as 1. The sand options read elements 2 to 15; IOPT1 = 7 reads 2 to 11

@@ -25,7 +25,7 @@
 %                           'wave_height', 1.5, 'wave_period', 9, ...
 %                           'IOPT1', 'van_rijn');
 %     plot(t, R.mass_transport_rate); ylabel(R.units.mass_transport_rate);
-%     R.bedform_names(R.bedform_code + 1)   % the bedform type of each case
+%     R.bedform_labels(R.bedform_code + 2)  % the bedform type of each case
 %
 %   NAMES -- the inputs, IN1 elements 1 to 15, with their defaults:
 %      1  IOPT1              -       [1]         1    the transport formula: 1 to 5
@@ -83,6 +83,9 @@
 %     R.quality_flag      int32, the quality flag of each case (below)
 %     R.bedform_names     the names of the codes, a cell: code k is entry k + 1
 %     R.bedform_messages  the line of OUT5 each code stands for, likewise
+%     R.bedform_labels    the names with "undefined" first: code k is entry
+%                         k + 2, so R.bedform_labels(R.bedform_code + 2)
+%                         names every case, NaN and land cases (-1) too
 %
 %   BEDFORM CODES -- the bedform line that the description OUT5 of the
 %   same case shows, as a number: a map of bedform types needs no reading
@@ -141,7 +144,8 @@
 %                 can have (a water_depth or grain_diameter not above 0, a
 %                 current_height not above 0 under a current, a negative
 %                 wave_height, a wave_period not above 0 under waves, a
-%                 negative ripple_height or ripple_length, a sea water of
+%                 negative ripple_height or ripple_length, a ripple_length
+%                 not above 0 under a ripple_height above 0, a sea water of
 %                 density or viscosity not above 0); outputs as for bit 0
 %      2     4    not_converged: an iteration of the boundary layer did not
 %                 meet its convergence test; the outputs computed from it

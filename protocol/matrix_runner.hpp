@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "protocol/call_arguments.hpp"
 #include "callpath/cases.hpp"
@@ -54,11 +55,23 @@ struct RowOutputs {
 // A long run as a front end watches it (callpath/cases.hpp).
 using RowWatch = RunWatch;
 
+// How a front end runs a long call that the user may interrupt: it calls
+// work() (which returns early once `stop` is set) and sets `stop` on an
+// interrupt, and returns whether it did; the outputs are then incomplete and
+// not to be returned. Empty: the call runs on the calling thread to its end.
+using LongWork = std::function<void()>;
+using InterruptibleRun = std::function<bool(const LongWork& work, std::atomic<bool>& stop)>;
+// Rows (or mud steps) below which a call runs to its end on the calling
+// thread: it ends within milliseconds, sooner than a thread is started.
+constexpr std::size_t INTERRUPTIBLE_MIN_ROWS = 2048;
+constexpr std::size_t INTERRUPTIBLE_MIN_STEPS = 256;
+
 // The general form of run_matrix_cases: `case_count` rows read through
 // `rows`, with CONC, BEDCHA and IN2 of `buffers` (which must hold no mud
 // row: nothing is checked here), written through `outputs`. The same
 // scheduling and bit-for-bit guarantee; `watch` (may be null) counts and
-// stops the run.
+// stops the run: with it the rows run in slices of at most a few thousand,
+// so that a stop is seen soon on one thread too.
 void run_case_rows(const CallBuffers& buffers, const RowInputs& rows, std::size_t case_count,
                    const RowOutputs& outputs, int threads, RowWatch* watch = nullptr);
 

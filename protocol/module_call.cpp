@@ -16,7 +16,7 @@ void put_row(OutputStore& outputs, int position, const double* values, std::size
 }  // namespace
 
 CallResult call_module(int nlhs, int nrhs, const ArgumentArray* inputs, OutputStore& outputs,
-                       int threads) {
+                       int threads, const InterruptibleRun& run_long) {
     CallResult result;
     CallBuffers b;
     if ((result.error = check_call_arguments(nlhs, nrhs, inputs, b))) return result;
@@ -36,7 +36,14 @@ CallResult call_module(int nlhs, int nrhs, const ArgumentArray* inputs, OutputSt
             threads = choice.count;
             if (choice.setting_ignored) result.warning = &diagnostic(Diagnostic::threads);
         }
-        run_matrix_cases(b, out1, out2, threads);
+        if (!run_long || M < INTERRUPTIBLE_MIN_ROWS) {
+            run_matrix_cases(b, out1, out2, threads);
+            return result;
+        }
+        RowWatch watch;
+        result.interrupted = run_long(
+            [&] { run_case_rows(b, matrix_rows(b), M, matrix_row_outputs(M, out1, out2), threads, &watch); },
+            watch.stop);
         return result;
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
 
 namespace velmoran {
 
@@ -34,15 +35,17 @@ protected:
 struct CallResult {
     const CallMessage* error = nullptr;    // the call ended on this check; no output made
     const CallMessage* warning = nullptr;  // to be reported to the user; the call went on
+    bool interrupted = false;  // the user stopped the run: the outputs made are not to be returned
 };
 
 // Runs one module call with nrhs inputs and nlhs requested outputs. The
 // inputs are copied before use and never written. `threads` > 0 sets the
 // number of threads for the rows of a matrix IN1; 0 takes the count from
 // VELMORAN_THREADS or the CPUs the process may run on (and may then return
-// the warning Diagnostic::threads).
+// the warning Diagnostic::threads). The rows of a matrix IN1 run through
+// `run_long` when given (a front end that lets the user interrupt them).
 CallResult call_module(int nlhs, int nrhs, const ArgumentArray* inputs, OutputStore& outputs,
-                       int threads = 0);
+                       int threads = 0, const InterruptibleRun& run_long = {});
 
 // Output arrays held in plain memory, for front ends without a host.
 class HeldOutputs final : public OutputStore {

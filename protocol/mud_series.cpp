@@ -237,15 +237,17 @@ SeriesFailure run_mud_series(const MudSeries& m, const MudSeriesOutputs& o, int 
 }
 
 CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
-                           SeriesOutputStore& outputs, int threads, SeriesFailure* where) {
+                           SeriesOutputStore& outputs, int threads, SeriesFailure* where,
+                           const InterruptibleRun& run_long) {
     CallResult result;
     MudSeries m;
     if ((result.error = check_mud_series(nlhs, nrhs, inputs, m))) return result;
-    return call_checked_mud_series(nlhs, m, outputs, threads, where);
+    return call_checked_mud_series(nlhs, m, outputs, threads, where, nullptr, run_long);
 }
 
 CallResult call_checked_mud_series(int nlhs, const MudSeries& m, SeriesOutputStore& outputs,
-                                   int threads, SeriesFailure* where, SeriesControl* control) {
+                                   int threads, SeriesFailure* where, SeriesControl* control,
+                                   const InterruptibleRun& run_long) {
     CallResult result;
     if (threads <= 0) {
         const ThreadChoice choice = requested_thread_count();
@@ -258,7 +260,19 @@ CallResult call_checked_mud_series(int nlhs, const MudSeries& m, SeriesOutputSto
     if (nlhs >= 2) o.CONC = outputs.make_array(1, N, CLASS_COUNT, 1);
     if (nlhs >= 3) o.BEDCHA = outputs.make_array(2, BED_ROWS, 3, N);
     if (nlhs >= 4) o.OUT1 = outputs.make_array(3, S, OUT1_SIZE, N);
-    const SeriesFailure f = run_mud_series(m, o, threads, control);
+    SeriesFailure f;
+    if (!run_long || S * N < INTERRUPTIBLE_MIN_STEPS) {
+        f = run_mud_series(m, o, threads, control);
+    } else {
+        SeriesControl own;
+        SeriesControl* c = control ? control : &own;
+        if (run_long([&] { f = run_mud_series(m, o, threads, c); }, c->stop)) {
+            outputs.drop_arrays();
+            result.interrupted = true;
+            result.warning = nullptr;
+            return result;
+        }
+    }
     if (where) *where = f;
     if (f.error) {
         outputs.drop_arrays();

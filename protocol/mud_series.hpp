@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "protocol/call_arguments.hpp"
+#include "protocol/matrix_runner.hpp"
 #include "protocol/module_call.hpp"
 
 namespace velmoran {
@@ -162,14 +163,16 @@ protected:
 // null, receives the site and step of a failure met during the run.
 CallResult call_mud_series(int nlhs, int nrhs, const ArgumentArray* inputs,
                            SeriesOutputStore& outputs, int threads = 0,
-                           SeriesFailure* failure = nullptr);
+                           SeriesFailure* failure = nullptr, const InterruptibleRun& run_long = {});
 
 // The same for a checked series (check_mud_series or
 // check_mud_series_forcing): makes the outputs, runs, and drops the outputs
-// on a failure.
+// on a failure. With `run_long`, the sites run through it (a front end that
+// lets the user interrupt them); an interrupted run drops the outputs.
 CallResult call_checked_mud_series(int nlhs, const MudSeries& series, SeriesOutputStore& outputs,
                                    int threads = 0, SeriesFailure* failure = nullptr,
-                                   SeriesControl* control = nullptr);
+                                   SeriesControl* control = nullptr,
+                                   const InterruptibleRun& run_long = {});
 
 // Output arrays in plain memory, for front ends without a host and tests.
 class HeldSeriesOutputs final : public SeriesOutputStore {

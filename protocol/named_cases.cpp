@@ -13,7 +13,7 @@ static_assert(layout_checks::same_text(IN2_LAYOUT.argument, "IN2"));
 
 constexpr bool named_outputs_distinct() {
     const char* reserved[] = {"units",         "bedform_code", "bedform_names", "bedform_messages",
-                              "quality_flag", FORMULA_ALIAS};
+                              "quality_flag", "bedform_labels", FORMULA_ALIAS};
     for (int i = 0; i < NAMED_OUTPUT_COUNT; ++i) {
         const char* a = i < OUT1_SIZE ? OUT1_ELEMENTS[i].name : OUT2_ELEMENTS[i - OUT1_SIZE].name;
         for (const char* r : reserved)
@@ -56,6 +56,19 @@ const char* name_list() {
                                i == in1::IOPT1 ? " (or formula)" : "");
     }
     return list;
+}
+
+// A text that holds a NUL: C's strings end at it, so "water_depth\0x"
+// would be read as water_depth. Refused rather than cut.
+bool holds_nul(const char* text, std::size_t length) {
+    return text && length != static_cast<std::size_t>(-1) && std::strlen(text) != length;
+}
+
+bool refuse_nul(int argument, const char* text, NamedCallMessage& error) {
+    return fail(error, VELMORAN_NAMED_ID("nulCharacter"),
+                "argument %d ('%s' and more) holds a NUL character; names and formulas are "
+                "plain text",
+                argument, shown(text));
 }
 
 bool is_formula(double v) {
@@ -209,8 +222,15 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
     }
     for (int i = 0; i + 1 < count; i += 2) {
         const char* name = arguments[i].text;
+        if (holds_nul(name, arguments[i].text_length)) return refuse_nul(i + 1, name, error);
+        const NamedArgument& value = arguments[i + 1];
+        if (holds_nul(value.text, value.text_length)) return refuse_nul(i + 2, value.text, error);
+        if (value.texts && value.text_lengths)
+            for (std::size_t k = 0; k < value.text_rows * value.text_cols; ++k)
+                if (holds_nul(value.texts[k], value.text_lengths[k]))
+                    return refuse_nul(i + 2, value.texts[k], error);
         int position = -1;
-        if (!read_name(name, i, given, position, error)) return false;
+        if (!read_name(name, i, given, position, error) || position < 0) return false;
         given[position] = true;
         const NamedArgument& v = arguments[i + 1];
         if (v.text) {
@@ -241,14 +261,21 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
     return true;
 }
 
-void run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
-                     std::int32_t* bedform_code, std::int32_t* quality_flag, int threads) {
+bool run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
+                     std::int32_t* bedform_code, std::int32_t* quality_flag, int threads,
+                     const InterruptibleRun& run_long) {
     RowOutputs o;
     for (int k = 0; k < OUT1_SIZE; ++k) o.out1[k] = fields[k];
     for (int k = 0; k < OUT2_SIZE; ++k) o.out2[k] = fields[OUT1_SIZE + k];
     o.bedform_code = bedform_code;
     o.quality_flag = quality_flag;
-    run_case_rows(cases.buffers, cases.rows, cases.case_count, o, threads);
+    if (!run_long || cases.case_count < INTERRUPTIBLE_MIN_ROWS) {
+        run_case_rows(cases.buffers, cases.rows, cases.case_count, o, threads);
+        return false;
+    }
+    RowWatch watch;
+    return run_long([&] { run_case_rows(cases.buffers, cases.rows, cases.case_count, o, threads, &watch); },
+                    watch.stop);
 }
 
 }  // namespace velmoran

@@ -23,11 +23,15 @@ namespace velmoran {
 // (`text` not null, a name or a formula by name) or an array.
 struct NamedArgument {
     const char* text = nullptr;  // null-terminated; null when not text
+    // The text's length as the host holds it (SIZE_MAX: not known); a NUL
+    // inside it makes strlen(text) shorter, and the text is refused.
+    std::size_t text_length = static_cast<std::size_t>(-1);
     ArgumentArray array{};       // when not text
     // An array of texts (formula names, one per case), column by column:
     // text_rows x text_cols entries, each null-terminated (or null, not
     // text); `texts` null when the argument is not one.
     const char* const* texts = nullptr;
+    const std::size_t* text_lengths = nullptr;  // of each entry, as text_length; null: not known
     std::size_t text_rows = 0;
     std::size_t text_cols = 0;
 };
@@ -92,7 +96,8 @@ public:
 // more than two dimensions (valueSize), values that do not broadcast
 // (broadcast), a formula that is not 1 to 5 or one of their names
 // (formula), a missing depth or grain diameter (missing), a wave height
-// without its period (wavePeriod).
+// without its period (wavePeriod), a name or formula with a NUL character
+// inside it (nulCharacter).
 bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& cases,
                        NamedCallMessage& error);
 
@@ -103,8 +108,10 @@ const LayoutElement& named_output(int k);
 
 // Runs the rows; field k's array is fields[k] (N values, or null when not
 // wanted), the codes go to bedform_code and the flags to quality_flag (null:
-// not wanted).
-void run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
-                     std::int32_t* bedform_code, std::int32_t* quality_flag, int threads);
+// not wanted). With `run_long` the rows run through it; returns whether the
+// user interrupted them (the results are then incomplete).
+bool run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
+                     std::int32_t* bedform_code, std::int32_t* quality_flag, int threads,
+                     const InterruptibleRun& run_long = {});
 
 }  // namespace velmoran

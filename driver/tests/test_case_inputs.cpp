@@ -78,6 +78,8 @@ void run(const std::vector<double>& in1, CaseRun& r) {
 const std::vector<double> SHELF = {1, 20, 0.3, 1, 0, 2, 10, 30, 2e-4, 0, 0, 5, 2650, 35, 10};
 const std::vector<double> WAVES_ONLY = {1, 10, 0, 1, 0, 1.5, 8, 0, 2e-4, 0, 0, 0, 2650, 35, 10};
 const std::vector<double> CURRENT_ONLY = {2, 10, 0.5, 1, 30, 0, 0, 0, 2e-4, 0, 0, 0, 2650, 35, 10};
+// The shelf with a given ripple 2 cm high and 15 cm long.
+const std::vector<double> RIPPLED = {1, 20, 0.3, 1, 0, 2, 10, 30, 2e-4, 0.02, 0.15, 5, 2650, 35, 10};
 
 struct InputCase {
     const char* what;
@@ -119,6 +121,12 @@ const InputCase INPUT_CASES[] = {
     {"ripple height negative", &SHELF, in1::ripple_height, -0.01, IMPOSSIBLE, FROM_FLOW},
     {"ripple length missing", &WAVES_ONLY, in1::ripple_length, NaN, MISSING, FROM_FLOW},
     {"ripple length negative", &SHELF, in1::ripple_length, -0.1, IMPOSSIBLE, FROM_FLOW},
+    // A height with no length would otherwise run as a flat bed.
+    {"ripple length 0 under a ripple height", &RIPPLED, in1::ripple_length, 0.0, IMPOSSIBLE,
+     FROM_FLOW},
+    {"ripple length negative under a ripple height", &RIPPLED, in1::ripple_length, -0.15,
+     IMPOSSIBLE, FROM_FLOW},
+    {"ripple height missing over a length", &RIPPLED, in1::ripple_height, NaN, MISSING, FROM_FLOW},
     {"slope missing", &SHELF, in1::bed_slope, NaN, MISSING, TRANSPORT},
     {"grain density missing", &SHELF, in1::sediment_density, NaN, MISSING, FROM_GRAIN},
     {"salinity missing", &SHELF, in1::salinity, NaN, MISSING, FROM_WATER},
@@ -167,7 +175,8 @@ TEST(CaseInputs, MissingAndImpossibleInputsMakeNaNWhatDependsOnThem) {
 
 // Values that are not impossible stay as computed: no current with any
 // height, no waves with any period, a slope beyond the angle of repose, a
-// negative current speed, a light or dense grain; IOPT1 keeps its rule.
+// negative current speed, a light or dense grain, a ripple length with no
+// height; IOPT1 keeps its rule.
 TEST(CaseInputs, PossibleValuesAreComputedWithoutAFlag) {
     const struct {
         const std::vector<double>* base;
@@ -178,6 +187,7 @@ TEST(CaseInputs, PossibleValuesAreComputedWithoutAFlag) {
         {&CURRENT_ONLY, in1::wave_period, -3.0},   {&SHELF, in1::bed_slope, 40.0},
         {&CURRENT_ONLY, in1::current_speed, -0.3}, {&SHELF, in1::sediment_density, 1100.0},
         {&SHELF, in1::sediment_density, 19300.0},  {&SHELF, in1::IOPT1, NaN},
+        {&SHELF, in1::ripple_length, 0.15},        {&RIPPLED, in1::ripple_height, 0.0},
     };
     for (const auto& p : possible) {
         std::vector<double> in = *p.base;

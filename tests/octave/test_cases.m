@@ -280,3 +280,41 @@
 %!                       'water_temperature', [10 10 41 10], 'salinity', [35 35 35 43]);
 %! assert(F.quality_flag, int32([0 16 8 8]));
 %! assert(all(isfinite(F.mass_transport_rate)));
+
+%!test
+%! % A NaN case has code -1: bedform_labels names it "undefined", every
+%! % other case by its code's name.
+%! R = velmoran07m_cases('water_depth', [10; NaN; 10], 'grain_diameter', 3e-4, 'current_speed', 0.5);
+%! assert(R.bedform_code(2), int32(-1));
+%! names = R.bedform_labels(R.bedform_code + 2);
+%! assert(names{2}, 'undefined');
+%! assert(names([1 3]), R.bedform_names(R.bedform_code([1 3]) + 1));
+
+%!error <velmoran07m_cases: argument 1 .* holds a NUL character> velmoran07m_cases(["water_depth" char(0) "x"], 10, 'grain_diameter', 3e-4)
+%!error <argument 6 .* holds a NUL character> velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4, 'formula', ["van_rijn" char(0) "junk"])
+%!error <holds a NUL character> velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4, 'formula', {'yalin'; ["van_rijn" char(0)]})
+
+%!test
+%! % Ctrl-C stops a long call within 100 ms: the prompt comes back and the
+%! % result is not assigned. Run in a child Octave, which the signal is for.
+%! octave = fullfile(OCTAVE_HOME, 'bin', 'octave-cli');
+%! mex = fileparts(which('velmoran07m'));
+%! rows = 'n = 4e6; m = repmat([1 10 0.5 1 0 1 8 0 3e-4 0 0 0 2650 35 10], n, 1); m(:, 2) = linspace(5, 30, n);';
+%! setups = {rows, rows, 'in1 = repmat([7 10 0.3 1 0 1 8 0 3e-5 0 0 0 2650 35 10 600 0], [1e6 1 2]);'};
+%! calls = {'R = velmoran07m(m);', ...
+%!          'R = velmoran07m_cases(''water_depth'', m(:, 2), ''grain_diameter'', 3e-4, ''current_speed'', 0.5);', ...
+%!          'R = velmoran07m_steps(in1, [zeros(1, 7) 0.05 zeros(1, 13)], [0 0.2 100; 0.05 0.6 300; 0.1 1.0 500]);'};
+%! for k = 1:numel(calls)
+%!   script = [tempname() '.m'];
+%!   fid = fopen(script, 'w');
+%!   fprintf(fid, 'addpath(''%s''); %s\n', mex, setups{k});
+%!   fprintf(fid, 'system(sprintf(''(sleep 0.2; kill -INT %%d) &'', getpid())); t0 = tic;\n');
+%!   fprintf(fid, 'unwind_protect\n %s\nunwind_protect_cleanup\n printf(''elapsed %%.3f assigned %%d\\n'', toc(t0), exist(''R'', ''var''));\nend_unwind_protect\n', calls{k});
+%!   fclose(fid);
+%!   [~, out] = system(sprintf('VELMORAN_THREADS=%d "%s" --norc -q "%s" 2>&1', mod(k, 2) + 1, octave, script));
+%!   delete(script);
+%!   got = regexp(out, 'elapsed (\S+) assigned (\d)', 'tokens', 'once');
+%!   assert(! isempty(got), out);
+%!   assert(str2double(got{2}), 0, calls{k});
+%!   assert(str2double(got{1}) < 0.3, sprintf('%s stopped after %s s', calls{k}, got{1}));
+%! end

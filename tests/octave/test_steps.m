@@ -127,7 +127,10 @@
 %!   catch err
 %!     assert(err.identifier, cases{k, 2});
 %!     if ! isempty(cases{k, 3})
-%!       assert(err.message, ['velmoran07m_steps: ' cases{k, 3}]);
+%!       % A check met during the run also says where (site, step).
+%!       expected = ['^' regexptranslate('escape', ['velmoran07m_steps: ' cases{k, 3}]) ...
+%!                   '( \(site \d+, step \d+\))?$'];
+%!       assert(! isempty(regexp(err.message, expected, 'once')), err.message);
 %!     end
 %!   end
 %!   assert(! exist('o3', 'var'));
@@ -157,4 +160,16 @@
 %! text = get_help_text('velmoran07m_steps');
 %! for id = {'inputCount', 'outputCount', 'IN1size', 'IN1option', 'CONC0size', 'BEDCHA0size'}
 %!   assert(! isempty(strfind(text, ['velmoran07m_steps:' id{1}])), id{1});
+%! end
+
+%!test
+%! % A step refused during the run says where: site and step, 1-based.
+%! in1 = repmat([7 10 0.3 1 0 1 8 0 3e-5 0 0 0 2650 35 10 600 0], [5 1 3]);
+%! in1(4, 1, 2) = 1;
+%! try
+%!   velmoran07m_steps(in1, [zeros(1, 7) 0.05 zeros(1, 13)], [0 0.2 100; 0.05 0.6 300; 0.1 1.0 500]);
+%!   error('not refused');
+%! catch e
+%!   assert(e.identifier, 'velmoran07m_steps:IN1option');
+%!   assert(! isempty(strfind(e.message, '(site 2, step 4)')), e.message);
 %! end
