@@ -314,7 +314,7 @@ def _library(path=None):
     return f
 
 
-def bench_capi(n, cpus, library=None, rounds=9):
+def bench_capi(n, cpus, library=None, rounds=15):
     """velmoran.cases / velmoran_run_cases on the same n x 15 rows (Fortran
     order, as the library reads them), the 42 numeric outputs into fresh
     arrays, on 1 thread and on `cpus`."""
@@ -325,9 +325,9 @@ def bench_capi(n, cpus, library=None, rounds=9):
     o1, o2 = len(velmoran.LAYOUT["OUT1"]), len(velmoran.LAYOUT["OUT2"])
 
     def c_call(threads):
+        t = time.perf_counter()
         out1 = np.empty((n, o1), order="F")
         out2 = np.empty((n, o2), order="F")
-        t = time.perf_counter()
         code = run_cases(n, rows.ctypes.data, out1.ctypes.data, out2.ctypes.data, threads, message, 512)
         t = time.perf_counter() - t
         assert code == 0, message.value

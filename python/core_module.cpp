@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -58,10 +60,19 @@ bool fits_in_memory(std::size_t bytes) {
 }
 
 // malloc of `bytes`, or std::bad_alloc (which the package turns into a
-// MemoryError that states the size of the call).
+// MemoryError that states the size of the call). A large block is asked
+// for in huge pages, as numpy asks for its own arrays: the workers first
+// touch the fresh result columns together, and one fault per 4 KiB page
+// makes them wait on each other in the kernel (6 % of a call of 10^6 cases
+// on 15 threads here).
 void* allocate(std::size_t bytes) {
     void* p = fits_in_memory(bytes) ? std::malloc(std::max<std::size_t>(1, bytes)) : nullptr;
     if (!p) throw std::bad_alloc();
+    constexpr std::size_t HUGE_PAGE_FROM = std::size_t{1} << 22, PAGE = 4096;
+    if (bytes >= HUGE_PAGE_FROM) {
+        const std::size_t offset = PAGE - reinterpret_cast<std::uintptr_t>(p) % PAGE;
+        madvise(static_cast<char*>(p) + offset, bytes - offset, MADV_HUGEPAGE);  // advice only
+    }
     return p;
 }
 
@@ -418,6 +429,64 @@ void set_columns(InputColumns& in, const std::vector<py::tuple>& columns, std::v
     }
 }
 
+// Cases of a watched run on one thread, at a time: run_cases on one
+// thread runs all its cases as one piece of work, which reads the stop
+// only before it begins.
+constexpr std::size_t SLICE_CASES = 8192;
+
+// The cases [first, first + count) of `in` as a set of their own: the
+// columns moved to their first case (on a grid, the slice lies within one
+// column of the grid, or is whole columns of it).
+InputColumns case_slice(const InputColumns& in, std::size_t first, std::size_t count) {
+    InputColumns s = in;
+    s.count = count;
+    const std::size_t rows = in.grid_rows;
+    const bool within_column = rows > 0 && (first % rows != 0 || count < rows);
+    for (InputColumn& c : s.inputs) {
+        if (!c.data) continue;
+        if (rows == 0) {
+            c.data += static_cast<std::ptrdiff_t>(first) * c.stride;
+        } else {
+            const auto i = static_cast<std::ptrdiff_t>(first % rows), j = static_cast<std::ptrdiff_t>(first / rows);
+            c.data += i * c.stride + j * c.outer_stride;
+        }
+    }
+    if (within_column) s.grid_rows = 0;  // one column of the grid: the inner stride alone
+    return s;
+}
+
+ResultColumns result_slice(const ResultColumns& out, std::size_t first) {
+    ResultColumns s = out;
+    for (double*& p : s.outputs)
+        if (p) p += first;
+    if (s.bedform_code) s.bedform_code += first;
+    if (s.quality_flag) s.quality_flag += first;
+    return s;
+}
+
+// run_cases on one thread, a slice of SLICE_CASES cases (or of whole grid
+// columns, or of the rest of one) at a time, so that `watch` stops it
+// between slices and counts the cases done. The results are those of one
+// call: each case is computed alone.
+Refused run_cases_in_slices(const InputColumns& in, const ResultColumns& out, RunWatch& watch) {
+    if (Refused r = check_cases(in)) return r;
+    const std::size_t rows = in.grid_rows;
+    for (std::size_t first = 0; first < in.count;) {
+        if (watch.stop.load(std::memory_order_relaxed)) return std::nullopt;
+        std::size_t count = std::min(SLICE_CASES, in.count - first);
+        if (rows > 0) {
+            if (rows <= SLICE_CASES)
+                count = std::max<std::size_t>(1, SLICE_CASES / rows) * rows;  // whole columns
+            else
+                count = std::min(SLICE_CASES, rows - first % rows);  // within one column
+            count = std::min(count, in.count - first);
+        }
+        if (Refused r = run_cases(case_slice(in, first, count), result_slice(out, first), 1, &watch)) return r;
+        first += count;
+    }
+    return std::nullopt;
+}
+
 // Sand cases on the typed call path (run_cases): `columns` as set_columns
 // reads them, `count` cases (a grid of `grid_rows` rows when > 0), IOPT1
 // only a formula when `formulas_only`. The outputs as CaseColumns: the
@@ -440,8 +509,14 @@ py::tuple typed_cases(std::size_t count, std::size_t grid_rows, const std::vecto
     CaseColumns out(count, fields, code, flag);
     const ResultColumns results = out.outputs();
     Refused refused;
-    run_typed_watched([&](RunWatch* watch) { refused = run_cases(in, results, threads, watch); },
-                      count <= UNWATCHED_ROWS, progress);
+    run_typed_watched(
+        [&](RunWatch* watch) {
+            if (watch && threads == 1)
+                refused = run_cases_in_slices(in, results, *watch);
+            else
+                refused = run_cases(in, results, threads, watch);
+        },
+        count <= UNWATCHED_ROWS, progress);
     if (refused) return py::make_tuple(py::none(), py::none(), py::none(), refusal(refused), warning);
     py::tuple made = out.take();
     return py::make_tuple(made[0], made[1], made[2], py::none(), warning);

@@ -72,35 +72,42 @@ def _wanted_outputs(outputs):
     return fields, "bedform_code" in names, "quality_flag" in names
 
 
+def _one_stride(shape, strides):
+    """The stride (bytes) that walks an array of `shape` and `strides` in C
+    order as one, or None when no one stride does (numpy's view reshape
+    would copy, and copies even to find that out)."""
+    dims = [(n, st) for n, st in zip(shape, strides) if n != 1]
+    if not dims:
+        return 0
+    for (_, outer), (n, inner) in zip(dims, dims[1:]):
+        if outer != inner * n:
+            return None
+    return dims[-1][1]
+
+
+def _first(v):
+    """A view of the first element of `v` (where the core starts reading)."""
+    return v.reshape(1) if v.ndim == 0 else v[(0,) * (v.ndim - 1)][:1]
+
+
 def _strided(v):
-    """(array, stride) of a float64 array whose elements in C order are
-    evenly strided: the array itself (its first element) and the stride in
-    doubles; None when no one stride describes them."""
-    if v.size <= 1:
-        return v, 0
-    flat = v.view()
-    try:
-        flat.shape = (v.size,)  # a view where the strides allow
-    except AttributeError:
+    """(first element, stride) of a float64 array whose elements in C
+    order are evenly strided, the stride in doubles; None when no one
+    stride describes them."""
+    st = _one_stride(v.shape, v.strides)
+    if st is None or st % 8:
         return None
-    if flat.strides[0] % 8:
-        return None
-    return flat, flat.strides[0] // 8
+    return _first(v), st // 8
 
 
 def _grid(v):
-    """(array, stride, outer stride) of a float64 array of two or more axes
-    as rows of its last axis (the inner stride) after the rows of all the
-    others (the outer stride), or None."""
-    inner = v.shape[-1]
-    flat = v.view()
-    try:
-        flat.shape = (-1, inner)
-    except AttributeError:
+    """(first element, stride, outer stride) of a float64 array of two or
+    more axes as rows of its last axis (the inner stride) after the rows of
+    all the others (the outer stride), or None."""
+    inner, outer = v.strides[-1], _one_stride(v.shape[:-1], v.strides[:-1])
+    if outer is None or outer % 8 or inner % 8:
         return None
-    if flat.strides[0] % 8 or flat.strides[1] % 8:
-        return None
-    return flat, flat.strides[1] // 8, flat.strides[0] // 8
+    return _first(v), inner // 8, outer // 8
 
 
 def _columns(values, shape):
@@ -120,7 +127,7 @@ def _columns(values, shape):
         return columns, 0, copied
     columns, copied = [], 0
     for k, v in views.items():
-        g = _grid(v) if values[k].size > 1 else (v.reshape(-1)[:1], 0, 0)
+        g = _grid(v)
         if g is None:
             c = _np.ascontiguousarray(v).reshape(-1, shape[-1])
             copied += 8 * c.size

@@ -9,7 +9,7 @@ from collections import namedtuple as _namedtuple
 import numpy as _np
 
 from . import _core
-from ._cases import _INPUT_INDEX, _broadcast_shape, _named_values
+from ._cases import _INPUT_INDEX, _broadcast_shape, _first, _named_values, _one_stride
 from ._errors import VelmoranError, VelmoranWarning, _DIAGNOSTICS, _module_error, _warn
 from ._run import _argument
 from ._tables import (BED_COLUMNS, BED_ROWS, CLASS_COUNT, IN2_SIZE, LAYOUT, OUT1_SIZE, OUT3_SIZE, SERIES_INPUTS,
@@ -152,14 +152,12 @@ def _named_series(forcing, conc, bed, in2, nthreads, progress):
     columns = []
     for k, a in values.items():
         # Steps x sites: site n of step s at n * stride + s * outer stride.
-        v = _np.broadcast_to(a, shape).view()
-        try:
-            v.shape = (S, N)
-        except AttributeError:
-            v = _np.ascontiguousarray(v).reshape(S, N)
-        if any(st % 8 for st in v.strides):
+        v = _np.broadcast_to(a, shape)
+        step, site = v.strides[0], _one_stride(shape[1:], v.strides[1:])
+        if site is None or site % 8 or step % 8:
             v = _np.ascontiguousarray(v)
-        columns.append((_INPUT_INDEX[k], v, v.strides[1] // 8, v.strides[0] // 8))
+            step, site = v.strides[0], _one_stride(shape[1:], v.strides[1:])
+        columns.append((_INPUT_INDEX[k], _first(v), site // 8, step // 8))
     conc = _state(_np.zeros(CLASS_COUNT) if conc is None else conc, "conc", 1,
                   lambda s: s == (CLASS_COUNT,), sites, f"{CLASS_COUNT} values")
     if bed is None:

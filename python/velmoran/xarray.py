@@ -572,7 +572,14 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     option_name = next((k for k in forcing_names if k in ("IOPT1", "formula")), None)
     options = set() if option_name is None else _mud_options(ds[option_name].values)
     # Each input in the unit of the table: the imposed stress of IOPT1 = 10
-    # in Pa, the current of IOPT1 = 7 in m s-1 (not read by 10).
+    # in Pa, the current of IOPT1 = 7 in m s-1 (not read by 10). A stress
+    # given as the current is the former way to give the imposed stress.
+    units = ds["current_speed"].attrs.get("units") if "current_speed" in forcing_names else None
+    stress = _parse(_v.INPUT_ELEMENTS["imposed_bed_shear_stress"].udunits)
+    if isinstance(units, str) and _parse(units) and _parse(units)[1].dimensionality == stress[1].dimensionality:
+        raise _v.VelmoranError("velmoran:units", f"current_speed has units {units!r}, a stress: the bed shear "
+                               "stress imposed under IOPT1 = 10 is the variable imposed_bed_shear_stress (Pa); "
+                               "current_speed is the current (m s-1), which IOPT1 = 10 does not read")
     read = _read_inputs(ds, forcing_names, lambda k: _v.INPUT_ELEMENTS[k].udunits)
 
     # The first state.
