@@ -109,7 +109,8 @@ def bench_cases(n, cpus):
     print(f"core loop, 1 thread:           {core:7.3f} s  {1e9 * core / n:6.0f} ns/case")
     print(f"velmoran.cases, 1 thread:      {one:7.3f} s  {100 * (one / core - 1):+.1f} % of the core loop")
     print(f"velmoran.cases, {cpus} threads:    {allt:7.3f} s  {n / allt:10.0f} cases/s  speed-up {speedup:.2f}")
-    print(f"  from a C-order array:        {allc:7.3f} s  (+{1e3 * (allc - allt):.0f} ms for the transposed copy)")
+    print(f"  from a C-order array:        {allc:7.3f} s  ({1e3 * (allc - allt):+.0f} ms against Fortran order: "
+          "read through its strides)")
     print(f"  from named columns:          {named:7.3f} s")
     print(f"ceiling, {cpus} core-loop processes: {wall:7.3f} s  speed-up {ceil:.2f}")
     print(f"cases on all threads / ceiling: {speedup / ceil:.2f}")
