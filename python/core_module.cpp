@@ -504,9 +504,11 @@ py::tuple typed_cases(std::size_t count, std::size_t grid_rows, const std::vecto
     in.formulas_only = formulas_only;
     std::vector<py::object> held;
     set_columns(in, columns, held);
+    // The outputs first: a call too large for the memory is refused at
+    // once, before the checks read every case.
+    CaseColumns out(count, fields, code, flag);
     if (Refused r = check_cases(in))
         return py::make_tuple(py::none(), py::none(), py::none(), refusal(r), warning);
-    CaseColumns out(count, fields, code, flag);
     const ResultColumns results = out.outputs();
     Refused refused;
     run_typed_watched(
