@@ -12,14 +12,24 @@
    the call (the resident high-water mark, reset before each call) and time.
 4. The named mud series against the same series on matrices, 10^3 sites x
    10^3 steps.
+5. velmoran.cases against the C library's velmoran_run_cases (ctypes on
+   the build's libvelmoran.so) on the same rows and threads, both writing
+   the 42 numeric outputs into fresh arrays: the ratio of their times in
+   each round of the two run in turn, and the median of the rounds (the
+   target is at most 1.05).
 
-Usage: python3 bench_python.py [ROWS] [--only cases,dask,outputs,series] [--threads P]
-(PYTHONPATH=build/python)
+Usage: python3 bench_python.py [ROWS] [--only cases,dask,outputs,series,capi] [--threads P]
+       [--library PATH]
+(PYTHONPATH=build/python; the library is found beside the package's build,
+build/capi/libvelmoran.so, unless --library names it)
 """
+import ctypes
 import multiprocessing as mp
 import os
+import statistics
 import sys
 import time
+from pathlib import Path
 
 import numpy as np
 
@@ -99,7 +109,8 @@ def bench_cases(n, cpus):
     print(f"core loop, 1 thread:           {core:7.3f} s  {1e9 * core / n:6.0f} ns/case")
     print(f"velmoran.cases, 1 thread:      {one:7.3f} s  {100 * (one / core - 1):+.1f} % of the core loop")
     print(f"velmoran.cases, {cpus} threads:    {allt:7.3f} s  {n / allt:10.0f} cases/s  speed-up {speedup:.2f}")
-    print(f"  from a C-order array:        {allc:7.3f} s  (+{1e3 * (allc - allt):.0f} ms for the transposed copy)")
+    print(f"  from a C-order array:        {allc:7.3f} s  ({1e3 * (allc - allt):+.0f} ms against Fortran order: "
+          "read through its strides)")
     print(f"  from named columns:          {named:7.3f} s")
     print(f"ceiling, {cpus} core-loop processes: {wall:7.3f} s  speed-up {ceil:.2f}")
     print(f"cases on all threads / ceiling: {speedup / ceil:.2f}")
@@ -257,6 +268,8 @@ def series_forcing(sites, steps, seed=3):
                  current_speed=np.abs(tide) * rng.uniform(0.2, 1.0, sites),
                  current_direction=np.where(tide > 0, 30.0, 210.0), grain_diameter=3e-5, time_step=600.0,
                  water_temperature=12.0, salinity=30.0)
+    # IOPT1 = 10 reads the stress by its own name, 7 the current speed.
+    named["imposed_bed_shear_stress"] = named["current_speed"]
     named = {k: np.ascontiguousarray(np.broadcast_to(v, (steps, sites))) if np.ndim(v) else v
              for k, v in named.items()}
     bed = np.array([[0, 0.15, 80], [0.005, 0.25, 150], [0.02, 0.4, 250]])
@@ -266,7 +279,7 @@ def series_forcing(sites, steps, seed=3):
 def bench_series(cpus, sites=1000, steps=1000):
     named, bed = series_forcing(sites, steps)
     forcing = np.zeros((steps, 17, sites), order="F")
-    for k, name in enumerate(velmoran.SERIES_INPUTS):
+    for k, name in enumerate(velmoran.INPUT_NAMES):  # IN1 element 3 is the stress under IOPT1 = 10
         forcing[:, k, :] = named.get(name, velmoran.SERIES_DEFAULTS.get(name))
     conc = np.zeros(21)
     fortran = {k: np.asfortranarray(v) if np.ndim(v) else v for k, v in named.items()}
@@ -290,9 +303,72 @@ def bench_series(cpus, sites=1000, steps=1000):
         print(f"{label:40s} {t:7.3f} s  {100 * (t / ref - 1):+6.1f} % of the matrices")
 
 
+def _library(path=None):
+    """The C library of the build the package comes from, through ctypes."""
+    if path is None:
+        path = Path(velmoran.__file__).resolve().parents[2] / "capi" / "libvelmoran.so"
+    lib = ctypes.CDLL(str(path))
+    f = lib.velmoran_run_cases
+    f.restype = ctypes.c_int
+    f.argtypes = [ctypes.c_size_t, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int,
+                  ctypes.c_char_p, ctypes.c_size_t]
+    return f
+
+
+def bench_capi(n, cpus, library=None, rounds=15):
+    """velmoran.cases / velmoran_run_cases on the same n x 15 rows (Fortran
+    order, as the library reads them), the 42 numeric outputs into fresh
+    arrays, on 1 thread and on `cpus`."""
+    run_cases = _library(library)
+    rows = random_rows(n)
+    message = ctypes.create_string_buffer(512)
+    numeric = list(velmoran.OUTPUT_NAMES)
+    o1, o2 = len(velmoran.LAYOUT["OUT1"]), len(velmoran.LAYOUT["OUT2"])
+
+    def c_call(threads):
+        t = time.perf_counter()
+        out1 = np.empty((n, o1), order="F")
+        out2 = np.empty((n, o2), order="F")
+        code = run_cases(n, rows.ctypes.data, out1.ctypes.data, out2.ctypes.data, threads, message, 512)
+        t = time.perf_counter() - t
+        assert code == 0, message.value
+        return t, out1, out2
+
+    def py_call(threads):
+        t = time.perf_counter()
+        r = velmoran.cases(rows, outputs=numeric, threads=threads)
+        return time.perf_counter() - t, r
+
+    print(f"== velmoran.cases / velmoran_run_cases, {n} random sand rows, median of {rounds} rounds")
+    for threads in sorted({1, cpus}):
+        _, out1, out2 = c_call(threads)
+        _, r = py_call(threads)
+        assert np.array_equal(r.OUT1, out1, equal_nan=True) and np.array_equal(r.OUT2, out2, equal_nan=True)
+        ratios, c_times, py_times = [], [], []
+        for k in range(rounds):
+            # Alternate which runs first: the machine is shared and its speed drifts.
+            if k % 2:
+                tp = py_call(threads)[0]
+                tc = c_call(threads)[0]
+            else:
+                tc = c_call(threads)[0]
+                tp = py_call(threads)[0]
+            ratios.append(tp / tc)
+            c_times.append(tc)
+            py_times.append(tp)
+        print(f"{threads:3d} threads: C {statistics.median(c_times):7.3f} s, Python "
+              f"{statistics.median(py_times):7.3f} s, ratio {statistics.median(ratios):.3f} "
+              f"(rounds {min(ratios):.3f} to {max(ratios):.3f})")
+
+
 def main():
     args = sys.argv[1:]
-    only = {"cases", "dask", "outputs", "series"}
+    only = {"cases", "dask", "outputs", "series", "capi"}
+    library = None
+    if "--library" in args:
+        i = args.index("--library")
+        library = args[i + 1]
+        del args[i:i + 2]
     cpus = _core.available_cpu_count()
     if "--only" in args:
         i = args.index("--only")
@@ -311,6 +387,8 @@ def main():
         bench_outputs(n, cpus)
     if "series" in only:
         bench_series(cpus)
+    if "capi" in only:
+        bench_capi(n, cpus, library)
 
 
 if __name__ == "__main__":

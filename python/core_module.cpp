@@ -7,9 +7,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -30,7 +33,9 @@
 #include "protocol/matrix_runner.hpp"
 #include "protocol/module_call.hpp"
 #include "protocol/mud_series.hpp"
-#include "protocol/named_cases.hpp"
+#include "callpath/cases.hpp"
+#include "callpath/mud_sites.hpp"
+#include "callpath/threads.hpp"
 #include "callpath/work_chunks.hpp"
 #include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
@@ -55,10 +60,19 @@ bool fits_in_memory(std::size_t bytes) {
 }
 
 // malloc of `bytes`, or std::bad_alloc (which the package turns into a
-// MemoryError that states the size of the call).
+// MemoryError that states the size of the call). A large block is asked
+// for in huge pages, as numpy asks for its own arrays: the workers first
+// touch the fresh result columns together, and one fault per 4 KiB page
+// makes them wait on each other in the kernel (6 % of a call of 10^6 cases
+// on 15 threads here).
 void* allocate(std::size_t bytes) {
     void* p = fits_in_memory(bytes) ? std::malloc(std::max<std::size_t>(1, bytes)) : nullptr;
     if (!p) throw std::bad_alloc();
+    constexpr std::size_t HUGE_PAGE_FROM = std::size_t{1} << 22, PAGE = 4096;
+    if (bytes >= HUGE_PAGE_FROM) {
+        const std::size_t offset = PAGE - reinterpret_cast<std::uintptr_t>(p) % PAGE;
+        madvise(static_cast<char*>(p) + offset, bytes - offset, MADV_HUGEPAGE);  // advice only
+    }
     return p;
 }
 
@@ -290,49 +304,6 @@ py::tuple steps(int nlhs, const std::vector<py::tuple>& given, int threads, cons
     return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
 }
 
-// Runs a series whose forcing is given by element (check_mud_series_forcing)
-// with the GIL released: `columns` holds the 17 IN1 elements, each a float
-// (one value for every step and site) or (array, step stride, site stride)
-// with the strides in doubles (0 repeats the value); `states` the argument
-// tuples of CONC0, BEDCHA0 and optionally IN2. Returns (outputs, error,
-// warning, site, step) as steps does.
-py::tuple named_steps(int nlhs, const std::vector<py::object>& columns, std::size_t S, std::size_t N,
-                      const std::vector<py::tuple>& states, int threads, const py::object& progress) {
-    if (columns.size() != static_cast<std::size_t>(IN1_SIZE)) throw py::value_error("named_steps: 17 columns");
-    SeriesForcing forcing;
-    double values[IN1_SIZE];
-    std::vector<py::array_t<double>> held;
-    for (int c = 0; c < IN1_SIZE; ++c) {
-        const py::object& v = columns[c];
-        if (py::isinstance<py::tuple>(v)) {
-            const py::tuple t = v.cast<py::tuple>();
-            held.push_back(t[0].cast<py::array_t<double>>());
-            forcing.columns[c] = held.back().data();
-            forcing.step_stride[c] = t[1].cast<std::ptrdiff_t>();
-            forcing.site_stride[c] = t[2].cast<std::ptrdiff_t>();
-        } else {
-            values[c] = v.cast<double>();
-            forcing.columns[c] = &values[c];
-        }
-    }
-    std::vector<py::tuple> given;
-    given.push_back(py::make_tuple(py::none(), true, false, 0, 0, 1, 2));  // IN1: not read
-    for (const py::tuple& t : states) given.push_back(t);
-    Arguments args(given);
-    NumpyOutputs outputs;
-    CallResult result;
-    SeriesFailure failure;
-    MudSeries series;
-    if ((result.error = check_mud_series_forcing(nlhs, static_cast<int>(args.inputs.size()), forcing, S, N,
-                                                 args.inputs.data(), series))) {
-        return py::make_tuple(py::list(), message(result.error), py::none(), 0, 0);
-    }
-    result = run_series_watched(nlhs, series, outputs, threads, failure, progress);
-    py::list made;
-    for (int i = 0; i < std::clamp(nlhs, 1, SERIES_MAX_OUTPUTS); ++i) made.append(outputs.take(i));
-    return py::make_tuple(made, message(result.error), message(result.warning), failure.site, failure.step);
-}
-
 // The results of many sand cases in memory that numpy takes over: one
 // block of the output columns asked for (k columns of N values, in the
 // order asked), and the bedform code and quality flag of each row when they
@@ -347,7 +318,7 @@ struct CaseColumns {
 
     CaseColumns(std::size_t n, std::vector<int> wanted, bool code, bool flag) : N(n), fields(std::move(wanted)) {
         for (int f : fields)
-            if (f < 0 || f >= NAMED_OUTPUT_COUNT) throw py::value_error("an output index out of range");
+            if (f < 0 || f >= CASE_OUTPUT_COUNT) throw py::value_error("an output index out of range");
         if (n > std::numeric_limits<std::size_t>::max() / (sizeof(double) * (fields.size() + 1)))
             throw std::bad_alloc();  // more bytes than an address can count
         // Refused as a whole (the package states the size and how to split
@@ -372,15 +343,9 @@ struct CaseColumns {
         codes = flags = nullptr;
     }
 
-    RowOutputs outputs() const {
-        RowOutputs o;
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            double* column = block + N * k;
-            if (fields[k] < OUT1_SIZE)
-                o.out1[fields[k]] = column;
-            else
-                o.out2[fields[k] - OUT1_SIZE] = column;
-        }
+    ResultColumns outputs() const {
+        ResultColumns o;
+        for (std::size_t k = 0; k < fields.size(); ++k) o.outputs[fields[k]] = block + N * k;
         o.bedform_code = codes;
         o.quality_flag = flags;
         return o;
@@ -408,98 +373,269 @@ struct CaseColumns {
     }
 };
 
-int thread_count(int threads, const CallMessage*& warning) {
+
+// Cases (or site steps) a call runs straight through: at most a few tens of
+// milliseconds on one thread, shorter than a user waits for Ctrl-C.
+constexpr std::size_t UNWATCHED_ROWS = 4096;
+
+// The thread count of a typed call: `threads` when
+// given, else requested_thread_count(); an unusable VELMORAN_THREADS is
+// reported as the warning (identifier, text).
+int typed_thread_count(int threads, py::object& warning) {
     if (threads > 0) return threads;
     const ThreadChoice choice = requested_thread_count();
-    if (choice.setting_ignored) warning = &diagnostic(Diagnostic::threads);
+    if (choice.setting_ignored)
+        warning = py::make_tuple("velmoran:threads",
+                                 "VELMORAN_THREADS is not a whole number from 1 to 1024 and is "
+                                 "ignored; the call runs on the CPUs this process may run on");
     return choice.count;
 }
 
-// Rows a call runs straight through: at most a few tens of milliseconds on
-// one thread, shorter than a user waits for Ctrl-C.
-constexpr std::size_t UNWATCHED_ROWS = 4096;
+py::object refusal(const Refused& r) {
+    if (!r) return py::none();
+    return py::make_tuple(r->identifier, r->message, r->index, r->step);
+}
 
-// Runs the rows through run_case_rows with the GIL released; a call of more
-// than UNWATCHED_ROWS rows, or with a progress bar, runs watched
-// (run_watched): Ctrl-C stops the workers at their next chunk of rows.
-void run_rows_watched(const CallBuffers& b, const RowInputs& rows, std::size_t M, const RowOutputs& o,
-                      int threads, const py::object& progress) {
-    if (M <= UNWATCHED_ROWS && progress.is_none()) {
+// A job on the typed call path, watched (run_watched) unless it is short
+// and has no progress bar.
+void run_typed_watched(const std::function<void(RunWatch*)>& job, bool short_job,
+                       const py::object& progress) {
+    if (short_job && progress.is_none()) {
         py::gil_scoped_release unlocked;
-        run_case_rows(b, rows, M, o, threads);
+        job(nullptr);
         return;
     }
-    RowWatch watch;
-    run_watched([&] { run_case_rows(b, rows, M, o, threads, &watch); }, watch.stop,
+    RunWatch watch;
+    run_watched([&] { job(&watch); }, watch.stop,
                 [&] { return watch.done.load(std::memory_order_relaxed); }, progress);
 }
 
-// Sand cases from a matrix IN1 (or one vector): the module's checks of a
-// call with one input and two outputs, then the rows on the worker threads.
-// `fields`: the named outputs wanted (indices of OUT1 then OUT2 elements);
-// `code`, `flag`: whether the bedform codes and quality flags are wanted.
-// Returns (columns, codes, flags, error, warning).
-py::tuple matrix_cases(const py::tuple& in1, const std::vector<int>& fields, bool code, bool flag, int threads,
-                       const py::object& progress) {
-    const CallMessage* warning = nullptr;
-    threads = thread_count(threads, warning);
-    Arguments args({in1}, threads);
-    CallBuffers b;
-    if (const CallMessage* e = check_call_arguments(2, 1, args.inputs.data(), b))
-        return py::make_tuple(py::none(), py::none(), py::none(), message(e), py::none());
-    RowInputs rows;
-    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
-        rows.columns[c] = b.matrix ? b.matrix_in1 + b.case_count * c : b.IN1 + c;
-        rows.steps[c] = b.matrix ? 1 : 0;
-    }
-    CaseColumns out(b.case_count, fields, code, flag);
-    run_rows_watched(b, rows, b.case_count, out.outputs(), threads, progress);
-    py::tuple made = out.take();
-    return py::make_tuple(made[0], made[1], made[2], py::none(), message(warning));
+// The float64 data of an input column: its first element, wherever the
+// view's strides put the rest.
+const double* column_data(const py::object& values) {
+    const py::array a = values.cast<py::array>();
+    if (!a.dtype().is(py::dtype::of<double>())) throw py::type_error("a column must be float64");
+    return static_cast<const double*>(a.data());
 }
 
-// Sand cases from name-value pairs, as velmoran07m_cases takes them: a
-// value is text (a formula by name) or an argument tuple of a scalar or a
-// vector. The outputs as for matrix_cases. Returns (columns, codes, flags,
-// error, warning).
-py::tuple named_cases(const std::vector<std::pair<std::string, py::object>>& pairs, const std::vector<int>& fields,
-                      bool code, bool flag, int threads, const py::object& progress) {
-    std::vector<py::tuple> arrays;
-    std::vector<std::string> texts;
-    texts.reserve(2 * pairs.size());
-    std::vector<int> array_at(pairs.size(), -1);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        texts.push_back(pairs[i].first);
-        if (py::isinstance<py::str>(pairs[i].second)) {
-            texts.push_back(pairs[i].second.cast<std::string>());
+// Input columns from (case_input index, float64 array, stride, outer
+// stride) tuples, strides in doubles; `held` keeps the arrays alive.
+void set_columns(InputColumns& in, const std::vector<py::tuple>& columns, std::vector<py::object>& held) {
+    for (const py::tuple& t : columns) {
+        const int k = t[0].cast<int>();
+        if (k < 0 || k >= CASE_INPUT_COUNT) throw py::value_error("an input index out of range");
+        held.push_back(t[1]);
+        in.inputs[k] = InputColumn{column_data(t[1]), t[2].cast<std::ptrdiff_t>(), t[3].cast<std::ptrdiff_t>()};
+    }
+}
+
+// Cases of a watched run on one thread, at a time: run_cases on one
+// thread runs all its cases as one piece of work, which reads the stop
+// only before it begins.
+constexpr std::size_t SLICE_CASES = 8192;
+
+// The cases [first, first + count) of `in` as a set of their own: the
+// columns moved to their first case (on a grid, the slice lies within one
+// column of the grid, or is whole columns of it).
+InputColumns case_slice(const InputColumns& in, std::size_t first, std::size_t count) {
+    InputColumns s = in;
+    s.count = count;
+    const std::size_t rows = in.grid_rows;
+    const bool within_column = rows > 0 && (first % rows != 0 || count < rows);
+    for (InputColumn& c : s.inputs) {
+        if (!c.data) continue;
+        if (rows == 0) {
+            c.data += static_cast<std::ptrdiff_t>(first) * c.stride;
         } else {
-            texts.emplace_back();
-            array_at[i] = static_cast<int>(arrays.size());
-            arrays.push_back(pairs[i].second.cast<py::tuple>());
+            const auto i = static_cast<std::ptrdiff_t>(first % rows), j = static_cast<std::ptrdiff_t>(first / rows);
+            c.data += i * c.stride + j * c.outer_stride;
         }
     }
-    Arguments args(arrays);
-    std::vector<NamedArgument> named(2 * pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        named[2 * i].text = texts[2 * i].c_str();
-        if (array_at[i] < 0)
-            named[2 * i + 1].text = texts[2 * i + 1].c_str();
-        else
-            named[2 * i + 1].array = args.inputs[array_at[i]];
-    }
-    NamedCases cases;
-    NamedCallMessage error;
-    if (!parse_named_cases(static_cast<int>(named.size()), named.data(), cases, error))
-        return py::make_tuple(py::none(), py::none(), py::none(), py::make_tuple(error.identifier, error.text),
-                              py::none());
-    const CallMessage* warning = nullptr;
-    CaseColumns out(cases.case_count, fields, code, flag);
-    threads = thread_count(threads, warning);
-    run_rows_watched(cases.buffers, cases.rows, cases.case_count, out.outputs(), threads, progress);
-    py::tuple made = out.take();
-    return py::make_tuple(made[0], made[1], made[2], py::none(), message(warning));
+    if (within_column) s.grid_rows = 0;  // one column of the grid: the inner stride alone
+    return s;
 }
 
+ResultColumns result_slice(const ResultColumns& out, std::size_t first) {
+    ResultColumns s = out;
+    for (double*& p : s.outputs)
+        if (p) p += first;
+    if (s.bedform_code) s.bedform_code += first;
+    if (s.quality_flag) s.quality_flag += first;
+    return s;
+}
+
+// run_cases on one thread, a slice of SLICE_CASES cases (or of whole grid
+// columns, or of the rest of one) at a time, so that `watch` stops it
+// between slices and counts the cases done. The results are those of one
+// call: each case is computed alone.
+Refused run_cases_in_slices(const InputColumns& in, const ResultColumns& out, RunWatch& watch) {
+    if (Refused r = check_cases(in)) return r;
+    const std::size_t rows = in.grid_rows;
+    for (std::size_t first = 0; first < in.count;) {
+        if (watch.stop.load(std::memory_order_relaxed)) return std::nullopt;
+        std::size_t count = std::min(SLICE_CASES, in.count - first);
+        if (rows > 0) {
+            if (rows <= SLICE_CASES)
+                count = std::max<std::size_t>(1, SLICE_CASES / rows) * rows;  // whole columns
+            else
+                count = std::min(SLICE_CASES, rows - first % rows);  // within one column
+            count = std::min(count, in.count - first);
+        }
+        if (Refused r = run_cases(case_slice(in, first, count), result_slice(out, first), 1, &watch)) return r;
+        first += count;
+    }
+    return std::nullopt;
+}
+
+// Sand cases on the typed call path (run_cases): `columns` as set_columns
+// reads them, `count` cases (a grid of `grid_rows` rows when > 0), IOPT1
+// only a formula when `formulas_only`. The outputs as CaseColumns: the
+// results `fields` (case_output:: indices), the bedform code and the
+// quality flag when asked for. Returns (block, codes, flags, refusal,
+// warning); refusal None or (identifier, message, index, step).
+py::tuple typed_cases(std::size_t count, std::size_t grid_rows, const std::vector<py::tuple>& columns,
+                      bool formulas_only, const std::vector<int>& fields, bool code, bool flag, int threads,
+                      const py::object& progress) {
+    py::object warning = py::none();
+    threads = typed_thread_count(threads, warning);
+    InputColumns in;
+    in.count = count;
+    in.grid_rows = grid_rows;
+    in.formulas_only = formulas_only;
+    std::vector<py::object> held;
+    set_columns(in, columns, held);
+    // The outputs first: a call too large for the memory is refused at
+    // once, before the checks read every case.
+    CaseColumns out(count, fields, code, flag);
+    if (Refused r = check_cases(in))
+        return py::make_tuple(py::none(), py::none(), py::none(), refusal(r), warning);
+    const ResultColumns results = out.outputs();
+    Refused refused;
+    run_typed_watched(
+        [&](RunWatch* watch) {
+            if (watch && threads == 1)
+                refused = run_cases_in_slices(in, results, *watch);
+            else
+                refused = run_cases(in, results, threads, watch);
+        },
+        count <= UNWATCHED_ROWS, progress);
+    if (refused) return py::make_tuple(py::none(), py::none(), py::none(), refusal(refused), warning);
+    py::tuple made = out.take();
+    return py::make_tuple(made[0], made[1], made[2], py::none(), warning);
+}
+
+// A float64 array of `shape` with `strides` (bytes) over memory of
+// `elements` doubles that numpy owns after the call.
+py::array_t<double> owned_array(std::size_t elements, std::vector<py::ssize_t> shape,
+                                std::vector<py::ssize_t> strides) {
+    double* data = static_cast<double*>(allocate(elements * sizeof(double)));
+    py::capsule owner(data, [](void* p) { std::free(p); });
+    return py::array_t<double>(shape, strides, data, owner);
+}
+
+// A mud bed at `sites` sites advanced `steps` steps (MudSites::run_steps)
+// from forcing by name: `columns` as set_columns reads them, the stride the
+// sites' and the outer stride the steps'. The first state: conc (array,
+// site stride, class stride) or None; bed (array, site, row and column
+// strides, rows); in2 (array, site stride, element stride) or None.
+// Returns (OUT3 S x 5 x N, OUT1 S x 16 x N, CONC N x 21, BEDCHA 20 x 3 x N,
+// refusal, warning).
+py::tuple typed_mud_steps(const std::vector<py::tuple>& columns, std::size_t steps, std::size_t sites,
+                          const py::object& conc, const py::tuple& bed, const py::object& in2, int threads,
+                          const py::object& progress) {
+    py::object warning = py::none();
+    threads = typed_thread_count(threads, warning);
+    const auto none = [&](const Refused& r) {
+        return py::make_tuple(py::none(), py::none(), py::none(), py::none(), refusal(r), warning);
+    };
+    InputColumns forcing;
+    forcing.count = sites;
+    std::vector<py::object> held;
+    set_columns(forcing, columns, held);
+    MudStateColumns first;
+    if (!conc.is_none()) {
+        const py::tuple c = conc.cast<py::tuple>();
+        held.push_back(c[0]);
+        first.conc = column_data(c[0]);
+        first.conc_site = c[1].cast<std::ptrdiff_t>();
+        first.conc_class = c[2].cast<std::ptrdiff_t>();
+    }
+    held.push_back(bed[0]);
+    first.bed = column_data(bed[0]);
+    first.bed_site = bed[1].cast<std::ptrdiff_t>();
+    first.bed_row = bed[2].cast<std::ptrdiff_t>();
+    first.bed_column = bed[3].cast<std::ptrdiff_t>();
+    first.bed_rows = bed[4].cast<std::size_t>();
+    if (!in2.is_none()) {
+        const py::tuple p = in2.cast<py::tuple>();
+        held.push_back(p[0]);
+        first.in2 = column_data(p[0]);
+        first.in2_site = p[1].cast<std::ptrdiff_t>();
+        first.in2_element = p[2].cast<std::ptrdiff_t>();
+    }
+    std::unique_ptr<MudSites> mud;
+    if (Refused r = MudSites::create(sites, first, mud)) return none(r);
+    const std::size_t S = steps, N = sites;
+    if (!fits_in_memory(sizeof(double) * N * (S * (OUT3_SIZE + OUT1_SIZE) + CLASS_COUNT + BED_SIZE)))
+        throw std::bad_alloc();
+    // One step stride for OUT3 and OUT1: the results of a step are one
+    // block of (5 + 16) x N, OUT3 and OUT1 views of it (S x 5 x N, S x 16 x N).
+    const auto item = static_cast<py::ssize_t>(sizeof(double));
+    const auto s = static_cast<py::ssize_t>(S), n = static_cast<py::ssize_t>(N);
+    const std::size_t per_step = static_cast<std::size_t>(OUT3_SIZE + OUT1_SIZE) * N;
+    double* block = static_cast<double*>(allocate(S * per_step * sizeof(double)));
+    py::capsule owner(block, [](void* p) { std::free(p); });
+    MudResultColumns results;
+    for (int k = 0; k < OUT3_SIZE; ++k) results.out3[k] = block + k * N;
+    for (int k = 0; k < OUT1_SIZE; ++k) results.out1[k] = block + (OUT3_SIZE + k) * N;
+    results.site_stride = 1;
+    results.step_stride = static_cast<std::ptrdiff_t>(per_step);
+    const auto step_bytes = item * static_cast<py::ssize_t>(per_step);
+    py::array_t<double> out3({s, static_cast<py::ssize_t>(OUT3_SIZE), n}, {step_bytes, item * n, item}, block, owner);
+    py::array_t<double> out1({s, static_cast<py::ssize_t>(OUT1_SIZE), n}, {step_bytes, item * n, item},
+                             block + OUT3_SIZE * N, owner);
+    Refused refused;
+    run_typed_watched([&](RunWatch* watch) { refused = mud->run_steps(forcing, S, results, threads, watch); },
+                      S * N <= UNWATCHED_ROWS, progress);
+    if (refused) return none(refused);
+    py::array_t<double> conc_after = owned_array(N * CLASS_COUNT, {n, CLASS_COUNT}, {item * CLASS_COUNT, item});
+    // BEDCHA of site k is the 20 x 3 table column by column at k * 60.
+    py::array_t<double> bed_after = owned_array(N * BED_SIZE, {BED_ROWS, 3, n}, {item, item * BED_ROWS, item * BED_SIZE});
+    double* c = conc_after.mutable_data();
+    double* b = bed_after.mutable_data();
+    for (std::size_t k = 0; k < N; ++k) {
+        std::copy(mud->conc(k), mud->conc(k) + CLASS_COUNT, c + k * CLASS_COUNT);
+        std::copy(mud->bed(k), mud->bed(k) + BED_SIZE, b + k * BED_SIZE);
+    }
+    return py::make_tuple(out3, out1, conc_after, bed_after, py::none(), warning);
+}
+
+// The nearest of `names` to `name` (nearest_element_name), or None.
+py::object nearest_name(const std::vector<std::string>& names, const std::string& name) {
+    std::vector<LayoutElement> elements;
+    elements.reserve(names.size());
+    for (const std::string& n : names) elements.push_back(LayoutElement{n.c_str(), "", 0, 1, "", "", "", ""});
+    const char* near = nearest_element_name(elements.data(), static_cast<int>(elements.size()), name);
+    if (!near) return py::none();
+    return py::str(near);
+}
+
+// The inputs of a case with their use: (name, unit, udunits, default or
+// None for none, read by a sand option, by IOPT1 = 7, by IOPT1 = 10,
+// description, CF standard name, CSDMS name).
+py::list case_input_table() {
+    py::list rows;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const LayoutElement& e = CASE_INPUT_ELEMENTS[k];
+        const CaseInputUse& u = CASE_INPUT_USE[k];
+        const py::object value = std::isnan(u.default_value) ? py::object(py::none()) : py::float_(u.default_value);
+        rows.append(py::make_tuple(e.name, e.unit, e.udunits, value, option_reads(CaseOption::engelund_hansen, k),
+                                   option_reads(CaseOption::mud_with_flow, k),
+                                   option_reads(CaseOption::mud_imposed_stress, k), e.description,
+                                   e.standard_name, e.csdms_name));
+    }
+    return rows;
+}
 // The core alone: run_case on every row of a column-major M x 15..17
 // matrix, in order on the calling thread, as a matrix call runs a row
 // (columns 1 to 15; 16 and 17 are 0), with the classification that gives
@@ -567,8 +703,6 @@ PYBIND11_MODULE(_core, m) {
           "call_module with nlhs outputs; inputs are (values, is_double, is_complex, rows, cols)");
     m.def("steps", &steps, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
           py::arg("progress") = py::none(), "call_mud_series with nlhs outputs; inputs as for call");
-    m.def("named_steps", &named_steps, py::arg("nlhs"), py::arg("columns"), py::arg("steps"), py::arg("sites"),
-          py::arg("states"), py::arg("threads") = 0, py::arg("progress") = py::none());
     m.def("core_loop", &core_loop, py::arg("in1"));
     m.def("available_cpu_count", &available_cpu_count);
     m.def("diagnostics", [] {
@@ -583,18 +717,37 @@ PYBIND11_MODULE(_core, m) {
         }
         return out;
     });
-    m.def("matrix_cases", &matrix_cases, py::arg("in1"), py::arg("fields"), py::arg("code"), py::arg("flag"),
-          py::arg("threads") = 0, py::arg("progress") = py::none());
-    m.def("named_cases", &named_cases, py::arg("pairs"), py::arg("fields"), py::arg("code"), py::arg("flag"),
-          py::arg("threads") = 0, py::arg("progress") = py::none());
+    m.def("run_cases", &typed_cases, py::arg("count"), py::arg("grid_rows"), py::arg("columns"),
+          py::arg("formulas_only"), py::arg("fields"), py::arg("code"), py::arg("flag"), py::arg("threads") = 0,
+          py::arg("progress") = py::none(), "sand cases on the typed call path (run_cases)");
+    m.def("mud_run_steps", &typed_mud_steps, py::arg("columns"), py::arg("steps"), py::arg("sites"),
+          py::arg("conc"), py::arg("bed"), py::arg("in2"), py::arg("threads") = 0,
+          py::arg("progress") = py::none(), "mud sites stepped from named forcing (MudSites::run_steps)");
+    m.def("nearest_name", &nearest_name, py::arg("names"), py::arg("name"),
+          "the one 'did you mean' of the model (nearest_element_name)");
+    m.def("transport_formula_option", [](const std::string& name) { return transport_formula_option(name); });
+    m.attr("CASE_INPUT_TABLE") = case_input_table();
+    py::list outputs;
+    for (const LayoutElement& e : CASE_OUTPUT_ELEMENTS) outputs.append(e.name);
+    m.attr("CASE_OUTPUT_NAMES") = outputs;
+    m.attr("CASE_INPUT_COUNT") = CASE_INPUT_COUNT;
+    m.attr("CASE_OUTPUT_COUNT") = CASE_OUTPUT_COUNT;
+    m.attr("MATRIX_IN1_COLUMNS") = MATRIX_IN1_COLUMNS;
+    m.attr("IN1_SIZE") = IN1_SIZE;
+    m.attr("IN2_SIZE") = IN2_SIZE;
+    m.attr("OUT1_SIZE") = OUT1_SIZE;
+    m.attr("OUT2_SIZE") = OUT2_SIZE;
+    m.attr("OUT3_SIZE") = OUT3_SIZE;
+    m.attr("CLASS_COUNT") = CLASS_COUNT;
+    m.attr("BED_ROWS") = BED_ROWS;
+    m.attr("BED_COLUMNS") = static_cast<int>(std::size(BEDCHA_COLUMNS));
+    m.attr("PROFILE_LEVELS") = PROFILE_LEVELS;
+    m.attr("TEXT_LINES") = TEXT_LINES;
+    m.attr("MAX_THREADS") = MAX_THREADS;
     m.attr("LAYOUT") = layout_table();
-    py::list defaults;
-    for (const NamedDefault& d : NAMED_DEFAULTS)
-        defaults.append(py::make_tuple(IN1_ELEMENTS[d.position].name, d.value, d.required));
-    m.attr("CASE_DEFAULTS") = defaults;
     py::list formulas;
     for (const char* f : TRANSPORT_FORMULA_NAMES) formulas.append(f);
-    m.attr("FORMULAS") = formulas;
+    m.attr("TRANSPORT_FORMULA_NAMES") = formulas;
     py::list bedforms;
     for (const BedformCodeEntry& e : BEDFORM_CODES)
         bedforms.append(py::make_tuple(static_cast<int>(e.code), e.name, e.message));

@@ -117,7 +117,8 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
             raise _v.VelmoranError("velmoran:arguments", "give IN1 or named inputs, not both")
         a = _da.asarray(in1)
         if a.ndim != 2:
-            raise _v.VelmoranError("velmoran:IN1dimensions", "IN1 must be an N x 15..17 matrix")
+            raise _v.VelmoranError("velmoran:IN1dimensions", f"IN1 must be an N x {_v._tables.MATRIX_IN1_COLUMNS}.."
+                                   f"{_v._tables.IN1_SIZE} matrix")
         a = a.rechunk({1: -1})
         stacked = a.map_blocks(_partial(_matrix_cases, keep, threads), dtype=_np.float64,
                                chunks=(a.chunks[0], (len(keep),)), meta=_np.empty((0, 0)),
@@ -138,7 +139,7 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
         arrays = _da.broadcast_arrays(*arrays)
     except ValueError:
         shapes = ", ".join(f"{k} {a.shape}" for k, a in zip(array_names, arrays))
-        raise _v.VelmoranError("velmoran07m_cases:broadcast", f"the inputs do not broadcast together: {shapes}") from None
+        raise _v.VelmoranError("velmoran:broadcast", f"the inputs do not broadcast together: {shapes}") from None
     # One chunk layout for all the inputs (the finest of theirs).
     _, arrays = _da.core.unify_chunks(*[x for a in arrays for x in (a, tuple(range(a.ndim)))])
     ndim = arrays[0].ndim

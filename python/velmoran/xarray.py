@@ -19,7 +19,6 @@ a misspelled input never silently becomes its default.
 """
 
 import datetime as _datetime
-import difflib as _difflib
 import functools as _functools
 import re as _re
 from collections.abc import Mapping as _Mapping
@@ -28,6 +27,7 @@ import numpy as _np
 import xarray as _xr
 
 import velmoran as _v
+from velmoran._cases import _formula_numbers
 
 __all__ = ["cases", "mud_steps", "forcing_variables", "read_units", "CONVENTIONS", "STATE_VARIABLES"]
 
@@ -36,7 +36,7 @@ CONVENTIONS = "CF-1.12"
 
 _STATE_DIMS = {"suspended_mud_concentration": "settling_class", "layer_top_depth": "bed_layer",
                "critical_erosion_stress": "bed_layer", "dry_density": "bed_layer"}
-_BED_COLUMNS = ("layer_top_depth", "critical_erosion_stress", "dry_density")
+_BED_COLUMNS = tuple(name for name, _ in _v.LAYOUT["BEDCHA"])
 #: The variables of the state of a mud bed that :func:`mud_steps` reads
 #: and returns: the suspended mud over ``settling_class``, the bed over
 #: ``bed_layer``.
@@ -241,10 +241,7 @@ def _check_names(ds, known, ignore, caller):
     skip = ignore | (_described_by_others(ds) - known)
     unused = [k for k in ds.data_vars if k not in known and k not in skip]
     if unused:
-        listed = []
-        for k in unused:
-            near = _difflib.get_close_matches(str(k), list(known), n=1)
-            listed.append(f"{k!r}" + (f" (did you mean {near[0]!r}?)" if near else ""))
+        listed = [f"{k!r}{_v._nearest(k, sorted(known))}" for k in unused]
         raise _v.VelmoranError("velmoran:variable", f"{caller}: the model does not use the data variable"
                                f"{'s' if len(unused) > 1 else ''} {', '.join(listed)}; name the variables "
                                "to leave out in ignore=[...]")
@@ -289,14 +286,7 @@ def _option_numbers(da):
     """IOPT1 as numbers (formula names become their numbers)."""
     if da.dtype.kind not in "US":
         return da
-    names = da.values.astype(str)
-    unknown = sorted(set(_np.unique(names)) - set(_v.FORMULAS))
-    if unknown:
-        near = _difflib.get_close_matches(unknown[0], list(_v.FORMULAS), n=1)
-        raise _v.VelmoranError("velmoran07m_cases:formula", f"unknown formula {unknown[0]!r}"
-                               + (f" (did you mean {near[0]!r}?)" if near else "") + "; the formulas are "
-                               + ", ".join(_v.FORMULAS))
-    return da.copy(data=_np.vectorize(_v.FORMULAS.__getitem__, otypes=[_np.float64])(names))
+    return da.copy(data=_formula_numbers(da.values))
 
 
 # ---------------------------------------------------------------- outputs
@@ -361,9 +351,7 @@ def _output_names(outputs):
     names = [outputs] if isinstance(outputs, str) else list(outputs)
     for n in names:
         if n not in available:
-            near = _difflib.get_close_matches(str(n), list(available), n=1)
-            raise _v.VelmoranError("velmoran:output", f"unknown output {n!r}"
-                                   + (f" (did you mean {near[0]!r}?)" if near else ""))
+            raise _v.VelmoranError("velmoran:output", f"unknown output {n!r}{_v._nearest(n, available)}")
     return list(dict.fromkeys(names)), available
 
 
@@ -493,12 +481,6 @@ _MUD_OUT1 = {7: ("orbital_velocity", "friction_factor", "current_at_boundary_lay
              10: ("skin_shear_velocity", "ripple_height", "ripple_length", "mass_transport_rate")}
 
 
-# Inputs of the mud series not given: the sand cases' defaults (no current
-# at 1 m, no waves, quartz, salinity 35 at 10 degree_C) and no ULVA cover.
-# IOPT1 (7 or 10), the depth, the grain size and the time step have none.
-_MUD_DEFAULTS = {**{k: v for k, v in _v.CASE_DEFAULTS.items() if k != "IOPT1"}, "ulva_cover": 0.0}
-
-
 def _mud_options(option):
     """The mud options (7, 10) present in the IOPT1 values (truncated as the
     module truncates them); others are left to the series to refuse."""
@@ -515,14 +497,15 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     Parameters
     ----------
     ds : xarray.Dataset, xarray.DataArray or dict
-        The forcing of every step: data variables named as the elements of
-        IN1 (``velmoran.INPUT_NAMES``; ``IOPT1`` 7 or 10, ``water_depth``,
-        ``grain_diameter`` and ``time_step`` are required, ``ulva_cover``
-        is 0 when not given, the others take ``velmoran.CASE_DEFAULTS``)
-        over the dimension ``time`` and any
-        site dimensions, or constant; units as in :func:`cases`
-        (``current_speed`` is the imposed bed shear stress in Pa where
-        IOPT1 is 10). It may also hold the first state:
+        The forcing of every step: data variables named as the inputs of
+        a case (``velmoran.SERIES_INPUTS``; ``IOPT1`` 7 or 10,
+        ``water_depth``, ``grain_diameter`` and ``time_step`` are required,
+        and ``imposed_bed_shear_stress`` (Pa) where IOPT1 is 10; the others
+        take ``velmoran.SERIES_DEFAULTS``) over the dimension ``time`` and
+        any site dimensions, or constant; units as in :func:`cases`. An
+        input that a site's option does not read is not used (IOPT1 = 10
+        reads the imposed stress and not ``current_speed``, so a Dataset of
+        both options holds both). It may also hold the first state:
         ``suspended_mud_concentration`` (kg m-3) over ``settling_class``
         (21) and ``layer_top_depth`` (m), ``critical_erosion_stress`` (Pa)
         and ``dry_density`` (kg m-3) over ``bed_layer`` (up to 20), per
@@ -560,9 +543,9 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     ------
     VelmoranError
         As :func:`cases`, ``velmoran:time`` (no time dimension),
-        ``velmoran:state`` (no bed, or a state of the wrong shape),
-        ``velmoran:missing`` (an input without default not given), and the
-        refusals of :func:`velmoran.mud_steps`; one met during the run has
+        ``velmoran:state`` (no bed, or a state of the wrong shape), and the
+        refusals of :func:`velmoran.mud_steps` (``velmoran:missing``: an
+        input without default that an option reads is not given); one met during the run has
         its step (0-based) in ``.step`` and its site in ``.site_index``, the
         index along each site dimension.
 
@@ -571,7 +554,7 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     >>> import numpy as np, xarray as xr, velmoran.xarray
     >>> ds = xr.Dataset({"IOPT1": 10.0, "time_step": ((), 10.0, {"units": "min"}),
     ...                  "water_depth": ("site", [3.0, 8.0]), "grain_diameter": 2e-5,
-    ...                  "current_speed": ("time", [0.1, 0.5, 0.2], {"units": "Pa"})})
+    ...                  "imposed_bed_shear_stress": ("time", [0.1, 0.5, 0.2], {"units": "Pa"})})
     >>> out = velmoran.xarray.mud_steps(ds, bed=[[0.0, 0.2, 500.0], [0.02, 0.6, 900.0]])
     >>> out.net_erosion_rate.dims, out.dry_density.dims
     (('time', 'site'), ('site', 'bed_layer'))
@@ -580,29 +563,24 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     """
     ds = _as_dataset(ds, "velmoran.xarray.mud_steps")
     ignore = _ignore_list(ignore)
-    known = set(_v.INPUT_NAMES) | {"formula"} | set(_STATE_DIMS)
+    known = set(_v.SERIES_INPUTS) | {"formula"} | set(_STATE_DIMS)
     names = _check_names(ds, known, ignore, "velmoran.xarray.mud_steps")
     forcing_names = [k for k in names if k not in _STATE_DIMS]
-    given = {"IOPT1" if k == "formula" else k for k in forcing_names}
-    missing = [k for k in _v.INPUT_NAMES if k not in given and k not in _MUD_DEFAULTS]
-    if missing:
-        raise _v.VelmoranError("velmoran:missing", "velmoran.xarray.mud_steps: " + ", ".join(missing)
-                               + (" has" if len(missing) == 1 else " have") + " no default; give "
-                               + ("it" if len(missing) == 1 else "them") + " in the Dataset")
     if time not in ds.dims:
         raise _v.VelmoranError("velmoran:time", f"the Dataset has no dimension {time!r} (the steps); name it "
                                "with time=...")
-    options = _mud_options(ds[next(k for k in forcing_names if k in ("IOPT1", "formula"))].values)
-
-    def expected(k):
-        if k == "current_speed" and options == {10}:
-            return "Pa"  # IN1 element 3 is the imposed bed shear stress
-        return _element("IN1", k).udunits
-
-    if "current_speed" in forcing_names and options == {7, 10} and "units" in ds["current_speed"].attrs:
-        raise _v.VelmoranError("velmoran:units", "current_speed is a speed where IOPT1 is 7 and a stress where "
-                               "it is 10: run the two options apart to read its units")
-    read = _read_inputs(ds, forcing_names, expected)
+    option_name = next((k for k in forcing_names if k in ("IOPT1", "formula")), None)
+    options = set() if option_name is None else _mud_options(ds[option_name].values)
+    # Each input in the unit of the table: the imposed stress of IOPT1 = 10
+    # in Pa, the current of IOPT1 = 7 in m s-1 (not read by 10). A stress
+    # given as the current is the former way to give the imposed stress.
+    units = ds["current_speed"].attrs.get("units") if "current_speed" in forcing_names else None
+    stress = _parse(_v.INPUT_ELEMENTS["imposed_bed_shear_stress"].udunits)
+    if isinstance(units, str) and _parse(units) and _parse(units)[1].dimensionality == stress[1].dimensionality:
+        raise _v.VelmoranError("velmoran:units", f"current_speed has units {units!r}, a stress: the bed shear "
+                               "stress imposed under IOPT1 = 10 is the variable imposed_bed_shear_stress (Pa); "
+                               "current_speed is the current (m s-1), which IOPT1 = 10 does not read")
+    read = _read_inputs(ds, forcing_names, lambda k: _v.INPUT_ELEMENTS[k].udunits)
 
     # The first state.
     state = {k: _in_model_units(k, ds[k], _element("CONC" if k == "suspended_mud_concentration"
@@ -613,12 +591,13 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
                                                              dims=("settling_class",))
     if bed is not None:
         b = _np.asarray(bed, dtype=_np.float64)
-        if b.ndim != 2 or b.shape[1] != 3:
-            raise _v.VelmoranError("velmoran:state", f"bed must be a table of up to 20 rows x 3, not {b.shape}")
+        if b.ndim != 2 or b.shape[1] != len(_BED_COLUMNS):
+            raise _v.VelmoranError("velmoran:state", f"bed must be a table of up to {_v._tables.BED_ROWS} rows x "
+                                   f"{len(_BED_COLUMNS)}, not {b.shape}")
         for c, k in enumerate(_BED_COLUMNS):
             state[k] = _xr.DataArray(b[:, c], dims=("bed_layer",))
     if "suspended_mud_concentration" not in state:
-        state["suspended_mud_concentration"] = _xr.DataArray(_np.zeros(21), dims=("settling_class",))
+        state["suspended_mud_concentration"] = _xr.DataArray(_np.zeros(_v._tables.CLASS_COUNT), dims=("settling_class",))
     missing = [k for k in _BED_COLUMNS if k not in state]
     if missing:
         raise _v.VelmoranError("velmoran:state", "the first bed is missing: give bed=, or "
@@ -648,12 +627,14 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
         return _np.broadcast_to(a.reshape([da.sizes.get(d, 1) for d in dims]), full)
 
     forcing = {}
-    for name in _v.INPUT_NAMES:
+    for name in _v.SERIES_INPUTS:
         if name in read:
             da = _option_numbers(read[name]) if name == "IOPT1" else read[name]
             forcing[name] = aligned(da, (time, *sites), shape)
-    # The steps are the first axis of the forcing, also where no input varies in time.
-    forcing["time_step"] = _np.broadcast_to(forcing["time_step"], shape)
+    if forcing:
+        # The steps are the first axis of the forcing, also where no input varies in time.
+        first = next(iter(forcing))
+        forcing[first] = _np.broadcast_to(forcing[first], shape)
 
     def per_site(da, inner):
         return aligned(da, (*sites, inner), site_shape + (da.sizes[inner],))
@@ -662,8 +643,8 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     bed0 = _np.stack([per_site(state[k], "bed_layer") for k in _BED_COLUMNS], axis=-1)  # layers x 3 per site
     if isinstance(in2, _xr.DataArray):
         if "IN2" not in in2.dims or any(d not in sites for d in in2.dims if d != "IN2"):
-            raise _v.VelmoranError("velmoran:state", "in2 as a DataArray is over the dimension 'IN2' (30) and "
-                                   f"site dimensions ({', '.join(sites) or 'none'}), not {in2.dims}")
+            raise _v.VelmoranError("velmoran:state", "in2 as a DataArray is over the dimension 'IN2' "
+                                   f"({_v._tables.IN2_SIZE}) and site dimensions ({', '.join(sites) or 'none'}), not {in2.dims}")
         in2 = per_site(in2.astype(_np.float64), "IN2")
     try:
         made = _v.mud_steps(forcing, conc0, bed0, in2, threads=threads)

@@ -16,6 +16,9 @@ site="$(cd "$work/prefix" && ls -d lib/python3*/site-packages)"
 (cd "$work" && PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -c "
 import velmoran, sys
 assert velmoran.__file__.startswith('$work/prefix'), velmoran.__file__
+import velmoran._tables, velmoran._errors, velmoran._watch, velmoran._run, velmoran._cases, velmoran._steps
+import velmoran.xarray, velmoran.dask, velmoran.bmi
+assert all(m.__file__.startswith('$work/prefix') for m in (velmoran._tables, velmoran._steps, velmoran.dask))
 r = velmoran.cases(water_depth=20, grain_diameter=2e-4, current_speed=0.3, wave_height=2, wave_period=10)
 assert abs(r['mass_transport_rate'][()] - 0.0034322) < 1e-6
 print('cmake --install: ok')")
@@ -26,6 +29,8 @@ print('cmake --install: ok')")
 (cd "$work" && "$work/venv/bin/python" -c "
 import velmoran, velmoran.xarray, velmoran.dask
 assert velmoran.__file__.startswith('$work/venv'), velmoran.__file__
+import velmoran._tables, velmoran._errors, velmoran._watch, velmoran._run, velmoran._cases, velmoran._steps
+assert all(m.__file__.startswith('$work/venv') for m in (velmoran._tables, velmoran._steps, velmoran._watch))
 from importlib.metadata import version
 assert velmoran.__version__ == version('velmoran') == velmoran.MODULE_VERSION.split()[-1], velmoran.__version__
 print('pip install:', velmoran.version(), velmoran.__version__)")

@@ -3,6 +3,7 @@ arrays, and what is never done to them."""
 
 import threading
 import time
+import tracemalloc
 
 import numpy as np
 import pytest
@@ -74,6 +75,51 @@ def test_no_copy_of_a_fortran_float64_matrix():
     assert values is rows or np.shares_memory(values, rows)
     c_order = np.ascontiguousarray(rows)
     assert not np.shares_memory(velmoran._argument(c_order, "IN1")[0], c_order)
+
+
+def peak_of(call):
+    """Bytes numpy allocated at most during the call (tracemalloc sees
+    numpy's allocations; the core's outputs are not numpy's)."""
+    tracemalloc.start()
+    try:
+        call()
+        return tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+
+
+def test_cases_read_strided_arrays_in_place():
+    """A matrix in either order or as a strided view, and named inputs
+    broadcast as a row against a column, are read through their strides:
+    no copy of their 8 MB; a float32 matrix is copied once."""
+    rows = np.ascontiguousarray(np.tile([1, 20, 0.3, 1, 0, 2, 10, 0, 2e-4, 0, 0, 0, 2650, 35, 10.0], (70_000, 1)))
+    wide = np.hstack([rows, np.zeros((70_000, 2))])
+    one = ["mass_transport_rate"]
+    for form in (rows, np.asfortranarray(rows), wide, wide[::-1, :15]):
+        assert peak_of(lambda: cases(form, outputs=one, threads=2)) < 1_000_000
+    assert peak_of(lambda: cases(rows.astype(np.float32), outputs=one, threads=2)) >= rows.nbytes
+    depth, speed = np.linspace(2, 40, 1000).reshape(-1, 1), np.linspace(0, 1.5, 1000)
+    assert peak_of(lambda: cases(water_depth=depth, current_speed=speed, grain_diameter=2e-4, outputs=one,
+                                 threads=2)) < 1_000_000
+
+
+@pytest.mark.parametrize("shape", [(20_000,), (3, 5000), (2, 10_000), (5, 4, 700)])
+def test_one_watched_thread_gives_the_cases_of_many(shape):
+    """On one thread a long call runs in slices (a slice of a grid within
+    one column of it, or whole columns): the cases of any thread count."""
+    rng = np.random.default_rng(21)
+    depth = rng.uniform(2, 40, shape[:-1] + (1,))
+    speed = rng.uniform(0, 1.5, shape[-1:])
+    named = dict(water_depth=depth, current_speed=speed, grain_diameter=2e-4, wave_height=1.0, wave_period=8.0,
+                 formula=np.resize([1.0, 5.0, 4.0], shape))
+    one, many = cases(threads=1, **named), cases(threads=4, **named)
+    assert one.shape == shape
+    for name in one:
+        assert one[name].tobytes() == many[name].tobytes(), name
+    k = np.unravel_index(len(one["mass_transport_rate"].ravel()) - 1, shape)
+    alone = cases(water_depth=depth[k[:-1] + (0,)], current_speed=speed[k[-1]], grain_diameter=2e-4,
+                  wave_height=1.0, wave_period=8.0, formula=named["formula"][k])
+    assert alone["mass_transport_rate"][()] == one["mass_transport_rate"][k]
 
 
 def test_callers_arrays_are_never_written():

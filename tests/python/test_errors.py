@@ -1,7 +1,8 @@
-"""Every refusal: the module's message and identifier, the same as the Octave
-module gives for the same call, raised as VelmoranError (a ValueError);
-then the package's own refusals of what numpy can express and Octave
-cannot."""
+"""Every refusal of run(): the module's message and identifier, the same as
+the Octave module gives for the same call, raised as VelmoranError (a
+ValueError); the refusals of cases() (the typed call path's and the
+package's own); then the package's refusals of what numpy can express and
+Octave cannot."""
 
 import os
 import warnings
@@ -44,7 +45,7 @@ REFUSED = [
     (lambda: run(np.zeros(18)), "velmoran07m(zeros(1, 18))"),
     (lambda: run([]), "velmoran07m([])"),
     (lambda: run(np.zeros((3, 14))), "velmoran07m(zeros(3, 14))"),
-    (lambda: cases(np.zeros((15, 2))), "velmoran07m(zeros(15, 2))"),
+    (lambda: run(np.zeros((15, 2))), "velmoran07m(zeros(15, 2))"),
     (lambda: run(np.zeros((3, 15)), C, B), "velmoran07m(zeros(3, 15), c, b)"),
     (lambda: run(np.zeros((3, 15))), "[o{1:3}] = velmoran07m(zeros(3, 15))"),
     (lambda: run(MUD), "velmoran07m(m)"),
@@ -63,25 +64,7 @@ REFUSED = [
     (lambda: run(MUD, C, B, P > 0), "velmoran07m(m, c, b, p > 0)"),
     (lambda: run(MUD, C, B, P + 1j), "velmoran07m(m, c, b, p + 1i)"),
     (lambda: run(MUD, C, B, P[:29]), "velmoran07m(m, c, b, p(1:29))"),
-    (lambda: cases(cohesive_row_matrix()), "velmoran07m([a; a; 7 a(2:15); a])"),
-    # The named form, as velmoran07m_cases refuses it.
-    (lambda: cases(water_depth=3), "velmoran07m_cases('water_depth', 3)"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, depth=2),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'depth', 2)"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, time_step=60),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'time_step', 60)"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula="bagnold"),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'IOPT1', 'bagnold')"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=[1, 7]),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'IOPT1', [1 7])"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=1, IOPT1=1),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'IOPT1', 1, 'IOPT1', 1)"),
-    (lambda: cases(water_depth="deep", grain_diameter=1e-4),
-     "velmoran07m_cases('water_depth', 'deep', 'grain_diameter', 1e-4)"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4 + 0j),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', complex(1e-4, 0))"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, wave_height=1),
-     "velmoran07m_cases('water_depth', 3, 'grain_diameter', 1e-4, 'wave_height', 1)"),
+    (lambda: run(cohesive_row_matrix(), nargout=2), "[o1, o2] = velmoran07m([a; a; 7 a(2:15); a])"),
 ]
 
 
@@ -95,7 +78,7 @@ def octave_errors(octave, tmp_path_factory):
     out = octave("\n".join(lines), folder)
     # Octave puts the name of the function before the module's text.
     found = [tuple(line.split("|")[:2]) for line in out.splitlines() if "|" in line]
-    return [(i, m.removeprefix("velmoran07m: ").removeprefix("velmoran07m_cases: ")) for i, m in found]
+    return [(i, m.removeprefix("velmoran07m: ")) for i, m in found]
 
 
 def test_every_refusal_is_the_modules(octave_errors):
@@ -128,9 +111,12 @@ def test_bedcha_message_is_one_80_column_line():
     (lambda: run(MUD, C.reshape(1, 21, 1), B), "velmoran:CONCdimensions"),
     (lambda: cases(A.reshape(1, 1, 15)), "velmoran:IN1dimensions"),
     (lambda: cases(A, water_depth=3), "velmoran:arguments"),
-    (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran07m_cases:broadcast"),
-    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=["yalin", "bagnold"]),
-     "velmoran07m_cases:formula"),
+    (lambda: cases(water_depth=np.ones(3), grain_diameter=np.ones(4)), "velmoran:broadcast"),
+    (lambda: cases(water_depth=3, grain_diameter=1e-4, formula=["yalin", "bagnold"]), "velmoran:formula"),
+    (lambda: cases(np.zeros((3, 14))), "velmoran:IN1columns"),
+    (lambda: cases(np.zeros((15, 2))), "velmoran:IN1columns"),
+    (lambda: cases(A + 1j), "velmoran:IN1class"),
+    (lambda: cases(np.ones(15, dtype=bool)), "velmoran:IN1class"),
     (lambda: run(A, nargout=-1), "velmoran:nargout"),
     (lambda: cases(A, threads=0), "velmoran:threads"),
     (lambda: cases(A, threads=2.5), "velmoran:threads"),
@@ -144,35 +130,46 @@ def test_package_refusals(call, identifier):
 NEEDED = dict(water_depth=10, grain_diameter=2e-4)
 
 
-# The named form's rules, as velmoran07m_cases has them: the same names
-# (IOPT1 also as formula), numpy's broadcasting, the same refusals with the
-# same identifiers.
-@pytest.mark.parametrize("named, identifier", [
-    (dict(grain_diameter=2e-4), "missing"),
-    (dict(water_depth=10), "missing"),
-    (dict(NEEDED, wave_height=1.0), "wavePeriod"),
-    (dict(NEEDED, depth=3), "unknownName"),
-    (dict(NEEDED, Water_Depth=3), "unknownName"),
-    (dict(NEEDED, time_step=600), "mudOption"),
-    (dict(NEEDED, ulva_cover=0.1), "mudOption"),
-    (dict(NEEDED, CSULVA=1.0), "mudOption"),
-    (dict(NEEDED, formula=1, IOPT1=2), "repeatedName"),
-    (dict(NEEDED, formula="bagnold"), "formula"),
-    (dict(NEEDED, formula=7), "formula"),
-    (dict(NEEDED, IOPT1=[1, 2, 10]), "formula"),
-    (dict(NEEDED, formula=np.nan), "formula"),
-    (dict(NEEDED, formula=2.5), "formula"),
-    (dict(NEEDED, current_speed="fast"), "valueClass"),
-    (dict(NEEDED, current_speed=None), "valueClass"),
-    (dict(NEEDED, current_speed=[True, False]), "valueClass"),
-    (dict(NEEDED, current_speed=0.3 + 0.1j), "valueClass"),
-    (dict(water_depth=np.ones(3), grain_diameter=np.ones(4)), "broadcast"),
-    (dict(water_depth=np.ones((2, 3)), grain_diameter=np.ones((3, 2))), "broadcast"),
+# The named form's rules: the model's (missing, wavePeriod, formula,
+# mudOption, with the first refused case in .index) and the package's
+# (names, values, shapes), each message naming the input.
+@pytest.mark.parametrize("named, identifier, in_message, index", [
+    (dict(grain_diameter=2e-4), "missing", "'water_depth' must be given (m)", None),
+    (dict(water_depth=10), "missing", "'grain_diameter'", None),
+    (dict(NEEDED, wave_height=1.0), "wavePeriod", "'wave_period'", None),
+    (dict(NEEDED, depth=3), "unknownName", "(did you mean 'water_depth'?)", None),
+    (dict(NEEDED, Water_Depth=3), "unknownName", "(did you mean 'water_depth'?)", None),
+    (dict(NEEDED, time_step=600), "mudName", "'time_step' belongs to the mud step", None),
+    (dict(NEEDED, ulva_cover=0.1), "mudName", "'ulva_cover'", None),
+    (dict(NEEDED, imposed_bed_shear_stress=0.1), "mudName", "'imposed_bed_shear_stress'", None),
+    (dict(NEEDED, CSULVA=1.0), "mudName", "'CSULVA'", None),
+    (dict(NEEDED, formula=1, IOPT1=2), "repeatedName", "'IOPT1'", None),
+    (dict(NEEDED, formula="bagnold"), "formula", "unknown formula 'bagnold'", None),
+    (dict(NEEDED, formula="vanrijn"), "formula", "(did you mean 'van_rijn'?)", None),
+    (dict(NEEDED, formula=7), "mudOption", "case 0: IOPT1 = 7", 0),
+    (dict(NEEDED, IOPT1=[1, 2, 10]), "mudOption", "case 2: IOPT1 = 10", 2),
+    (dict(NEEDED, formula=np.nan), "formula", "case 0", 0),
+    (dict(NEEDED, formula=[1, 2.5]), "formula", "case 1", 1),
+    (dict(NEEDED, formula=6), "formula", "case 0", 0),
+    (dict(NEEDED, current_speed="fast"), "valueClass", "'current_speed'", None),
+    (dict(NEEDED, current_speed=None), "valueClass", "'current_speed'", None),
+    (dict(NEEDED, current_speed=[True, False]), "valueClass", "'current_speed'", None),
+    (dict(NEEDED, current_speed=0.3 + 0.1j), "valueClass", "complex", None),
+    (dict(water_depth=np.ones(3), grain_diameter=np.ones(4)), "broadcast", "water_depth (3,)", None),
+    (dict(water_depth=np.ones((2, 3)), grain_diameter=np.ones((3, 2))), "broadcast", "(3, 2)", None),
 ])
-def test_named_refusals(named, identifier):
+def test_named_refusals(named, identifier, in_message, index):
     with pytest.raises(velmoran.VelmoranError) as e:
         cases(**named)
-    assert e.value.identifier == "velmoran07m_cases:" + identifier
+    assert e.value.identifier == "velmoran:" + identifier
+    assert in_message in str(e.value) and e.value.index == index
+
+
+def test_a_mud_row_of_a_matrix_is_refused_by_its_case():
+    with pytest.raises(velmoran.VelmoranError) as e:
+        cases(cohesive_row_matrix())
+    assert (e.value.identifier, e.value.index) == ("velmoran:mudOption", 2)
+    assert str(e.value).startswith("case 2: IOPT1 = 7 is the mud algorithm")
 
 
 def test_named_defaults_and_broadcasting():
@@ -196,5 +193,9 @@ def test_unusable_thread_setting_warns_and_runs(monkeypatch):
         warnings.simplefilter("always")
         got = cases(rows)
     assert [w.category for w in caught] == [velmoran.VelmoranWarning]
-    assert caught[0].message.identifier == "velmoran07m:threads"
+    assert caught[0].message.identifier == "velmoran:threads"
     assert np.array_equal(got.OUT1, cases(rows, threads=1).OUT1)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        run(rows, nargout=2)
+    assert [w.message.identifier for w in caught] == ["velmoran07m:threads"]

@@ -90,10 +90,16 @@ def thread_count():
     return len(os.listdir("/proc/self/task"))
 
 
-def long_cases():
+def long_cases(threads=2):
     # About a minute on two threads.
     velmoran.cases(water_depth=np.linspace(2, 60, 6_000_000), grain_diameter=2e-4, current_speed=0.5,
-                   wave_height=1, wave_period=8, threads=2, outputs=["mass_transport_rate"])
+                   wave_height=1, wave_period=8, threads=threads, outputs=["mass_transport_rate"])
+
+
+def long_cases_on_one_thread():
+    # The cases run on a thread of their own, so that the calling thread
+    # can look at the signals.
+    long_cases(threads=1)
 
 
 def long_series():
@@ -104,7 +110,7 @@ def long_series():
                        bed=[[0, 0.2, 500]], threads=1)
 
 
-@pytest.mark.parametrize("call", [long_cases, long_series])
+@pytest.mark.parametrize("call", [long_cases, long_cases_on_one_thread, long_series])
 def test_ctrl_c_stops_a_long_call_and_joins_its_threads(call):
     before = thread_count()
     timer = threading.Timer(0.2, _thread.interrupt_main)

@@ -130,10 +130,12 @@ def test_per_site_in2_is_each_sites_loop():
         assert bits(got.OUT3[:, :, n]) == bits(want[0]) and bits(got.BEDCHA[:, :, n]) == bits(want[2]), n
 
 
-def test_named_forcing_equals_the_matrices():
+@pytest.mark.parametrize("option", [7, "both"])
+def test_named_forcing_equals_the_matrices(option):
     """Steps x a 2 x 3 grid of sites: scalars, a series for every site, a
     field per step and site, a reversed (negatively strided) view, and a
-    first state and IN2 per site."""
+    first state and IN2 per site; with both options, IOPT1 = 10 reads
+    imposed_bed_shear_stress where the matrices hold it in IN1 element 3."""
     rng = np.random.default_rng(8)
     S, sites = 40, (2, 3)
     N = 6
@@ -149,14 +151,18 @@ def test_named_forcing_equals_the_matrices():
     bed[..., :, 2] = rng.uniform(100, 1500, sites + (4,))
     in2 = np.full(sites + (30,), -999.0)
     in2[..., 0], in2[..., 29] = 1.0, rng.integers(0, 2, sites)
-    named = dict(IOPT1=7, water_depth=depth, current_speed=speed, current_direction=direction,
+    iopt1 = 7 if option == 7 else np.array([[7.0, 10.0, 10.0], [10.0, 7.0, 10.0]])
+    stress = 1.7 * speed[:, ::-1]                                           # Pa, its own values
+    named = dict(IOPT1=iopt1, water_depth=depth, current_speed=speed, current_direction=direction,
                  wave_height=waves, wave_period=8.0, wave_direction=100.0, grain_diameter=3e-5,
-                 salinity=30.0, water_temperature=12.0, time_step=600.0, ulva_cover=0.2)
+                 salinity=30.0, water_temperature=12.0, time_step=600.0, ulva_cover=0.2,
+                 imposed_bed_shear_stress=stress)
     got = velmoran.mud_steps(bed=bed, conc=conc, in2=in2, threads=3, **named)
 
     forcing = np.zeros((S, 17) + sites)
-    for k, name in enumerate(velmoran.SERIES_INPUTS):
+    for k, name in enumerate(velmoran.INPUT_NAMES):
         forcing[:, k] = named.get(name, velmoran.SERIES_DEFAULTS.get(name))
+    forcing[:, IN1["current_speed"]] = np.where(np.asarray(iopt1) == 10, stress, speed)
     want = velmoran.mud_steps(forcing.reshape(S, 17, N), conc.reshape(N, 21),
                               np.moveaxis(bed.reshape(N, 4, 3), 0, -1), in2.reshape(N, 30))
     assert got.shape == (S,) + sites and set(got) == set(velmoran.SERIES_OUTPUTS)
@@ -170,22 +176,42 @@ def test_named_forcing_equals_the_matrices():
     assert bits(got["critical_erosion_stress"][1, 1]) == bits(want.BEDCHA[:, 1, n])
 
 
-@pytest.mark.parametrize("named, identifier", [
-    (dict(IOPT1=10, water_depth=5, current_speed=np.ones(3), grain_diameter=3e-5), "velmoran:missing"),
-    (dict(IOPT1=10, water_depth=5, current_sped=np.ones(3), grain_diameter=3e-5, time_step=60), "velmoran:name"),
-    (dict(IOPT1=10, water_depth=5, current_speed=1, grain_diameter=3e-5, time_step=60), "velmoran:steps"),
-    (dict(IOPT1=10, water_depth=np.ones((3, 2)), current_speed=np.ones((4, 2)), grain_diameter=3e-5,
-          time_step=60), "velmoran:broadcast"),
-    (dict(IOPT1=[10, 10, 1], water_depth=5, current_speed=1, grain_diameter=3e-5, time_step=60),
-     "velmoran07m_steps:IN1option"),
-    (dict(IOPT1=10, water_depth=5, current_speed=1, grain_diameter=3e-5, time_step=[60, 60, -60]),
-     "velmoran07m:timeStep"),
+UNDER_STRESS = dict(IOPT1=10, water_depth=5, imposed_bed_shear_stress=np.ones(3), grain_diameter=3e-5,
+                    time_step=60)
+
+
+# The model's refusals of a site (the typed call path's, with the site and
+# the step counted from 0) and the package's of names, values and shapes.
+@pytest.mark.parametrize("change, identifier, site_step, named_in_message", [
+    (dict(time_step=None), "velmoran:missing", (0, 0), "'time_step'"),
+    (dict(imposed_bed_shear_stress=None, current_speed=np.ones(3)), "velmoran:missing", (0, 0),
+     "'imposed_bed_shear_stress'"),
+    (dict(IOPT1=None), "velmoran:missing", (0, 0), "'IOPT1'"),
+    (dict(IOPT1=[10, 10, 1]), "velmoran:sandOption", (0, 2), "IOPT1 = 1"),
+    (dict(time_step=[60, 60, -60]), "velmoran:timeStep", (0, 2), "time_step"),
+    (dict(imposed_bed_shear_stress=[0.1, -0.2, 0.1]), "velmoran:imposedStress", (0, 1),
+     "imposed_bed_shear_stress"),
+    (dict(current_sped=np.ones(3)), "velmoran:unknownName", None, "'current_speed'"),
+    (dict(formula=1), "velmoran:unknownName", None, "IOPT1"),
+    (dict(water_depth="deep"), "velmoran:valueClass", None, "'water_depth'"),
+    (dict(imposed_bed_shear_stress=1), "velmoran:steps", None, "steps"),
+    (dict(water_depth=np.ones((3, 2)), imposed_bed_shear_stress=np.ones((4, 2))), "velmoran:broadcast",
+     None, "water_depth"),
 ])
-def test_named_refusals(named, identifier):
+def test_named_refusals(change, identifier, site_step, named_in_message):
+    named = {k: v for k, v in dict(UNDER_STRESS, **change).items() if v is not None}
     with pytest.raises(velmoran.VelmoranError) as e:
         velmoran.mud_steps(bed=[[0, 0.2, 500]], **named)
-    assert e.value.identifier == identifier
-    if identifier == "velmoran07m:timeStep":
-        assert (e.value.site, e.value.step) == (0, 2)
-    if identifier == "velmoran:name":
-        assert "'current_speed'" in str(e.value)
+    assert e.value.identifier == identifier and named_in_message in str(e.value)
+    if site_step is not None:
+        assert (e.value.site, e.value.step) == site_step and e.value.index == site_step[0]
+
+
+def test_named_states_of_the_wrong_size_are_refused():
+    for state, identifier in ((dict(conc=np.zeros(20)), "velmoran:concSize"),
+                              (dict(bed=np.zeros((21, 3))), "velmoran:bedSize"),
+                              (dict(in2=np.zeros(29)), "velmoran:in2Size"),
+                              (dict(bed=np.zeros((2, 4, 3))), "velmoran:bedSites")):
+        with pytest.raises(velmoran.VelmoranError) as e:
+            velmoran.mud_steps(**dict(dict(bed=[[0, 0.2, 500]]), **state), **UNDER_STRESS)
+        assert e.value.identifier == identifier

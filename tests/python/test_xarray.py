@@ -394,35 +394,60 @@ def test_mud_series_goes_on_from_its_final_state():
 
 def test_imposed_stress_series_and_refusals():
     ds = xr.Dataset({"IOPT1": 10.0, "time_step": 60.0, "water_depth": 5.0, "grain_diameter": 2e-5,
-                     "current_speed": ("time", [0.05, 0.4, 1.2], {"units": "Pa"})})
+                     "imposed_bed_shear_stress": ("time", [0.05, 0.4, 1.2], {"units": "Pa"})})
     bed = np.array([[0.0, 0.2, 500.0], [0.05, 0.6, 900.0]])
     out = vx.mud_steps(ds, bed=bed)
     assert set(out.data_vars) == {name for name, _ in velmoran.LAYOUT["OUT3"]} | set(vx._STATE_DIMS) | {
         "skin_shear_velocity", "ripple_height", "ripple_length", "mass_transport_rate"}
     assert out.bed_shear_stress.dims == ("time",) and out.dry_density.dims == ("bed_layer",)
+    # The module's rows hold the stress in IN1 element 3.
     ref = velmoran.mud_steps(np.column_stack([np.full(3, 10.0), np.full(3, 5.0), [0.05, 0.4, 1.2], np.ones(3),
                                               np.zeros((3, 4)), np.full(3, 2e-5), np.zeros((3, 3)),
                                               np.full(3, 2650.0), np.full(3, 35.0), np.full(3, 10.0),
                                               np.full(3, 60.0), np.zeros(3)]), np.zeros(21), bed)
     assert out.bed_shear_stress.values.tobytes() == ref.OUT3[:, 0].tobytes()
-    in_mpa = ds.assign(current_speed=ds.current_speed * 1000).assign_attrs()
-    in_mpa["current_speed"].attrs["units"] = "mPa"
+    in_mpa = ds.assign(imposed_bed_shear_stress=ds.imposed_bed_shear_stress * 1000)
+    in_mpa["imposed_bed_shear_stress"].attrs["units"] = "mPa"
     assert vx.mud_steps(in_mpa, bed=bed).bed_shear_stress.values.tobytes() == ref.OUT3[:, 0].tobytes()
-    for call, identifier in [
-        (lambda: vx.mud_steps(ds), "velmoran:state"),
-        (lambda: vx.mud_steps(ds.drop_vars("time_step"), bed=bed), "velmoran:missing"),
-        (lambda: vx.mud_steps(ds.drop_vars("water_depth"), bed=bed), "velmoran:missing"),
-        (lambda: vx.mud_steps(ds.drop_vars(["IOPT1", "grain_diameter"]), bed=bed), "velmoran:missing"),
-        (lambda: vx.mud_steps(ds.rename(time="t"), bed=bed), "velmoran:time"),
-        (lambda: vx.mud_steps(ds.assign(tme_step=1.0), bed=bed), "velmoran:variable"),
-        (lambda: vx.mud_steps(ds, bed=bed[:, :2]), "velmoran:state"),
-        (lambda: vx.mud_steps(ds.assign(IOPT1=3.0, current_speed=("time", [0.1, 0.2, 0.3])), bed=bed),
-         "velmoran07m_steps:IN1option"),
-        (lambda: vx.mud_steps(ds.assign(IOPT1=3.0), bed=bed), "velmoran:units"),  # Pa is no speed
+    # A current beside the stress is not read by IOPT1 = 10.
+    with_current = ds.assign(current_speed=("time", [3.0, 2.0, 1.0], {"units": "m s-1"}))
+    assert vx.mud_steps(with_current, bed=bed).bed_shear_stress.values.tobytes() == ref.OUT3[:, 0].tobytes()
+    as_current = ds.rename(imposed_bed_shear_stress="current_speed")
+    for call, identifier, in_message in [
+        (lambda: vx.mud_steps(ds), "velmoran:state", "bed"),
+        (lambda: vx.mud_steps(ds.drop_vars("time_step"), bed=bed), "velmoran:missing", "'time_step'"),
+        (lambda: vx.mud_steps(ds.drop_vars("water_depth"), bed=bed), "velmoran:missing", "'water_depth'"),
+        (lambda: vx.mud_steps(ds.drop_vars(["IOPT1", "grain_diameter"]), bed=bed), "velmoran:missing", "IOPT1"),
+        (lambda: vx.mud_steps(ds.drop_vars("imposed_bed_shear_stress").assign(current_speed=("time", [1.0] * 3)),
+                              bed=bed), "velmoran:missing", "'imposed_bed_shear_stress'"),
+        (lambda: vx.mud_steps(as_current, bed=bed), "velmoran:units", "imposed_bed_shear_stress"),
+        (lambda: vx.mud_steps(ds.rename(time="t"), bed=bed), "velmoran:time", "time"),
+        (lambda: vx.mud_steps(ds.assign(tme_step=1.0), bed=bed), "velmoran:variable", "did you mean 'time_step'"),
+        (lambda: vx.mud_steps(ds, bed=bed[:, :2]), "velmoran:state", "bed"),
+        (lambda: vx.mud_steps(ds.assign(IOPT1=3.0), bed=bed), "velmoran:sandOption", "IOPT1 = 3"),
     ]:
         with pytest.raises(velmoran.VelmoranError) as e:
             call()
-        assert e.value.identifier == identifier
+        assert e.value.identifier == identifier and in_message in str(e.value), (identifier, str(e.value))
+
+
+def test_both_mud_options_read_their_own_inputs():
+    """Sites of IOPT1 7 (the current) and 10 (the imposed stress) in one
+    Dataset: each as the module's rows, IN1 element 3 the input it reads."""
+    speed = np.array([[0.2, 0.6], [0.5, 0.1], [0.9, 0.3]])     # (time, site), m s-1
+    stress = np.array([[0.3, 0.1], [0.2, 0.8], [0.5, 0.4]])    # Pa
+    ds = xr.Dataset({"IOPT1": ("site", [7.0, 10.0]), "time_step": 60.0, "water_depth": 5.0,
+                     "grain_diameter": 2e-5, "current_speed": (("time", "site"), speed),
+                     "imposed_bed_shear_stress": (("time", "site"), stress, {"units": "Pa"})})
+    bed = np.array([[0.0, 0.2, 500.0], [0.05, 0.6, 900.0]])
+    out = vx.mud_steps(ds, bed=bed)
+    rows = np.zeros((3, 17, 2))
+    rows[:, 0], rows[:, 1], rows[:, 8], rows[:, 12:15], rows[:, 15] = [7, 10], 5.0, 2e-5, [[2650], [35], [10]], 60.0
+    rows[:, 3] = 1.0
+    rows[:, 2] = np.column_stack([speed[:, 0], stress[:, 1]])
+    ref = velmoran.mud_steps(rows, np.zeros((2, 21)), np.repeat(bed[:, :, None], 2, axis=2))
+    assert out.bed_shear_stress.values.tobytes() == ref.OUT3[:, 0, :].tobytes()
+    assert out.net_bed_lowering.values.tobytes() == ref.OUT3[:, 2, :].tobytes()
 
 
 def test_in2_per_site():
@@ -449,4 +474,4 @@ def test_a_failure_names_its_step_and_site():
     dt[5, 1, 2] = -600.0                          # step 5 of the site y = 1, x = 2
     with pytest.raises(velmoran.VelmoranError) as e:
         vx.mud_steps(ds.assign(time_step=(("time", "y", "x"), dt)))
-    assert (e.value.identifier, e.value.step, e.value.site_index) == ("velmoran07m:timeStep", 5, {"y": 1, "x": 2})
+    assert (e.value.identifier, e.value.step, e.value.site_index) == ("velmoran:timeStep", 5, {"y": 1, "x": 2})

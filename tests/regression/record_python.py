@@ -184,7 +184,8 @@ for g, (forcing, conc, bed, in2) in enumerate(groups):
     # Named forcing: every IN1 element by name, steps x sites; the sites'
     # CONC, BEDCHA and IN2 per site.
     call = f'group{g}.named'
-    named = {n: forcing[:, i, :] for i, n in enumerate(velmoran.SERIES_INPUTS)}
+    named = {n: forcing[:, i, :] for i, n in enumerate(velmoran.INPUT_NAMES)}
+    named['imposed_bed_shear_stress'] = forcing[:, 2, :]   # IN1 element 3 under IOPT1 = 10
     try:
         s = velmoran.mud_steps(conc=conc, bed=bed.transpose(2, 0, 1),
                                in2=in2, threads=2, **named)
@@ -310,7 +311,8 @@ else:
 for g, (forcing, conc, bed, in2) in enumerate(groups):
     call = f'group{g}'
     ds = xr.Dataset({n: (('time', 'site'), forcing[:, i, :])
-                     for i, n in enumerate(velmoran.SERIES_INPUTS)})
+                     for i, n in enumerate(velmoran.INPUT_NAMES)})
+    ds['imposed_bed_shear_stress'] = (('time', 'site'), forcing[:, 2, :])   # IN1 element 3 under IOPT1 = 10
     state = {'suspended_mud_concentration': (('site', 'settling_class'), conc),
              'layer_top_depth': (('site', 'bed_layer'), bed[:, 0, :].T),
              'critical_erosion_stress': (('site', 'bed_layer'), bed[:, 1, :].T),
