@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "protocol/named_cases.hpp"
@@ -35,6 +36,20 @@ NumberRead read_number(std::string_view s, double& v) {
     return NumberRead::ok;
 }
 
+// A missing value as spreadsheets and pandas write one: an empty field or NA
+// (NaN itself is a number to from_chars).
+bool is_missing(std::string_view s) { return s.empty() || s == "NA"; }
+
+bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+// A field that stands for a value: a number, a missing value or a formula
+// name (which a header never holds).
+bool is_value(std::string_view s) {
+    double v;
+    return read_number(s, v) != NumberRead::not_a_number || s == "NA" ||
+           transport_formula_option(s) > 0;
+}
+
 enum class FieldStatus { ok, unclosed_quote, text_after_quote };
 
 // The comma-separated fields of a line, one after the other. A field that
@@ -44,7 +59,8 @@ class FieldReader {
 public:
     explicit FieldReader(std::string_view line) : rest_(line) {}
 
-    bool next(std::string_view& field, FieldStatus& status) {
+    // `raw` (when given) is the field as the line has it, quotes and all.
+    bool next(std::string_view& field, FieldStatus& status, std::string_view* raw = nullptr) {
         if (done_) return false;
         status = FieldStatus::ok;
         std::size_t i = 0;
@@ -69,6 +85,7 @@ public:
             while (k < rest_.size() && is_blank(rest_[k])) ++k;
             if (k == rest_.size() || rest_[k] == ',') {
                 field = trim(rest_.substr(i + 1, q - i - 1));
+                if (raw) *raw = rest_.substr(i, q - i + 1);
                 take(k);
                 return true;
             }
@@ -77,6 +94,7 @@ public:
             return true;
         }
         take_to_comma(field, 0);
+        if (raw) *raw = field;
         return true;
     }
 
@@ -100,10 +118,11 @@ private:
 };
 
 // The element a header field names, or -1. Names longer than any element
-// name cannot match and are not copied.
+// name cannot match and are not copied; a name with a NUL in it is refused
+// before it comes here (the C string would end at the NUL).
 int element_by_name(std::string_view name) {
     char text[64];
-    if (name.size() >= sizeof text) return -1;
+    if (name.size() >= sizeof text || has_nul(name)) return -1;
     std::memcpy(text, name.data(), name.size());
     text[name.size()] = '\0';
     return find_element(IN1_LAYOUT, text);
@@ -117,7 +136,8 @@ CaseColumns positional_columns() {
     return c;
 }
 
-LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE]) {
+LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE],
+                          std::string_view* kept) {
     LineResult res{LineKind::skipped, LineError::none, 0, 0, -1, {}};
     if (line.size() > MAX_LINE_LENGTH) {
         res.kind = LineKind::error;
@@ -134,15 +154,21 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
     std::string_view bad_text, option_text;
     int option_field = 0;
     FieldReader fields(line);
-    std::string_view field;
+    std::string_view field, raw;
     FieldStatus status;
-    while (fields.next(field, status)) {
+    while (fields.next(field, status, &raw)) {
         const int f = ++res.field_count;
         if (f > columns.max_fields) continue;  // only counted
         const int element = columns.element_of_field[f - 1];
         LineError e = LineError::none;
         double v = 0.0;
-        if (status == FieldStatus::unclosed_quote) {
+        if (element < 0) {  // a kept column: any text
+            if (status != FieldStatus::ok)
+                e = status == FieldStatus::unclosed_quote ? LineError::unclosed_quote
+                                                          : LineError::text_after_quote;
+            else if (kept)
+                kept[columns.kept_of_field[f - 1]] = raw;
+        } else if (status == FieldStatus::unclosed_quote) {
             e = LineError::unclosed_quote;
         } else if (status == FieldStatus::text_after_quote) {
             e = LineError::text_after_quote;
@@ -154,8 +180,15 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
                     option_field = f;
                     option_text = field;
                 }
+            } else if (r == NumberRead::out_of_range) {
+                e = LineError::out_of_range;
+            } else if (is_missing(field)) {
+                IN1[element] = std::numeric_limits<double>::quiet_NaN();
+            } else if (const int formula = element == in1::IOPT1 ? transport_formula_option(field) : 0;
+                       formula > 0) {
+                IN1[element] = formula;
             } else {
-                e = r == NumberRead::out_of_range ? LineError::out_of_range : LineError::not_a_number;
+                e = has_nul(field) ? LineError::nul_byte : LineError::not_a_number;
             }
         }
         if (e != LineError::none && first_error == LineError::none) {
@@ -176,7 +209,7 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
     if (first_error != LineError::none) {
         res.error = first_error;
         res.field = first_bad;
-        res.element = columns.element_of_field[first_bad - 1];
+        res.element = columns.element_of_field[first_bad - 1];  // -1 for a kept column
         res.text = bad_text;
         return res;
     }
@@ -192,23 +225,28 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
     return res;
 }
 
-HeaderResult read_header(std::string_view line, CaseColumns& columns) {
+HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames kept) {
     HeaderResult res{HeaderKind::skipped, HeaderError::none, 0, 0, 0, -1, {}, nullptr};
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view whole = trim(line);
     if (whole.empty() || whole.front() == '#') return res;
 
-    // A header when no field is a number; else the first case.
+    // A header when no field is a value and some field is not empty; else
+    // the first case.
     {
         FieldReader fields(line);
         std::string_view field;
         FieldStatus status;
-        double v;
-        while (fields.next(field, status))
-            if (status == FieldStatus::ok && read_number(field, v) != NumberRead::not_a_number) {
-                res.kind = HeaderKind::not_header;
-                return res;
-            }
+        bool named = false, valued = false;
+        while (fields.next(field, status) && !valued) {
+            if (status == FieldStatus::ok && is_value(field)) valued = true;
+            if (!field.empty()) named = true;
+        }
+        if (valued || !named) {
+            res.kind = kept.count > 0 ? HeaderKind::error : HeaderKind::not_header;
+            if (kept.count > 0) res.error = HeaderError::no_header;
+            return res;
+        }
     }
 
     res.kind = HeaderKind::error;
@@ -216,6 +254,7 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns) {
     c.from_header = true;
     int field_of_element[IN1_SIZE];
     std::fill(std::begin(field_of_element), std::end(field_of_element), 0);
+    int field_of_kept[MAX_KEPT_COLUMNS] = {};
     FieldReader fields(line);
     std::string_view field;
     FieldStatus status;
@@ -224,12 +263,25 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns) {
         if (res.error != HeaderError::none) continue;  // count the rest
         res.field = f;
         res.text = field;
+        int k = 0;
+        while (k < kept.count && kept.names[k] != field) ++k;
         if (status != FieldStatus::ok) {
             res.error = HeaderError::quote;
-        } else if (f > IN1_SIZE) {
+        } else if (f > IN1_SIZE + kept.count) {
             res.error = HeaderError::field_count;
         } else if (field.empty()) {
             res.error = HeaderError::empty_name;
+        } else if (has_nul(field)) {
+            res.error = HeaderError::nul_byte;
+        } else if (k < kept.count) {
+            if (field_of_kept[k] != 0) {
+                res.error = HeaderError::repeated_name;
+                res.other_field = field_of_kept[k];
+            } else {
+                field_of_kept[k] = f;
+                c.element_of_field[f - 1] = -1;
+                c.kept_of_field[f - 1] = static_cast<std::int8_t>(k);
+            }
         } else if (const int e = element_by_name(field); e < 0) {
             res.error = HeaderError::unknown_name;
             res.nearest = nearest_element_name(IN1_LAYOUT, IN1_SIZE, field);
@@ -244,6 +296,12 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns) {
     if (res.error != HeaderError::none) return res;
     res.field = 0;
     res.text = {};
+    for (int k = 0; k < kept.count; ++k)
+        if (field_of_kept[k] == 0) {
+            res.error = HeaderError::kept_missing;
+            res.text = kept.names[k];
+            return res;
+        }
 
     // The elements without a column: the named call's defaults; the mud
     // forcing (time step, ULVA cover) is never read by a sand case.

@@ -21,13 +21,25 @@ constexpr int MAX_CASE_FIELDS = IN1_SIZE;  // 17
 // Longest input line accepted, without its line end.
 constexpr std::size_t MAX_LINE_LENGTH = 4096;
 
+// Columns of identifiers (a station name, a time) that a header may hold
+// besides the inputs, passed through to the output as they are.
+constexpr int MAX_KEPT_COLUMNS = 16;
+constexpr int MAX_COLUMNS = IN1_SIZE + MAX_KEPT_COLUMNS;
+
+// The names of the kept columns, as the command line gives them.
+struct KeptNames {
+    const std::string_view* names = nullptr;
+    int count = 0;
+};
+
 // Which IN1 element each field of a line fills, and the value of every
 // element that no field fills.
 struct CaseColumns {
     bool from_header = false;
     int min_fields = MIN_CASE_FIELDS;  // a header fixes both to its count
     int max_fields = MAX_CASE_FIELDS;
-    std::int8_t element_of_field[IN1_SIZE] = {};  // in1:: position
+    std::int8_t element_of_field[MAX_COLUMNS] = {};  // in1:: position, -1 for a kept column
+    std::int8_t kept_of_field[MAX_COLUMNS] = {};     // of a kept column: its KeptNames index
     double defaults[IN1_SIZE] = {};
 };
 
@@ -50,6 +62,7 @@ enum class LineError {
     unclosed_quote,    // field `field` opens a quote that the line does not close
     text_after_quote,  // field `field` has text after its closing quote
     too_long,          // longer than MAX_LINE_LENGTH
+    nul_byte,          // field `field` holds a NUL byte
 };
 
 struct LineResult {
@@ -66,9 +79,13 @@ struct LineResult {
 // in double quotes is read as what the quotes hold (a doubled quote inside
 // stands for one, which no number or name contains). A number is a decimal
 // or exponent form with an optional sign, or NaN, Inf or Infinity in any
-// case. On `values`, IN1 holds the fields where `columns` puts them and the
-// defaults elsewhere.
-LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE]);
+// case; an empty field and NA are a missing value, NaN, as spreadsheets and
+// pandas write one; the IOPT1 field may be a formula name
+// (TRANSPORT_FORMULA_NAMES). On `values`, IN1 holds the fields where
+// `columns` puts them and the defaults elsewhere, and kept[k] the text of
+// kept column k as the line has it (quotes and all), when `kept` is given.
+LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE],
+                          std::string_view* kept = nullptr);
 
 enum class HeaderKind {
     skipped,     // blank or a comment: the header may still come
@@ -85,7 +102,10 @@ enum class HeaderError {
     missing,        // element `element` has no column and no default
     wave_period,    // a wave_height column without a wave_period column
     quote,          // a quote as in LineError::unclosed_quote or text_after_quote
-    field_count,    // more fields than IN1 has elements
+    field_count,    // more fields than IN1 has elements and kept columns
+    nul_byte,       // field `field` holds a NUL byte
+    kept_missing,   // no column holds kept name `text`
+    no_header,      // kept columns are asked for, and the file has no header
 };
 
 struct HeaderResult {
@@ -104,7 +124,8 @@ struct HeaderResult {
 // in any order, each at most once; an element without a column takes its
 // default in the named call (NAMED_DEFAULTS), and depth and grain diameter,
 // which have none, must have one, as must wave_period where wave_height has.
-HeaderResult read_header(std::string_view line, CaseColumns& columns);
+// A field that is a name of `kept` is a kept column; each must be there.
+HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames kept = {});
 
 // Width of the longest number that write_number produces.
 constexpr std::size_t MAX_NUMBER_WIDTH = 32;

@@ -27,8 +27,19 @@ void print_place(const char* source, std::size_t line) {
 
 }  // namespace
 
+namespace {
+
+// The name of the column of field f (1-based) of a line.
+const char* column_name(const LineResult& r, const CaseColumns& columns, const KeptNames& kept) {
+    if (r.element >= 0) return IN1_ELEMENTS[r.element].name;
+    const int k = columns.kept_of_field[r.field - 1];
+    return k < kept.count ? kept.names[k].data() : "kept column";
+}
+
+}  // namespace
+
 void report_line_error(const char* source, std::size_t line_number, const LineResult& r,
-                       const CaseColumns& columns) {
+                       const CaseColumns& columns, const KeptNames& kept) {
     print_place(source, line_number);
     switch (r.error) {
         case LineError::field_count:
@@ -46,18 +57,27 @@ void report_line_error(const char* source, std::size_t line_number, const LineRe
         case LineError::not_a_number:
         case LineError::out_of_range:
             std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.element].name);
-            if (r.text.empty()) {
-                std::fputs("empty, not a number\n", stderr);
+            print_field(r.text);
+            if (r.error == LineError::out_of_range) {
+                std::fputs(" is beyond the range of a double\n", stderr);
+            } else if (r.element == in1::IOPT1) {
+                std::fputs(" is neither a number nor a formula name (", stderr);
+                for (int k = 0; k < TRANSPORT_FORMULA_COUNT; ++k)
+                    std::fprintf(stderr, "%s%s", TRANSPORT_FORMULA_NAMES[k],
+                                 k + 1 < TRANSPORT_FORMULA_COUNT ? ", " : ")\n");
             } else {
-                print_field(r.text);
-                std::fputs(r.error == LineError::out_of_range ? " is beyond the range of a double\n"
-                                                              : " is not a number\n",
+                std::fputs(" is not a number (a missing value is an empty field, NA or NaN)\n",
                            stderr);
             }
             break;
+        case LineError::nul_byte:
+            std::fprintf(stderr, "field %d (%s): ", r.field, column_name(r, columns, kept));
+            print_field(r.text);
+            std::fputs(" holds a NUL byte, which no number or name does\n", stderr);
+            break;
         case LineError::unclosed_quote:
         case LineError::text_after_quote:
-            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.element].name);
+            std::fprintf(stderr, "field %d (%s): ", r.field, column_name(r, columns, kept));
             print_field(r.text);
             std::fputs(r.error == LineError::unclosed_quote
                            ? " opens a quote that the line does not close\n"
@@ -92,7 +112,21 @@ void report_header_error(const char* source, std::size_t line_number, const Head
                 std::fputs(" (fields are separated by commas)", stderr);
             std::fputs("; the names are", stderr);
             for (int i = 0; i < IN1_SIZE; ++i)
-                std::fprintf(stderr, " %s%s", IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "\n");
+                std::fprintf(stderr, " %s%s", IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "");
+            std::fputs("; --keep NAME passes a column of identifiers through\n", stderr);
+            break;
+        case HeaderError::nul_byte:
+            print_field(h.text);
+            std::fputs(" holds a NUL byte, which no name does\n", stderr);
+            break;
+        case HeaderError::kept_missing:
+            std::fputs("no column ", stderr);
+            print_field(h.text);
+            std::fputs(", which --keep names\n", stderr);
+            break;
+        case HeaderError::no_header:
+            std::fputs("--keep names columns of a header, and the file has none (its first line "
+                       "holds a value)\n", stderr);
             break;
         case HeaderError::repeated_name:
             print_field(h.text);
@@ -107,8 +141,8 @@ void report_header_error(const char* source, std::size_t line_number, const Head
             std::fputs(" is a quoted name that is not closed, or has text after its quote\n", stderr);
             break;
         case HeaderError::field_count:
-            std::fprintf(stderr, "the header has %d columns; there are %d inputs\n", h.field_count,
-                         IN1_SIZE);
+            std::fprintf(stderr, "the header has %d columns; there are %d inputs and the kept "
+                                 "columns\n", h.field_count, IN1_SIZE);
             break;
         case HeaderError::missing:
             std::fprintf(stderr, "no column '%s', which has no default; the header must name it\n",
@@ -121,6 +155,15 @@ void report_header_error(const char* source, std::size_t line_number, const Head
         case HeaderError::none:
             break;
     }
+}
+
+}  // namespace velmoran::cli
+
+namespace velmoran::cli {
+
+void report_out_of_memory() {
+    std::fprintf(stderr, "%s: out of memory: an allocation failed (is the process under a memory "
+                         "limit, ulimit -v?); the run is stopped\n", PROGRAM);
 }
 
 }  // namespace velmoran::cli

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/case_lines.hpp"
+#include "cli/output_columns.hpp"
 #include "cli/writing.hpp"
 
 namespace velmoran::cli {
@@ -34,6 +35,10 @@ constexpr std::size_t BLOCK_BYTES = std::size_t{1} << 20;
 constexpr std::size_t BLOCK_LINES = 8192;
 constexpr std::size_t CHUNK_LINES = 128;
 constexpr std::size_t RING_BLOCKS = 16;
+// Rows that arrive slowly (a pipe fed a row at a time, tail -f) are run as
+// they come: a block also ends when the input has held whole lines and then
+// brought nothing new for PAUSE_MS, and the output is flushed after it.
+constexpr int PAUSE_MS = 20;
 
 // One chunk of lines of a block: the text of its cases' outputs.
 struct Chunk {
@@ -52,6 +57,7 @@ struct Block {
     std::size_t lines_end = 0;  // bytes of its lines; the rest goes to the next block
     std::vector<std::string_view> lines;
     bool at_end = false;          // the input ends with this block
+    bool paused = false;          // it ended at a pause of the input
     std::size_t line_number = 0;  // lines of the input before this block
     std::vector<Chunk> chunks;    // the first chunk_count are this block's
     std::size_t chunk_count = 0;
@@ -60,12 +66,19 @@ struct Block {
 // The reader, the workers and the writer of one run, and what they share.
 class Pipeline {
 public:
-    Pipeline(std::FILE* in, const char* source, Progress& progress)
-        : in_(in), source_(source), progress_(progress), ring_(RING_BLOCKS) {}
+    // `in` is read with read(2): `regular` (a file) without waiting for it.
+    Pipeline(int in, bool regular, const char* source, Progress& progress,
+             const OutputChoice& choice, std::FILE* out)
+        : in_(in), regular_(regular), source_(source), progress_(progress), choice_(choice),
+          out_(out), ring_(RING_BLOCKS) {}
 
     // Runs every case of the input; returns the exit status of the lines
-    // (0, or EXIT_BAD_INPUT after a message) and counts the cases run.
+    // (0, or EXIT_BAD_INPUT after a message), counts the cases written, and
+    // stops at a whole row when a signal is caught (stop_signal()).
     int run(int threads, std::size_t& cases);
+
+    // errno of a failed read, or 0.
+    int read_error() const { return read_errno_; }
 
 private:
     // Blocks handed on by the reader, in order; block s is ring_[s % RING_BLOCKS].
@@ -76,6 +89,11 @@ private:
     // Reads the next block into its free place, reads the header on the way,
     // cuts the block into chunks and hands it on; false after the last one.
     bool read_next();
+    bool read_next_guarded();  // read_next, a failed allocation stopping the run
+    void read_block(const Block* previous, Block& b);
+    // Waits for bytes of a pipe or terminal, at most `timeout_ms` (-1: no
+    // limit); false at a timeout or a caught signal.
+    bool wait_for_input(int timeout_ms);
     void read_ahead();  // the reader thread
     // Reads the header on the first line of `b` that is not blank or a
     // comment, while it is yet to come; returns the first line after it.
@@ -106,9 +124,19 @@ private:
     // there is none such.
     bool run_untaken(std::unique_lock<std::mutex>& lock, std::size_t wb, std::size_t wc);
 
-    std::FILE* const in_;
+    // With the mutex held: a failed allocation ends the run.
+    void fail_allocation();
+    // Writes the header of the output, once, when the input's is accepted.
+    bool write_output_header();
+
+    const int in_;
+    const bool regular_;
     const char* const source_;
     Progress& progress_;
+    const OutputChoice& choice_;
+    std::FILE* const out_;
+    int read_errno_ = 0;         // the reader's
+    bool header_written_ = false;  // the writer's
     std::vector<Block> ring_;
     std::thread reader_;
     std::vector<std::thread> workers_;
@@ -130,6 +158,8 @@ private:
     bool input_done_ = false;  // the reader has handed on its last block
     bool stop_ = false;
     bool writer_waiting_ = false;
+    bool header_accepted_ = false;  // the reader has accepted the header, or found none
+    bool out_of_memory_ = false;
 };
 
 }  // namespace velmoran::cli

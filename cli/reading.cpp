@@ -1,5 +1,6 @@
 #include "cli/reading.hpp"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,16 +10,46 @@
 
 #include "cli/messages.hpp"
 #include "cli/pipeline.hpp"
+#include "cli/signals.hpp"
 
 namespace velmoran::cli {
 
 namespace {
 
+// Cuts the lines of `b` from `first` on into chunks of CHUNK_LINES.
+void cut_chunks(Block& b, std::size_t first) {
+    const std::vector<std::string_view>& lines = b.lines;
+    const std::size_t n_chunks = (lines.size() - first + CHUNK_LINES - 1) / CHUNK_LINES;
+    if (b.chunks.size() < n_chunks) b.chunks.resize(n_chunks);
+    for (std::size_t i = 0; i < n_chunks; ++i) {
+        b.chunks[i].first = first + i * CHUNK_LINES;
+        b.chunks[i].last = std::min(lines.size(), b.chunks[i].first + CHUNK_LINES);
+        b.chunks[i].done = false;
+    }
+    b.chunk_count = n_chunks;
+}
+
+}  // namespace
+
+bool Pipeline::wait_for_input(int timeout_ms) {
+    pollfd p[2] = {{in_, POLLIN, 0}, {stop_signal_fd(), POLLIN, 0}};
+    const nfds_t n = p[1].fd >= 0 ? 2 : 1;
+    for (;;) {
+        if (stop_signal()) return false;
+        const int r = poll(p, n, timeout_ms);
+        if (r > 0) return p[0].revents != 0 && !stop_signal();
+        if (r == 0) return false;
+        if (errno != EINTR) return true;  // the read says what is wrong
+    }
+}
+
 // Reads the next block after `previous` (what it left unsplit first) and
 // splits it into at most BLOCK_LINES lines: whole lines, the last line
 // without a line end at the end of the input, and an unfinished line longer
-// than any line accepted, taken as it is to be refused.
-void read_block(std::FILE* in, const Block* previous, Block& b) {
+// than any line accepted, taken as it is to be refused. From a pipe or a
+// terminal the block ends early when whole lines are held and the input
+// pauses; a caught signal ends the input.
+void Pipeline::read_block(const Block* previous, Block& b) {
     if (b.bytes.empty()) b.bytes.resize(BLOCK_BYTES + MAX_LINE_LENGTH + 2);
     std::size_t held = 0;
     if (previous) {
@@ -26,10 +57,27 @@ void read_block(std::FILE* in, const Block* previous, Block& b) {
         std::memcpy(b.bytes.data(), previous->bytes.data() + previous->lines_end, held);
     }
     b.at_end = previous && previous->at_end;
+    b.paused = false;
+    bool whole_line = std::memchr(b.bytes.data(), '\n', held) != nullptr;
     while (held < b.bytes.size() && !b.at_end) {
-        const std::size_t got = std::fread(b.bytes.data() + held, 1, b.bytes.size() - held, in);
-        held += got;
+        if (stop_signal() || (!regular_ && !wait_for_input(whole_line ? PAUSE_MS : -1))) {
+            if (stop_signal()) {
+                b.at_end = true;
+            } else {
+                b.paused = true;
+            }
+            break;
+        }
+        const ssize_t got = ::read(in_, b.bytes.data() + held, b.bytes.size() - held);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            read_errno_ = errno;
+            b.at_end = true;
+            break;
+        }
         if (got == 0) b.at_end = true;
+        if (!whole_line && std::memchr(b.bytes.data() + held, '\n', got)) whole_line = true;
+        held += static_cast<std::size_t>(got);
     }
     b.held = held;
     b.lines.clear();
@@ -49,28 +97,30 @@ void read_block(std::FILE* in, const Block* previous, Block& b) {
     b.lines_end = start;
 }
 
-// Cuts the lines of `b` from `first` on into chunks of CHUNK_LINES.
-void cut_chunks(Block& b, std::size_t first) {
-    const std::vector<std::string_view>& lines = b.lines;
-    const std::size_t n_chunks = (lines.size() - first + CHUNK_LINES - 1) / CHUNK_LINES;
-    if (b.chunks.size() < n_chunks) b.chunks.resize(n_chunks);
-    for (std::size_t i = 0; i < n_chunks; ++i) {
-        b.chunks[i].first = first + i * CHUNK_LINES;
-        b.chunks[i].last = std::min(lines.size(), b.chunks[i].first + CHUNK_LINES);
-        b.chunks[i].done = false;
+bool Pipeline::read_next_guarded() {
+    try {
+        return read_next();
+    } catch (const std::bad_alloc&) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        fail_allocation();
+        return false;
     }
-    b.chunk_count = n_chunks;
 }
 
-}  // namespace
+void Pipeline::fail_allocation() {
+    out_of_memory_ = true;
+    input_done_ = true;
+    work_ready_.notify_all();
+    chunk_done_.notify_all();
+}
 
 bool Pipeline::read_next() {
     const std::size_t s = read_blocks_;  // written by this thread alone
     Block& b = block(s);
     const Block* previous = s > 0 ? &block(s - 1) : nullptr;
     bool more = !previous || !previous->at_end || previous->lines_end < previous->held;
-    if (more) {
-        read_block(in_, previous, b);
+    if (more) {  // a block that paused holds a whole line at least
+        read_block(previous, b);
         if (s == 0 && !b.lines.empty() && b.lines[0].substr(0, 3) == "\xEF\xBB\xBF")
             b.lines[0].remove_prefix(3);
         more = !b.lines.empty();
@@ -83,6 +133,7 @@ bool Pipeline::read_next() {
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        if (header_decided_ && !header_failed_) header_accepted_ = true;
         if (more)
             read_blocks_ = s + 1;
         else
@@ -101,7 +152,7 @@ std::size_t Pipeline::read_header_in(const Block& b) {
             header_decided_ = true;  // refused as a case
             break;
         }
-        const HeaderResult h = read_header(lines[first], columns_);
+        const HeaderResult h = read_header(lines[first], columns_, choice_.kept_names());
         if (h.kind == HeaderKind::skipped) {
             ++first;
             continue;
@@ -124,7 +175,7 @@ void Pipeline::read_ahead() {
             slot_freed_.wait(lock, [this] { return stop_ || slot_free(); });
             if (stop_) return;
         }
-        if (!read_next()) return;
+        if (!read_next_guarded()) return;
     }
 }
 
@@ -133,7 +184,9 @@ Input open_input(const char* path) {
         if (isatty(STDIN_FILENO))
             std::fprintf(stderr, "%s: reading cases from the terminal (end with Ctrl-D; %s --help "
                                  "for usage)\n", PROGRAM, PROGRAM);
-        return {stdin, "standard input", 0};
+        struct stat st;
+        const bool regular = fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+        return {stdin, "standard input", regular ? static_cast<std::size_t>(st.st_size) : 0, regular};
     }
 
     std::FILE* f = std::fopen(path, "rb");
@@ -141,30 +194,32 @@ Input open_input(const char* path) {
         std::fprintf(stderr, "%s: cannot open ", PROGRAM);
         print_field(path);
         std::fprintf(stderr, ": %s\n", std::strerror(errno));
-        return {nullptr, path, 0};
+        return {nullptr, path, 0, false};
     }
     struct stat st;
     std::size_t size = 0;
+    bool regular = false;
     if (fstat(fileno(f), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             std::fprintf(stderr, "%s: ", PROGRAM);
             print_field(path);
             std::fputs(" is a directory\n", stderr);
             std::fclose(f);
-            return {nullptr, path, 0};
+            return {nullptr, path, 0, false};
         }
-        if (S_ISREG(st.st_mode)) size = static_cast<std::size_t>(st.st_size);
+        regular = S_ISREG(st.st_mode);
+        if (regular) size = static_cast<std::size_t>(st.st_size);
     }
-    return {f, path, size};
+    return {f, path, size, regular};
 }
 
 void close_input(const Input& input) {
     if (input.file != stdin) std::fclose(input.file);
 }
 
-int input_status(std::FILE* in, const char* source, int status, std::size_t cases) {
-    if (std::ferror(in)) {
-        std::fprintf(stderr, "%s: %s: read error: %s\n", PROGRAM, source, std::strerror(errno));
+int input_status(int read_errno, const char* source, int status, std::size_t cases) {
+    if (read_errno != 0) {
+        std::fprintf(stderr, "%s: %s: read error: %s\n", PROGRAM, source, std::strerror(read_errno));
         return EXIT_BAD_INPUT;
     }
     if (status == 0 && cases == 0) {

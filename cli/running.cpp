@@ -1,28 +1,37 @@
 #include "cli/running.hpp"
 
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "cli/messages.hpp"
 #include "cli/model_call.hpp"
 #include "cli/pipeline.hpp"
 #include "cli/reading.hpp"
+#include "cli/signals.hpp"
 
 namespace velmoran::cli {
 
 namespace {
 
-void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const CaseColumns& columns) {
+void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const CaseColumns& columns,
+               const OutputChoice& choice) {
     // The cases and outputs of a chunk are needed only while it runs: one
-    // buffer of each per thread, the text alone kept until it is written.
+    // buffer of each per thread, the text alone kept until it is written
+    // (the kept fields are views of the block's lines).
     thread_local std::vector<double> in1_rows(CHUNK_LINES * IN1_SIZE);
     thread_local std::vector<double> out_columns(CHUNK_LINES * (OUT1_SIZE + OUT2_SIZE));
+    thread_local std::vector<std::int32_t> code_columns(2 * CHUNK_LINES);
+    thread_local std::vector<std::string_view> kept_fields(CHUNK_LINES * MAX_KEPT_COLUMNS);
     ch.cases = 0;
     ch.text.clear();
     ch.error.kind = LineKind::skipped;
     double* const in1 = in1_rows.data();
+    const bool keeps = !choice.kept.empty();
     for (std::size_t k = ch.first; k < ch.last; ++k) {
-        const LineResult r = read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE);
+        const LineResult r =
+            read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE,
+                           keeps ? kept_fields.data() + ch.cases * MAX_KEPT_COLUMNS : nullptr);
         if (r.kind == LineKind::skipped) continue;
         if (r.kind == LineKind::error) {
             ch.error = r;
@@ -46,9 +55,21 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
         rows.steps[c] = IN1_SIZE;
     }
     double* const out = out_columns.data();
-    const RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
+    RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
+    if (choice.wants(OutputKind::bedform_code)) outputs.bedform_code = code_columns.data();
+    if (choice.wants(OutputKind::quality_flag)) outputs.quality_flag = code_columns.data() + CHUNK_LINES;
     run_case_rows(buffers, rows, n, outputs, 1);
 
+    if (!choice.is_default()) {
+        const double* numbers[CASE_OUTPUT_COUNT];
+        for (int c = 0; c < OUT1_SIZE; ++c) numbers[c] = outputs.out1[c];
+        for (int c = 0; c < OUT2_SIZE; ++c) numbers[OUT1_SIZE + c] = outputs.out2[c];
+        for (std::size_t r = 0; r < n; ++r)
+            append_output_line(ch.text, choice, kept_fields.data() + r * MAX_KEPT_COLUMNS, numbers, r,
+                               outputs.bedform_code ? outputs.bedform_code[r] : 0,
+                               outputs.quality_flag ? outputs.quality_flag[r] : 0);
+        return;
+    }
     char line[MAX_OUTPUT_LINE];
     double o1[OUT1_SIZE], o2[OUT2_SIZE];
     for (std::size_t r = 0; r < n; ++r) {
@@ -78,7 +99,13 @@ int Pipeline::run(int threads, std::size_t& cases) {
     int status = write_in_order(lock, read_here, cases);
     stop_threads(lock);
 
-    if (header_failed_) {
+    if (out_of_memory_) {
+        progress_.clear();
+        report_out_of_memory();
+        status = EXIT_BAD_INPUT;
+    } else if (stop_signal()) {
+        status = EXIT_SIGNAL_BASE + stop_signal();
+    } else if (header_failed_) {
         progress_.clear();
         report_header_error(source_, header_line_, header_);
         status = EXIT_BAD_INPUT;
@@ -129,8 +156,17 @@ Chunk* Pipeline::take_chunk(const std::vector<std::string_view>*& lines) {
 void Pipeline::run_taken(std::unique_lock<std::mutex>& lock, Chunk& ch,
                          const std::vector<std::string_view>& lines) {
     lock.unlock();
-    run_chunk(ch, lines, columns_);
+    bool ran = true;
+    try {
+        run_chunk(ch, lines, columns_, choice_);
+    } catch (const std::bad_alloc&) {
+        ran = false;
+    }
     lock.lock();
+    if (!ran) {
+        fail_allocation();
+        return;
+    }
     ch.done = true;
     if (writer_waiting_) chunk_done_.notify_one();
 }
@@ -138,7 +174,7 @@ void Pipeline::run_taken(std::unique_lock<std::mutex>& lock, Chunk& ch,
 void Pipeline::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (stop_) return;
+        if (stop_ || out_of_memory_) return;
         const std::vector<std::string_view>* lines = nullptr;
         if (Chunk* ch = take_chunk(lines)) {
             run_taken(lock, *ch, *lines);
@@ -149,21 +185,26 @@ void Pipeline::work() {
     }
 }
 
-int run_cases(std::FILE* in, const char* source, std::size_t total_bytes) {
+int run_cases(const Input& input, const OutputChoice& choice, const char* output_path) {
     const ThreadChoice threads = requested_thread_count();
     if (threads.setting_ignored)
         std::fprintf(stderr, "%s: warning: %s\n", PROGRAM, diagnostic(Diagnostic::threads).text);
-    start_output();
+    Output output;
+    if (!open_output(output_path, output)) return EXIT_BAD_INPUT;
+    catch_stop_signals();
 
-    Progress progress(Progress::wanted(), total_bytes);
+    Progress progress(Progress::wanted(output.file), input.size);
     std::size_t cases = 0;
     int status;
     {
-        Pipeline pipeline(in, source, progress);
+        Pipeline pipeline(fileno(input.file), input.regular, input.source, progress, choice,
+                          output.file);
         status = pipeline.run(threads.count, cases);
+        if (status < EXIT_SIGNAL_BASE)
+            status = input_status(pipeline.read_error(), input.source, status, cases);
     }
     progress.clear();
-    return finish_output(input_status(in, source, status, cases));
+    return finish_output(output, status, cases);
 }
 
 }  // namespace velmoran::cli

@@ -2,14 +2,14 @@
 // row loop, on the worker threads, the outputs written in input order.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
+#include "cli/output_columns.hpp"
+#include "cli/reading.hpp"
 
 namespace velmoran::cli {
 
-// Runs the cases of `in` (`source` names it in messages, `total_bytes` is
-// its size when known, else 0) and writes their outputs to standard output;
-// returns the exit status of the command.
-int run_cases(std::FILE* in, const char* source, std::size_t total_bytes);
+// Runs the cases of `input` and writes the outputs `choice` names to
+// standard output, or through a temporary file to `output_path` (null: to
+// standard output); returns the exit status of the command.
+int run_cases(const Input& input, const OutputChoice& choice, const char* output_path);
 
 }  // namespace velmoran::cli

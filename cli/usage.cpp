@@ -42,7 +42,7 @@ void print_header_names(std::FILE* f) {
 
 void print_usage(std::FILE* f) {
     std::fprintf(f,
-                 "Usage: %s [FILE]\n"
+                 "Usage: %s [--outputs NAME,...] [--keep NAME,...] [-o OUT] [FILE]\n"
                  "       %s --layout | --bedform-codes | --version | --help\n"
                  "\n"
                  "Runs sand cases of the velmoran07m model outside Octave and MATLAB.\n"
@@ -57,12 +57,16 @@ void print_usage(std::FILE* f) {
         "numbers in the order of IN1, as above. Fields are separated by commas; a\n"
         "field in double quotes is read as what the quotes hold.\n"
         "Blank lines and lines that start with '#' are skipped. Numbers are decimal\n"
-        "or exponent forms, NaN or Inf.\n"
+        "or exponent forms, NaN or Inf. An empty field, NA or NaN is a missing\n"
+        "value: the outputs that depend on it are NaN and the quality flag has its\n"
+        "input_missing bit (1). IOPT1 may also be a formula name: engelund_hansen,\n"
+        "einstein_brown, stream_power, yalin, van_rijn.\n"
         "\n"
         "Writes to standard output a header naming the %d outputs of a case (OUT1,\n"
         "then OUT2, of velmoran07m) and one line per case, in input order; every\n"
         "number is written in the shortest form that reads back to the same double.\n"
-        "The results are those of velmoran07m(IN1) to the last bit. The cases run\n"
+        "The results are those of velmoran07m(IN1) to the last bit. Nothing is\n"
+        "written before the input's header is accepted. The cases run\n"
         "on the worker threads of a matrix call: VELMORAN_THREADS (a whole number\n"
         "from 1 to 1024) sets how many, else as many as the CPUs the process may\n"
         "run on.\n"
@@ -71,6 +75,16 @@ void print_usage(std::FILE* f) {
         "does not take: run them through the module.\n"
         "\n"
         "Options:\n"
+        "  --outputs NAME,...  write these columns only, in this order: names of\n"
+        "             OUT1 and OUT2 (see --layout), quality_flag (the bits of\n"
+        "             the quality flag), bedform_code and bedform_name (see\n"
+        "             --bedform-codes; -1 and undefined where no bed is described)\n"
+        "  --keep NAME,...  pass these columns of the header (identifiers such as\n"
+        "             a station or a time) through to the output, first and as\n"
+        "             the input has them\n"
+        "  -o OUT     write to OUT, through a temporary file beside it renamed to\n"
+        "             OUT only when the run ends well (a failed or interrupted run\n"
+        "             leaves OUT as it was)\n"
         "  --layout   print every argument of velmoran07m, element by element, as\n"
         "             CSV with the header line argument,element,name,unit,udunits,\n"
         "             standard_name,csdms_name,description (the unit for reading,\n"
@@ -87,12 +101,16 @@ void print_usage(std::FILE* f) {
         "  --help     print this text and exit\n"
         "\n"
         "When standard error is a terminal and the output goes elsewhere, a long run\n"
-        "shows its progress there.\n"
+        "shows its progress there. Rows that arrive slowly on a pipe are answered\n"
+        "as they come (when the input pauses for 20 ms). SIGINT (Ctrl-C) or\n"
+        "SIGTERM ends the output after a whole row and says how many were written.\n"
         "\n"
         "Exit status: 0 when every case ran; 1 when the header cannot be used or a\n"
         "line is not a case (the message names the line and the field; the cases\n"
         "before it are written, nothing after it), when the input has no data line,\n"
-        "or when a file cannot be read or written; 2 for a wrong command line.\n",
+        "when a file cannot be read or written, or when memory runs out; 2 for a\n"
+        "wrong command line; 128 + the signal's number (130, 143) after SIGINT or\n"
+        "SIGTERM.\n",
         OUT1_SIZE + OUT2_SIZE);
 }
 

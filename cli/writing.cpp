@@ -1,33 +1,81 @@
 #include "cli/writing.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/messages.hpp"
 #include "cli/pipeline.hpp"
+#include "cli/signals.hpp"
 
 namespace velmoran::cli {
 
-void start_output() {
+bool open_output(const char* path, Output& output) {
     static char out_buffer[1 << 16];
-    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
-    for (const LayoutElement& e : OUT1_ELEMENTS) std::printf("%s,", e.name);
-    for (int i = 0; i < OUT2_SIZE; ++i)
-        std::printf("%s%c", OUT2_ELEMENTS[i].name, i + 1 < OUT2_SIZE ? ',' : '\n');
+    if (!path || std::strcmp(path, "-") == 0) {
+        output.file = stdout;
+    } else {
+        // Beside the file, so that the rename stays on its file system.
+        output.path = path;
+        const std::size_t slash = output.path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "" : output.path.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? output.path : output.path.substr(slash + 1);
+        output.temporary = dir + "." + base + ".XXXXXX";
+        const int fd = mkstemp(output.temporary.data());
+        if (fd < 0 || !(output.file = fdopen(fd, "wb"))) {
+            std::fprintf(stderr, "%s: cannot write ", PROGRAM);
+            print_field(output.path);
+            std::fprintf(stderr, ": %s\n", std::strerror(errno));
+            if (fd >= 0) {
+                close(fd);
+                unlink(output.temporary.c_str());
+            }
+            return false;
+        }
+        // The permissions a shell's redirection would give (mkstemp: 0600).
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    std::setvbuf(output.file, out_buffer, _IOFBF, sizeof out_buffer);
+    return true;
 }
 
-int finish_output(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, std::strerror(errno));
-        return EXIT_BAD_INPUT;
+int finish_output(Output& output, int status, std::size_t rows) {
+    const bool to_file = !output.path.empty();
+    bool written = std::fflush(output.file) == 0 && !std::ferror(output.file);
+    const int write_errno = errno;
+    if (to_file) written = std::fclose(output.file) == 0 && written;
+    if (!written && status < EXIT_SIGNAL_BASE) {
+        std::fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, std::strerror(write_errno));
+        status = EXIT_BAD_INPUT;
+    }
+    if (to_file && status == 0 && std::rename(output.temporary.c_str(), output.path.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot write ", PROGRAM);
+        print_field(output.path);
+        std::fprintf(stderr, ": %s\n", std::strerror(errno));
+        status = EXIT_BAD_INPUT;
+    }
+    if (to_file && status != 0) unlink(output.temporary.c_str());
+    if (status >= EXIT_SIGNAL_BASE) {
+        std::fprintf(stderr, "%s: interrupted by %s; %zu row%s written", PROGRAM,
+                     signal_name(status - EXIT_SIGNAL_BASE), rows, rows == 1 ? "" : "s");
+        if (to_file) {
+            std::fputs(" and discarded: ", stderr);
+            print_field(output.path);
+            std::fputs(" is not written\n", stderr);
+        } else {
+            std::fputs(", the last one whole\n", stderr);
+        }
     }
     return status;
 }
 
-bool Progress::wanted() { return isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO); }
+bool Progress::wanted(std::FILE* out) { return isatty(STDERR_FILENO) && !isatty(fileno(out)); }
 
 void Progress::update(std::size_t cases, std::size_t bytes) {
     if (!enabled_) return;
@@ -68,10 +116,20 @@ void Progress::clear() {
     shown_ = false;
 }
 
+bool Pipeline::write_output_header() {
+    if (header_written_ || !header_accepted_) return true;
+    header_written_ = true;
+    const std::string h = output_header(choice_);
+    return std::fwrite(h.data(), 1, h.size(), out_) == h.size();
+}
+
 int Pipeline::write_in_order(std::unique_lock<std::mutex>& lock, bool read_here,
                              std::size_t& cases) {
     std::size_t wb = 0, wc = 0;  // the next chunk to write
     for (;;) {
+        // A signal ends the output after the last whole chunk written.
+        if (out_of_memory_ || stop_signal()) return 0;  // reported by the caller
+        if (!write_output_header()) return 0;  // reported by finish_output
         if (wb < read_blocks_) {
             const Block& b = block(wb);
             if (wc == b.chunk_count) {
@@ -87,11 +145,12 @@ int Pipeline::write_in_order(std::unique_lock<std::mutex>& lock, bool read_here,
                 continue;
             }
         } else if (input_done_) {
+            write_output_header();  // a header and no case
             return 0;
         }
         if (read_here && !input_done_ && slot_free()) {
             lock.unlock();
-            read_next();
+            read_next_guarded();
             lock.lock();
             continue;
         }
@@ -107,6 +166,7 @@ bool Pipeline::release_block(std::unique_lock<std::mutex>& lock, std::size_t wb,
     // Its place is free for the reader (every chunk of it taken, even when
     // it has none).
     consumed_ += block(wb).lines_end;
+    const bool paused = block(wb).paused;
     written_blocks_ = wb + 1;
     if (take_block_ <= wb) {
         take_block_ = wb + 1;
@@ -115,7 +175,8 @@ bool Pipeline::release_block(std::unique_lock<std::mutex>& lock, std::size_t wb,
     lock.unlock();
     slot_freed_.notify_one();
     progress_.update(cases, consumed_);
-    const bool write_failed = std::ferror(stdout) != 0;
+    if (paused) std::fflush(out_);  // the rows that came so far are answered
+    const bool write_failed = std::ferror(out_) != 0;
     lock.lock();
     return !write_failed;
 }
@@ -123,14 +184,15 @@ bool Pipeline::release_block(std::unique_lock<std::mutex>& lock, std::size_t wb,
 bool Pipeline::write_chunk(std::unique_lock<std::mutex>& lock, const Block& b, const Chunk& ch,
                            std::size_t& cases) {
     lock.unlock();
-    if (!ch.text.empty()) std::fwrite(ch.text.data(), 1, ch.text.size(), stdout);
+    if (!ch.text.empty()) std::fwrite(ch.text.data(), 1, ch.text.size(), out_);
     cases += ch.cases;
     const bool refused = ch.error.kind == LineKind::error;
     if (refused) {
         // The first refused line ends the run: the cases before it are
         // written, nothing after it.
         progress_.clear();
-        report_line_error(source_, b.line_number + ch.error_line + 1, ch.error, columns_);
+        report_line_error(source_, b.line_number + ch.error_line + 1, ch.error, columns_,
+                          choice_.kept_names());
     }
     lock.lock();
     return !refused;

@@ -24,7 +24,7 @@ fail() {
 # unless ARGS are given (@none: no argument); it is also standard input.
 # MESSAGE is an extended regex that standard error must match ('' for no
 # message); CASES is the number of lines after the header on standard
-# output (-1: not looked at).
+# output (-1: not looked at; none: standard output must be empty).
 check() {
   local name="$1" want_status="$2" want_cases="$3" want_msg="$4" input="$5"
   shift 5
@@ -46,7 +46,9 @@ check() {
     fail "$name" "message '$msg' does not match '$want_msg'"
     return
   fi
-  if [ "$want_cases" -ge 0 ]; then
+  if [ "$want_cases" = none ]; then
+    [ -s "$work/out" ] && { fail "$name" "standard output is not empty: $(head -c 100 "$work/out")"; return; }
+  elif [ "$want_cases" -ge 0 ]; then
     local lines
     lines=$(wc -l < "$work/out")
     if [ "$lines" -ne $((want_cases + 1)) ]; then
@@ -111,35 +113,85 @@ else
 fi
 
 # Headers that cannot be used: nothing runs.
-check "unknown column, with the nearest name" 1 0 \
+check "unknown column, with the nearest name" 1 none \
   "line 1: column 3: 'current_sped' is not the name of an input \(did you mean 'current_speed'\?\); the names are IOPT1, water_depth" \
   "water_depth,grain_diameter,current_sped\n20,0.0002,0.3\n"
-check "repeated column" 1 0 "line 2: column 3: 'water_depth' is also column 1" \
+check "repeated column" 1 none "line 2: column 3: 'water_depth' is also column 1" \
   "# depth twice\nwater_depth,grain_diameter,\"water_depth\"\n20,0.0002,20\n"
-check "missing column without a default" 1 0 "no column 'grain_diameter', which has no default" \
+check "missing column without a default" 1 none "no column 'grain_diameter', which has no default" \
   "water_depth,current_speed\n20,0.3\n"
-check "wave height without its period" 1 0 "a column 'wave_height' but none 'wave_period'" \
+check "wave height without its period" 1 none "a column 'wave_height' but none 'wave_period'" \
   "water_depth,grain_diameter,wave_height\n20,0.0002,1\n"
 check "a line that does not fit the header" 1 1 "line 3: 2 fields; the header has 3 columns" \
   "water_depth,grain_diameter,current_speed\n20,0.0002,0.3\n20,0.0002\n"
-check "semicolons" 1 0 "line 1: column 1: .* is not the name of an input.*separated by commas" \
+check "semicolons" 1 none "line 1: column 1: .* is not the name of an input.*separated by commas" \
   "1;20;0.3;1;0;2;10;0;0.0002;0;0;0;2650;35;10\n"
+
+# CSV as spreadsheets and pandas write it: an empty field, NA, NaN and a
+# quoted empty field are a missing value (NaN, flagged input_missing);
+# formula names are IOPT1 values; --keep passes identifiers through as
+# they are; --outputs chooses the columns.
+printf 'station,water_depth,grain_diameter,IOPT1,current_speed\n' > "$work/pandas.csv"
+printf '%s\n' 'S1,,0.0002,1,0.5' 'S2,NA,0.0002,1,0.5' '"S3",nan,0.0002,1,0.5' 'S4,"",0.0002,1,0.5' \
+  '"S5, north",20,0.0002,"van_rijn",0.5' 'S6,20,0.0002,yalin,' >> "$work/pandas.csv"
+printf '%s\n' 'IOPT1,water_depth,grain_diameter,current_speed' 5,20,0.0002,0.5 4,20,0.0002,0.5 \
+  1,20,0.0002,1e400 > "$work/numbers.csv"
+"$cli" --keep station --outputs mass_transport_rate,quality_flag,bedform_code,bedform_name \
+  "$work/pandas.csv" > "$work/out" 2> "$work/err"
+status=$?
+mtr=$("$cli" "$work/numbers.csv" 2>/dev/null | awk -F, 'NR == 2 { print $14 }')
+want="station,mass_transport_rate,quality_flag,bedform_code,bedform_name
+S1,NaN,1,-1,undefined
+S2,NaN,1,-1,undefined
+\"S3\",NaN,1,-1,undefined
+S4,NaN,1,-1,undefined
+\"S5, north\",$mtr,"
+if [ "$status" -ne 0 ] || [[ "$(head -n 6 "$work/out")" != "$want"* ]] || [ "$(wc -l < "$work/out")" -ne 7 ] ||
+   ! tail -n 1 "$work/out" | grep -q '^S6,NaN,1,-1,undefined$'; then
+  fail "missing values, --keep, --outputs" "status $status: $(cat "$work/out" "$work/err")"
+else
+  passed=$((passed + 1))
+fi
+# Formula names give the bits of their numbers; every output named in the
+# default order is the default output.
+head -n 3 "$work/numbers.csv" | sed '2s/^5/van_rijn/; 3s/^4/"yalin"/' > "$work/names.csv"
+head -n 3 "$work/numbers.csv" > "$work/nums.csv"
+all=$(head -n 1 "$work/positional.out")
+if ! cmp -s <("$cli" "$work/names.csv") <("$cli" "$work/nums.csv") ||
+   ! cmp -s <("$cli" --outputs "$all" "$work/rows.csv") "$work/positional.out"; then
+  fail "formula names, all outputs named" "not the bits of the numbers and of the default output"
+else
+  passed=$((passed + 1))
+fi
+check "--outputs: unknown name" 2 none "--outputs: 'quality' is not the name of an output" "" \
+  --outputs mass_transport_rate,quality in.csv
+check "--outputs: a name twice" 2 none "'bedform_code' is named twice" "" --outputs bedform_code,bedform_code in.csv
+check "--keep: no such column" 1 none "line 1: no column 'site', which --keep names" \
+  "water_depth,grain_diameter\n20,0.0002\n" --keep site in.csv
+check "--keep: no header" 1 none "--keep names columns of a header, and the file has none" "$good\n" --keep station in.csv
+check "an unknown column hints at --keep" 1 none "'station' is not the name of an input.*--keep NAME" \
+  "station,water_depth,grain_diameter\nA,20,0.0002\n"
+check "a NUL in a header name" 1 none "column 1: 'water_depth\\\\x00x' holds a NUL byte" \
+  "water_depth\0x,grain_diameter\n20,0.0002\n"
+check "a NUL in a formula name" 1 0 "field 3 \(IOPT1\): 'van_rijn\\\\x00junk' holds a NUL byte" \
+  "water_depth,grain_diameter,IOPT1\n20,0.0002,van_rijn\0junk\n"
+check "a formula name outside IOPT1" 1 0 "field 1 \(water_depth\): 'yalin' is not a number" \
+  "water_depth,grain_diameter\nyalin,0.0002\n"
 
 # No data line: an error, not an empty success.
 check "header only" 1 0 'in\.csv: no data line' "$header\n"
-check "comments only" 1 0 'no data line' "# nothing yet\n\n"
-check "empty input" 1 0 'no data line' ""
+check "comments only" 1 none 'no data line' "# nothing yet\n\n"
+check "empty input" 1 none 'no data line' ""
 
 # Bad lines: the message names the place, the cases before are written,
 # nothing from the bad line on.
 check "not a number" 1 1 'in\.csv, line 3: field 9 \(grain_diameter\): .0\.2mm. is not a number' \
   "$header\n$good\n1,20,0.3,1,0,2,10,0,0.2mm,0,0,0,2650,35,10\n$good\n"
-check "empty field" 1 0 'line 1: field 2 \(water_depth\): empty' "1,,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35,10\n"
 check "too few fields" 1 2 'line 3: 14 fields; a case has 15 to 17' "$good\n$good\n1,20,0.3,1,0,2,10,0,0.0002,0,0,0,2650,35\n"
 check "too many fields" 1 0 'line 1: 18 fields' "$good,600,0,1\n"
 check "unclosed quote" 1 0 "line 1: field 13 \(sediment_density\): '\"2650,35,10' opens a quote" \
   "1,20,0.3,1,0,2,10,0,0.0002,0,0,0,\"2650,35,10\n"
-check "a header after the first line" 1 1 "line 2: field 1 \(IOPT1\): 'IOPT1' is not a number" "$good\n$header\n"
+check "a header after the first line" 1 1 "line 2: field 1 \(IOPT1\): 'IOPT1' is neither a number nor a formula name \(engelund_hansen, " "$good\n$header\n"
 check "beyond a double" 1 0 "field 3 \(current_speed\): '1e400' is beyond the range" "1,20,1e400,1,0,2,10,0,0.0002,0,0,0,2650,35,10\n"
 check "mud option 7" 1 1 "line 2: field 1 \(IOPT1\): '7' selects a mud option .*CONC and BEDCHA" \
   "$good\n7${good:1},600,0\n"
@@ -189,7 +241,7 @@ fi
 
 # The command line itself.
 check "help" 0 -1 '' "" --help
-grep -q '^Usage: velmoran07 \[FILE\]' "$work/out" || fail "help" "no usage line"
+grep -q '^Usage: velmoran07 \[--outputs NAME,...\] \[--keep NAME,...\] \[-o OUT\] \[FILE\]' "$work/out" || fail "help" "no usage line"
 check "layout" 0 -1 '' "" --layout
 grep -q '^OUT2,26,dynamic_viscosity,kg/(m s),Pa s,' "$work/out" || fail "layout" "no OUT2 element 26 with its unit"
 check "bedform codes" 0 -1 '' "" --bedform-codes

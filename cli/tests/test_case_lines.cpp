@@ -84,12 +84,16 @@ TEST(ReadCaseLine, NamesTheFirstBadFieldOrTheCount) {
         LineError error;
         int field;        // 0: the whole line
         int field_count;
-        const char* text;
+        std::string_view text;
     };
     const std::string head = "1,20,0.3,1,0,2,10,0,";  // fields 1 to 8
     const Case cases[] = {
         {head + "0.2mm,0,0,0,2650,35,10", LineError::not_a_number, 9, 15, "0.2mm"},
-        {head + "0.0002,0,0,0,2650,35,", LineError::not_a_number, 15, 15, ""},
+        {head + "0.0002,0,0,0,2650,35,N/A", LineError::not_a_number, 15, 15, "N/A"},
+        {head + std::string("0.0002,0,0,0,2650,35,1\0", 23) + "0", LineError::nul_byte, 15, 15,
+         std::string_view("1\0" "0", 3)},
+        {"van_rijn,20,van_rijn,1,0,2,10,0,0.0002,0,0,0,2650,35,10", LineError::not_a_number, 3, 15,
+         "van_rijn"},
         {head + "0.0002,0,0,0,0x10,35,10", LineError::not_a_number, 13, 15, "0x10"},
         {head + "0.0002,0,0,0,2 650,35,10", LineError::not_a_number, 13, 15, "2 650"},
         {head + "0.0002,0,0,0,++1,35,10", LineError::not_a_number, 13, 15, "++1"},
@@ -165,6 +169,44 @@ TEST(ReadHeader, MatchesColumnsByNameInAnyOrderWithTheNamedCallsDefaults) {
         EXPECT_EQ(read_header(s, untouched).kind, HeaderKind::skipped) << s;
 }
 
+// A missing value as spreadsheets and pandas write one is NaN; formula
+// names are IOPT1 values; kept columns hand on their text as it is.
+TEST(ReadCaseLine, TakesMissingValuesFormulaNamesAndKeptColumns) {
+    const std::string_view kept_names[] = {"station", "time"};
+    CaseColumns c;
+    ASSERT_EQ(read_header("time,water_depth,IOPT1,station,grain_diameter,current_speed", c,
+                          {kept_names, 2}).kind,
+              HeaderKind::header);
+    double in1[IN1_SIZE];
+    std::string_view kept[2];
+    const LineResult r =
+        read_case_line("2024-01-01T00:00, ,\"van_rijn\", \"A, north\" ,NA,\"\"", c, in1, kept);
+    ASSERT_EQ(r.kind, LineKind::values);
+    EXPECT_TRUE(std::isnan(in1[in1::water_depth]));
+    EXPECT_TRUE(std::isnan(in1[in1::grain_diameter]));
+    EXPECT_TRUE(std::isnan(in1[in1::current_speed]));
+    EXPECT_EQ(in1[in1::IOPT1], 5.0);
+    EXPECT_EQ(kept[0], "\"A, north\"");
+    EXPECT_EQ(kept[1], "2024-01-01T00:00");
+    for (int k = 1; k <= TRANSPORT_FORMULA_COUNT; ++k) {
+        ASSERT_EQ(read_case_line(std::string("x,1,") + TRANSPORT_FORMULA_NAMES[k - 1] + ",y,2e-4,0", c,
+                                 in1, kept).kind,
+                  LineKind::values);
+        EXPECT_EQ(in1[in1::IOPT1], k);
+    }
+    // A first line of values and empty fields is a case, not a header; kept
+    // columns need a header.
+    CaseColumns untouched;
+    EXPECT_EQ(read_header("van_rijn,,NA", untouched).kind, HeaderKind::not_header);
+    EXPECT_EQ(read_header(",,", untouched).kind, HeaderKind::not_header);
+    EXPECT_EQ(read_header("1,20", untouched, {kept_names, 1}).error, HeaderError::no_header);
+    EXPECT_EQ(read_header("water_depth,grain_diameter", untouched, {kept_names, 1}).error,
+              HeaderError::kept_missing);
+    // A NUL inside a name is refused, not read as the name before it.
+    EXPECT_EQ(read_header(std::string_view("water_depth\0x,grain_diameter", 28), untouched).error,
+              HeaderError::nul_byte);
+}
+
 TEST(ReadHeader, RefusesUnknownRepeatedAndMissingColumns) {
     struct Case {
         const char* header;
@@ -185,6 +227,7 @@ TEST(ReadHeader, RefusesUnknownRepeatedAndMissingColumns) {
         {"water_depth,,grain_diameter", HeaderError::empty_name, 2, "", nullptr, -1},
         {"water_depth,grain_diameter,", HeaderError::empty_name, 3, "", nullptr, -1},
         {"water_depth,\"grain_diameter", HeaderError::quote, 2, "\"grain_diameter", nullptr, -1},
+        {"water_depth,station", HeaderError::unknown_name, 2, "station", nullptr, -1},
         {"water_depth,current_speed", HeaderError::missing, 0, "", nullptr, in1::grain_diameter},
         {"grain_diameter", HeaderError::missing, 0, "", nullptr, in1::water_depth},
         {"water_depth,grain_diameter,wave_height", HeaderError::wave_period, 0, "", nullptr,
