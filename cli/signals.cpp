@@ -34,7 +34,15 @@ bool catch_stop_signals() {
     sa.sa_handler = on_stop_signal;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    return sigaction(SIGINT, &sa, nullptr) == 0 && sigaction(SIGTERM, &sa, nullptr) == 0;
+    // A signal the caller ignores stays ignored: a shell starts background
+    // jobs with SIGINT ignored, and nohup ignores SIGHUP alike.
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) != 0) return false;
+        if (before.sa_handler == SIG_IGN) continue;
+        if (sigaction(signal, &sa, nullptr) != 0) return false;
+    }
+    return true;
 }
 
 int stop_signal() { return caught.load(std::memory_order_relaxed); }

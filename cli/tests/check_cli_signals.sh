@@ -31,9 +31,9 @@ for signal in INT TERM; do
     if [ "$target" = pipe ]; then
       cat "$work/fifo" > "$work/out" &
       reader=$!
-      "$cli" < <(yes "$good") > "$work/fifo" 2> "$work/err" &
+      env --default-signal=INT,TERM "$cli" < <(yes "$good") > "$work/fifo" 2> "$work/err" &
     else
-      "$cli" -o "$work/result.csv" < <(yes "$good") 2> "$work/err" &
+      env --default-signal=INT,TERM "$cli" -o "$work/result.csv" < <(yes "$good") 2> "$work/err" &
     fi
     pid=$!
     sleep 0.5
@@ -55,6 +55,27 @@ for signal in INT TERM; do
     fi
   done
 done
+
+# A SIGINT that the caller ignores (a shell's background job, nohup) stays
+# ignored: the run goes on until SIGTERM.
+env --ignore-signal=INT "$cli" < <(yes "$good") > /dev/null 2> "$work/err" &
+pid=$!
+sleep 0.3
+kill -s INT "$pid"
+sleep 0.3
+if ! kill -0 "$pid" 2> /dev/null; then
+  fail "ignored SIGINT" "the run stopped: $(cat "$work/err")"
+else
+  kill -s TERM "$pid"
+  wait "$pid"
+  status=$?
+  if [ "$status" -ne $((128 + $(kill -l TERM))) ]; then
+    fail "ignored SIGINT" "status $status after SIGTERM"
+  else
+    passed=$((passed + 1))
+  fi
+fi
+rm -f "$work/err"
 
 # A run that fails leaves no file under the final name, nor its temporary,
 # and leaves a file already there as it was; a run that ends well writes
