@@ -64,8 +64,11 @@ CaseOption decode_case_option(double IOPT1) {
 }
 
 CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
+    // IN1's elements, then the defaults of the inputs IN1 does not hold;
+    // IN1 element 3 is also the imposed stress (the option reads one).
     double v[CASE_INPUT_COUNT];
-    for (int k = 0; k < IN1_SIZE; ++k) v[k] = IN1[k];
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        v[k] = k < IN1_SIZE ? IN1[k] : CASE_INPUT_USE[k].default_value;
     v[case_input::imposed_bed_shear_stress] = IN1[in1::current_speed];
     return case_inputs_from(v);
 }
