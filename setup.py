@@ -1,6 +1,7 @@
-"""Builds velmoran._core with the project's CMake build (the extension
-target velmoran_python on the core's static libraries) and puts it into the
-package; the metadata is in pyproject.toml, but for the version, which is
+"""Builds velmoran._core (and velmoran._bmi, the BMI components, where
+yaml-cpp is found) with the project's CMake build (the extension targets
+velmoran_python and velmoran_bmi_python on the core's static libraries) and
+puts them into the package; the metadata is in pyproject.toml, but for the version, which is
 the project's, read from the project() line of CMakeLists.txt."""
 
 import os
@@ -38,12 +39,18 @@ class CMakeBuild(build_ext):
         except ImportError:
             pass
         subprocess.run(configure, check=True)
-        subprocess.run(["cmake", "--build", str(build), "--target", "velmoran_python",
+        # velmoran._bmi, the BMI components, is configured only where
+        # yaml-cpp is found; velmoran.bmi needs it, the rest does not.
+        targets = ["velmoran_python"]
+        if (build / "python" / "CMakeFiles" / "velmoran_bmi_python.dir").is_dir():
+            targets.append("velmoran_bmi_python")
+        subprocess.run(["cmake", "--build", str(build), "--target", *targets,
                         "-j", str(os.cpu_count() or 1)], check=True)
-        built = next((build / "python" / "velmoran").glob("_core*.so"))
         target = Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(built, target)
+        for module in ("_core", "_bmi"):
+            for built in (build / "python" / "velmoran").glob(module + "*.so"):
+                shutil.copyfile(built, target.parent / built.name)
 
 
 setup(

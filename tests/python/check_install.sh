@@ -27,10 +27,12 @@ print('cmake --install: ok')")
 "$work/venv/bin/python" -m pip install -q --no-build-isolation --no-index "$src" >"$work/pip.log" 2>&1 \
   || { cat "$work/pip.log" >&2; exit 1; }
 (cd "$work" && "$work/venv/bin/python" -c "
-import velmoran, velmoran.xarray, velmoran.dask
+import velmoran, velmoran.xarray, velmoran.dask, velmoran.bmi
 assert velmoran.__file__.startswith('$work/venv'), velmoran.__file__
 import velmoran._tables, velmoran._errors, velmoran._watch, velmoran._run, velmoran._cases, velmoran._steps
-assert all(m.__file__.startswith('$work/venv') for m in (velmoran._tables, velmoran._steps, velmoran._watch))
+import velmoran._bmi
+assert all(m.__file__.startswith('$work/venv') for m in (velmoran._tables, velmoran._steps, velmoran._watch, velmoran._bmi))
+velmoran.bmi.MudBed().get_component_name()
 from importlib.metadata import version
 assert velmoran.__version__ == version('velmoran') == velmoran.MODULE_VERSION.split()[-1], velmoran.__version__
 print('pip install:', velmoran.version(), velmoran.__version__)")
