@@ -36,7 +36,8 @@ bool catch_stop_signals() {
     sigemptyset(&sa.sa_mask);
     // A signal the caller ignores stays ignored: a shell starts background
     // jobs with SIGINT ignored, and nohup ignores SIGHUP alike.
-    for (int signal : {SIGINT, SIGTERM}) {
+    static constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
+    for (int signal : STOP_SIGNALS) {
         struct sigaction before = {};
         if (sigaction(signal, nullptr, &before) != 0) return false;
         if (before.sa_handler == SIG_IGN) continue;
