@@ -323,7 +323,10 @@ def _input_names(ds, known, ignore, caller):
         sn = ds[k].attrs.get("standard_name")
         sn = sn.split()[0] if isinstance(sn, str) and sn.split() else None  # "name modifier"
         by_name = ("IOPT1" if k == "formula" else k) if k in known else None
-        by_sn = by_standard.get(sn) if k in ds.data_vars and by_standard.get(sn) in known else None
+        # A spectral period other than the peak is a period too (refused
+        # by _check_period unless accepted).
+        to = by_standard.get(sn) or ("wave_period" if _is_other_period(sn) else None)
+        by_sn = to if k in ds.data_vars and to in known else None
         if by_name and by_sn and by_name != by_sn:
             raise _v.VelmoranError("velmoran:variable", f"{caller}: {k!r} is named as the input {by_name!r} but "
                                    f"its standard_name {sn!r} is that of {by_sn!r}; rename it or fix the "
