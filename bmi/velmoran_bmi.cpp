@@ -173,6 +173,13 @@ void BmiGridComponent::add_inputs(const YAML::Node& config, std::vector<std::str
     for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
         const LayoutElement& e = CASE_INPUT_ELEMENTS[k];
         if (k == case_input::IOPT1 || k == case_input::time_step) continue;  // the configuration's
+        // A sea state as a significant height, or the linear wave: one of
+        // the two is an input of the component, the wave by default.
+        const bool significant = static_cast<bool>(config["significant_wave_height"]);
+        if (significant && config["wave_height"])
+            fail("the configuration gives both wave_height and significant_wave_height: give one");
+        if (k == (significant ? case_input::wave_height : case_input::significant_wave_height))
+            continue;
         if (!reads[k]) {
             if (config[e.name])
                 fail(std::string("IOPT1 = ") + std::to_string(static_cast<int>(iopt1_)) + " does not read " +

@@ -118,6 +118,25 @@ void load_case(const InputColumns& in, std::size_t k, double (&values)[CASE_INPU
     } else {
         for (int c = 0; c < CASE_INPUT_COUNT; ++c) values[c] = value_at(in, c, k);
     }
+    // A sea state given as its significant height: the model's one wave.
+    if (in.inputs[case_input::significant_wave_height].data)
+        values[case_input::wave_height] =
+            wave_significant_to_linear(values[case_input::significant_wave_height]);
+}
+
+Refused check_sea_state(const InputColumns& in) {
+    const bool height = in.inputs[case_input::wave_height].data != nullptr;
+    const bool significant = in.inputs[case_input::significant_wave_height].data != nullptr;
+    if (height && significant)
+        return refuse(refusal_id::exclusive,
+                      "'wave_height' and 'significant_wave_height' are both given: give one (the "
+                      "linear wave, or the significant height H_s of a sea, taken as the wave of "
+                      "height H_s / sqrt(2))");
+    if ((height || significant) && !in.inputs[case_input::wave_period].data)
+        return refuse(refusal_id::wave_period,
+                      std::string(significant ? "'significant_wave_height'" : "'wave_height'") +
+                          " is given without 'wave_period' (s): a wave needs both");
+    return std::nullopt;
 }
 
 int inputs_read(CaseOption option, int (&inputs)[CASE_INPUT_COUNT]) {
@@ -135,9 +154,7 @@ Refused check_cases(const InputColumns& in) {
             return refuse(refusal_id::missing,
                           quoted(CASE_INPUT_ELEMENTS[k].name) + " must be given (" +
                               CASE_INPUT_ELEMENTS[k].unit + "): it has no default");
-    if (in.inputs[case_input::wave_height].data && !in.inputs[case_input::wave_period].data)
-        return refuse(refusal_id::wave_period,
-                      "'wave_height' is given without 'wave_period' (s): a wave needs both");
+    if (Refused refused = check_sea_state(in)) return refused;
     for (std::size_t c = 0; c < in.count; ++c) {
         const double option = value_at(in, case_input::IOPT1, c);
         if (is_cohesive(decode_case_option(option)))

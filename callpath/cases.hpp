@@ -76,7 +76,8 @@ struct RunWatch {
 
 // The refusals of a set of cases, before any runs: no case
 // (refusal_id::count), a required input not given (missing), a wave height
-// given without its period (wave_period), a case whose IOPT1 is a mud
+// given without its period (wave_period), wave_height and
+// significant_wave_height both given (exclusive), a case whose IOPT1 is a mud
 // option (mud_option: the mud runs at sites with a bed, MudSites), and with
 // formulas_only an IOPT1 that is not a formula (formula). The index is the
 // first refused case.
@@ -90,8 +91,14 @@ Refused run_cases(const InputColumns& in, const ResultColumns& out, int threads,
                   RunWatch* watch = nullptr);
 
 // The values of case k, one per input (the defaults where not given), as
-// run_cases reads them; the column set must have passed check_cases.
+// run_cases reads them; the column set must have passed check_cases. Where
+// significant_wave_height is given, wave_height is its linear wave
+// (wave_significant_to_linear).
 void load_case(const InputColumns& in, std::size_t k, double (&values)[CASE_INPUT_COUNT]);
+
+// The refusals of the wave inputs: wave_height and significant_wave_height
+// both given (exclusive), or either without wave_period (wave_period).
+Refused check_sea_state(const InputColumns& in);
 
 // The inputs a case of `option` reads, by case_input:: (IOPT1 among them).
 int inputs_read(CaseOption option, int (&inputs)[CASE_INPUT_COUNT]);

@@ -52,6 +52,8 @@ void load_site(const InputColumns& f, std::size_t n, std::size_t s, double (&v)[
         v[k] = c.data ? c.data[site * c.stride + step * c.outer_stride]
                       : CASE_INPUT_USE[k].default_value;
     }
+    if (f.inputs[case_input::significant_wave_height].data)
+        v[case_input::wave_height] = wave_significant_to_linear(v[case_input::significant_wave_height]);
 }
 
 // The checks of one site's step before it runs, in order: the option, the
@@ -67,6 +69,10 @@ Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], c
         return refuse(refusal_id::sand_option, n, step,
                       "IOPT1 = " + number(v[case_input::IOPT1]) +
                           " is not a mud option; a mud site runs IOPT1 = 7 or 10");
+    if (f.inputs[case_input::wave_height].data &&
+        f.inputs[case_input::significant_wave_height].data)
+        return refuse(refusal_id::exclusive, n, step,
+                      "'wave_height' and 'significant_wave_height' are both given: give one");
     for (int k = 0; k < CASE_INPUT_COUNT; ++k)
         if (!f.inputs[k].data && option_reads(option, k) &&
             std::isnan(CASE_INPUT_USE[k].default_value))

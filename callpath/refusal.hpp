@@ -34,6 +34,8 @@ inline constexpr const char* imposed_stress = "velmoran:imposedStress";
 inline constexpr const char* time_step = "velmoran:timeStep";
 inline constexpr const char* bed = "velmoran:bed";               // a bed table that fails its check
 inline constexpr const char* memory = "velmoran:memory";
+// two inputs of which one may be given (wave_height, significant_wave_height)
+inline constexpr const char* exclusive = "velmoran:exclusiveInputs";
 }  // namespace refusal_id
 
 }  // namespace velmoran

@@ -221,6 +221,8 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
         res.text = option_text;
         return res;
     }
+    if (columns.significant_wave_height)
+        IN1[in1::wave_height] = wave_significant_to_linear(IN1[in1::wave_height]);
     res.kind = LineKind::values;
     return res;
 }
@@ -282,7 +284,13 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames 
                 c.element_of_field[f - 1] = -1;
                 c.kept_of_field[f - 1] = static_cast<std::int8_t>(k);
             }
-        } else if (const int e = element_by_name(field); e < 0) {
+        } else if (const bool significant = field == "significant_wave_height";
+                   (significant || field == "wave_height") &&
+                   field_of_element[in1::wave_height] != 0 &&
+                   c.significant_wave_height != significant) {
+            res.error = HeaderError::exclusive;
+            res.other_field = field_of_element[in1::wave_height];
+        } else if (const int e = significant ? in1::wave_height : element_by_name(field); e < 0) {
             res.error = HeaderError::unknown_name;
             res.nearest = nearest_element_name(IN1_LAYOUT, IN1_SIZE, field);
         } else if (field_of_element[e] != 0) {
@@ -291,6 +299,7 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames 
         } else {
             field_of_element[e] = f;
             c.element_of_field[f - 1] = static_cast<std::int8_t>(e);
+            if (significant) c.significant_wave_height = true;
         }
     }
     if (res.error != HeaderError::none) return res;

@@ -41,6 +41,9 @@ struct CaseColumns {
     std::int8_t element_of_field[MAX_COLUMNS] = {};  // in1:: position, -1 for a kept column
     std::int8_t kept_of_field[MAX_COLUMNS] = {};     // of a kept column: its KeptNames index
     double defaults[IN1_SIZE] = {};
+    // The wave_height column holds a significant height H_s (a header's
+    // significant_wave_height): a line's wave is H_s / sqrt(2).
+    bool significant_wave_height = false;
 };
 
 // The columns of a file without a header: field i is IN1 element i, and
@@ -106,6 +109,7 @@ enum class HeaderError {
     nul_byte,       // field `field` holds a NUL byte
     kept_missing,   // no column holds kept name `text`
     no_header,      // kept columns are asked for, and the file has no header
+    exclusive,      // wave_height and significant_wave_height (fields `other_field`, `field`)
 };
 
 struct HeaderResult {
@@ -124,6 +128,8 @@ struct HeaderResult {
 // in any order, each at most once; an element without a column takes its
 // default in the named call (NAMED_DEFAULTS), and depth and grain diameter,
 // which have none, must have one, as must wave_period where wave_height has.
+// A column significant_wave_height is a sea state's H_s, read as the
+// wave_height of H_s / sqrt(2), and excludes a column wave_height.
 // A field that is a name of `kept` is a kept column; each must be there.
 HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames kept = {});
 

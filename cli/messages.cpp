@@ -148,6 +148,12 @@ void report_header_error(const char* source, std::size_t line_number, const Head
             std::fprintf(stderr, "no column '%s', which has no default; the header must name it\n",
                          IN1_ELEMENTS[h.element].name);
             break;
+        case HeaderError::exclusive:
+            print_field(h.text);
+            std::fprintf(stderr, " and column %d are wave_height and significant_wave_height; "
+                                 "give one (a sea's H_s is read as the wave of H_s / sqrt(2))\n",
+                         h.other_field);
+            break;
         case HeaderError::wave_period:
             std::fputs("a column 'wave_height' but none 'wave_period'; the period of the waves "
                        "has no default\n", stderr);

@@ -70,6 +70,7 @@ CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
     for (int k = 0; k < CASE_INPUT_COUNT; ++k)
         v[k] = k < IN1_SIZE ? IN1[k] : CASE_INPUT_USE[k].default_value;
     v[case_input::imposed_bed_shear_stress] = IN1[in1::current_speed];
+    v[case_input::significant_wave_height] = 0.0;  // the wave is IN1's wave_height
     return case_inputs_from(v);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <numbers>
 #include <string_view>
 
 #include "ground/bedform_codes.hpp"
@@ -122,12 +123,17 @@ struct CaseOutputs {
 
 // Inputs of a case that the module's IN1 does not hold apart: the mud step
 // under an imposed stress reads IN1 element 3 as this stress, where the
-// other options read the current speed. The typed call path takes it by its
-// own name.
+// other options read the current speed; a sea state as wave models give it
+// is the significant height H_s, which the model takes as one linear wave
+// (wave_significant_to_linear). The typed call path takes each by its own
+// name.
 #define VELMORAN_CASE_ONLY_INPUTS(X)                                                               \
     X(imposed_bed_shear_stress, "Pa", "Pa", "",                                                    \
       "sea_bottom_water__magnitude_of_imposed_shear_stress",                                       \
-      "bed shear stress imposed on the mud step (IOPT1 = 10), before drag reduction and ULVA")
+      "bed shear stress imposed on the mud step (IOPT1 = 10), before drag reduction and ULVA")     \
+    X(significant_wave_height, "m", "m", "sea_surface_wave_significant_height",                    \
+      "sea_surface_water_wave__significant_height",                                                \
+      "significant height of a random sea, taken as the linear wave of height H_s / sqrt(2)")
 // Every input of a case by name: the option, the forcing of IN1, the rest.
 #define VELMORAN_CASE_INPUT_ELEMENTS(X) VELMORAN_IN1_ELEMENTS(X) VELMORAN_CASE_ONLY_INPUTS(X)
 
@@ -396,6 +402,48 @@ inline constexpr CaseInputUse CASE_INPUT_USE[] = {
     {"time_step", REQUIRED, InputRule::number, 0, record_mud, record_mud},
     {"ulva_cover", 0.0, InputRule::number, 0, record_mud, record_mud},
     {"imposed_bed_shear_stress", REQUIRED, InputRule::number, 0, 0, record_flow},
+    // Read as wave_height (which it replaces, and whose rule it has); 0 when
+    // not given, where wave_height holds the wave.
+    {"significant_wave_height", 0.0, InputRule::not_negative, record_waves, record_waves, 0},
+};
+
+// The height of the one linear wave that stands for a random sea of
+// significant height H_s (m): the rms height of a Rayleigh distribution of
+// heights, H_rms = H_s / sqrt(2) (Longuet-Higgins 1952; Soulsby 1997,
+// Dynamics of marine sands, 5.1), to be taken with the peak period. One
+// division by the double nearest sqrt(2), exact as IEEE division is.
+inline double wave_significant_to_linear(double significant_height) {
+    return significant_height / std::numbers::sqrt2;
+}
+
+// The values an input can plausibly have in the sea, with the source of
+// the bounds (inclusive). A value outside is not impossible to compute,
+// but it is more likely a number in another unit than the documented one
+// (a grain of 0.25 "m" that was mm, a depth in cm): the named front ends
+// that take values without a unit check them against these and set
+// quality_input_implausible (ground/quality_flags.hpp).
+struct PlausibleRange {
+    const char* name;  // a CASE_INPUT_ELEMENTS name
+    double low, high;  // in the element's unit
+    const char* source;
+};
+inline constexpr PlausibleRange PLAUSIBLE_RANGES[] = {
+    {"water_depth", 0.0, 11000.0, "the deepest ocean (Challenger Deep, about 10,935 m)"},
+    {"current_speed", -10.0, 10.0, "the fastest tidal races (about 10 m/s, Saltstraumen)"},
+    {"current_height", 0.0, 11000.0, "the deepest ocean"},
+    {"current_direction", -360.0, 360.0, "a compass angle in degrees"},
+    {"wave_height", 0.0, 30.0, "the highest waves measured at sea (about 29 m, Rockall Trough 2000)"},
+    {"wave_period", 0.0, 30.0, "wind sea and swell (periods below 30 s)"},
+    {"wave_direction", -360.0, 360.0, "a compass angle in degrees"},
+    {"grain_diameter", 1e-6, 0.1, "clay to cobbles (Wentworth 1922)"},
+    {"ripple_height", 0.0, 1.0, "ripples and megaripples (heights below 1 m)"},
+    {"ripple_length", 0.0, 10.0, "ripples and megaripples (lengths below 10 m)"},
+    {"bed_slope", -90.0, 90.0, "an angle of the bed in degrees"},
+    {"sediment_density", 1000.0, 5300.0, "organic and carbonate grains to magnetite (5200 kg/m^3)"},
+    {"salinity", 0.0, 45.0, "fresh water to the saltiest open seas (Red Sea, about 41)"},
+    {"water_temperature", -2.5, 40.0, "the freezing point of sea water to the warmest lagoons (deg C)"},
+    {"significant_wave_height", 0.0, 20.0,
+     "the highest significant wave height measured (19 m, North Atlantic 2013, WMO)"},
 };
 
 // The records an input feeds under `option` (0: not read; NOT_CHECKED for
@@ -574,7 +622,18 @@ constexpr bool distinct_outputs() {
     return true;
 }
 }  // namespace layout_checks
+namespace layout_checks {
+constexpr bool ranges_name_inputs() {
+    for (const PlausibleRange& r : PLAUSIBLE_RANGES) {
+        bool found = false;
+        for (const LayoutElement& e : CASE_INPUT_ELEMENTS) found = found || same_text(r.name, e.name);
+        if (!found || !(r.low < r.high) || !one_line(r.source)) return false;
+    }
+    return true;
+}
+}  // namespace layout_checks
 static_assert(layout_checks::use_matches_inputs(), "one use entry per case input, in its order");
+static_assert(layout_checks::ranges_name_inputs(), "a plausible range names no case input");
 static_assert(layout_checks::distinct_outputs() && CASE_OUTPUT_COUNT == OUT1_SIZE + OUT2_SIZE,
               "the results of a case are OUT1 then OUT2, by distinct names");
 

@@ -33,6 +33,11 @@ enum QualityBit : std::int32_t {
     // dimensions are zero, or names no transport or a flat bed while a
     // predicted dimension is not zero: computed, not NaN.
     quality_bedform_description_disagrees = 1 << 6,
+    // An input given without a unit whose value is outside the plausible
+    // range of the element (PLAUSIBLE_RANGES, ground/case_layout.hpp: depth
+    // 0 to 11,000 m, grain 1e-6 to 0.1 m, ...), hence likely in another
+    // unit: computed as given. Set by the front ends that read units.
+    quality_input_implausible = 1 << 7,
 };
 
 struct QualityBitEntry {
@@ -53,6 +58,10 @@ inline constexpr QualityBitEntry QUALITY_BITS[] = {
      "the stream-power efficiency is above 1"},
     {quality_bedform_description_disagrees, "bedform_description_disagrees",
      "the bedform description and the predicted ripple dimensions disagree"},
+    {quality_input_implausible, "input_implausible",
+     "an input given without units lies outside the plausible range of its element (depth 0 to "
+     "11,000 m: the deepest ocean; grain 1e-6 to 0.1 m: clay to cobbles, Wentworth 1922; "
+     "PLAUSIBLE_RANGES)"},
 };
 constexpr int QUALITY_BIT_COUNT = static_cast<int>(std::size(QUALITY_BITS));
 

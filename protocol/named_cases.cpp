@@ -86,12 +86,14 @@ struct Broadcast {
 
 // The position of the input called `name` (IOPT1 also as `formula`), after
 // the checks of a name: text, not a mud input, an input, not given before.
-bool read_name(const char* name, int i, const bool (&given)[MATRIX_IN1_COLUMNS], int& position,
-               NamedCallMessage& error) {
+bool read_name(const char* name, int i, const bool (&given)[MATRIX_IN1_COLUMNS],
+               bool significant_given, int& position, NamedCallMessage& error) {
     if (!name)
         return fail(error, VELMORAN_NAMED_ID("name"), "argument %d must be the name of an IN1 element (text)",
                     i + 1);
-    position = std::strcmp(name, FORMULA_ALIAS) == 0 ? in1::IOPT1 : find_element(IN1_LAYOUT, name);
+    position = std::strcmp(name, FORMULA_ALIAS) == 0 ? in1::IOPT1
+               : std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0 ? in1::wave_height
+                                                                 : find_element(IN1_LAYOUT, name);
     if (position >= MATRIX_IN1_COLUMNS || find_element(IN2_LAYOUT, name) >= 0)
         return fail(error, VELMORAN_NAMED_ID("mudOption"),
                     "'%s' belongs to the mud options, which need CONC and BEDCHA and run one "
@@ -105,6 +107,13 @@ bool read_name(const char* name, int i, const bool (&given)[MATRIX_IN1_COLUMNS],
         return fail(error, VELMORAN_NAMED_ID("unknownName"), "unknown name '%s'%s; the names are %s", shown(name),
                     hint, name_list());
     }
+    if (given[position] && position == in1::wave_height &&
+        (significant_given || std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0) &&
+        !(significant_given && std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0))
+        return fail(error, VELMORAN_NAMED_ID("exclusiveInputs"),
+                    "'wave_height' and 'significant_wave_height' are both given: give one (the "
+                    "linear wave, or the significant height H_s of a sea, taken as the wave of "
+                    "height H_s / sqrt(2))");
     if (given[position])
         return fail(error, VELMORAN_NAMED_ID("repeatedName"),
                     position == in1::IOPT1 ? "'%s' is given twice (IOPT1 and formula are one input)"
@@ -201,6 +210,21 @@ bool read_array(const ArgumentArray& a, const char* name, int position, NamedCas
     return true;
 }
 
+// A significant wave height read into the wave_height column: the model's
+// linear wave of it, in cases.linear_wave when it is an array (the caller's
+// array is never written).
+void linear_wave_of(const ArgumentArray& a, NamedCases& cases) {
+    const int w = in1::wave_height;
+    if (cases.rows.columns[w] == &cases.values[w]) {
+        cases.values[w] = wave_significant_to_linear(cases.values[w]);
+        return;
+    }
+    const std::size_t n = a.rows * a.cols;
+    cases.linear_wave.resize(n);
+    for (std::size_t r = 0; r < n; ++r) cases.linear_wave[r] = wave_significant_to_linear(a.data[r]);
+    cases.rows.columns[w] = cases.linear_wave.data();
+}
+
 }  // namespace
 
 const LayoutElement& named_output(int k) {
@@ -213,6 +237,7 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
         return fail(error, VELMORAN_NAMED_ID("pairs"),
                     "the arguments are name-value pairs, but %d arguments were given", count);
     bool given[MATRIX_IN1_COLUMNS] = {};
+    bool significant_given = false;
     Broadcast shape;
     for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
         cases.values[c] = NAMED_DEFAULTS[c].value;
@@ -230,8 +255,11 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
                 if (holds_nul(value.texts[k], value.text_lengths[k]))
                     return refuse_nul(i + 2, value.texts[k], error);
         int position = -1;
-        if (!read_name(name, i, given, position, error) || position < 0) return false;
+        if (!read_name(name, i, given, significant_given, position, error) || position < 0)
+            return false;
         given[position] = true;
+        const bool significant = std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0;
+        significant_given = significant_given || significant;
         const NamedArgument& v = arguments[i + 1];
         if (v.text) {
             if (!read_formula_name(v.text, name, position, cases, error)) return false;
@@ -242,13 +270,15 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
             return false;
         if (!read_array(v.texts ? names_as_numbers : v.array, name, position, cases, shape, error))
             return false;
+        if (significant) linear_wave_of(v.array, cases);
     }
     for (const NamedDefault& d : NAMED_DEFAULTS)
         if (d.required && !given[d.position])
             return fail(error, VELMORAN_NAMED_ID("missing"), "'%s' must be given (it has no default)",
                         IN1_LAYOUT.elements[d.position].name);
     if (given[in1::wave_height] && !given[in1::wave_period])
-        return fail(error, VELMORAN_NAMED_ID("wavePeriod"), "'wave_height' is given without 'wave_period'");
+        return fail(error, VELMORAN_NAMED_ID("wavePeriod"), "'%s' is given without 'wave_period'",
+                    significant_given ? SIGNIFICANT_WAVE_HEIGHT : "wave_height");
 
     const std::size_t N = shape.dims[0] * shape.dims[1];
     cases.case_count = N;

@@ -45,6 +45,10 @@ struct NamedCallMessage {
 
 // The other name of IOPT1 in a named call.
 inline constexpr const char* FORMULA_ALIAS = "formula";
+// The input a named call takes besides IN1's elements: a sea state's
+// significant height H_s (m), read as the wave_height of H_s / sqrt(2)
+// (wave_significant_to_linear), exclusive with wave_height.
+inline constexpr const char* SIGNIFICANT_WAVE_HEIGHT = "significant_wave_height";
 
 // The default of an IN1 element that is not given. `required`: no default,
 // the call must give it.
@@ -85,6 +89,7 @@ public:
     CallBuffers buffers{};  // no mud: CONC, BEDCHA 0, no IN2 overrides
     double values[MATRIX_IN1_COLUMNS] = {};  // the scalars and defaults
     std::vector<double> formulas;            // IOPT1 of formula names given per case
+    std::vector<double> linear_wave;         // wave_height of a significant height given per case
 };
 
 // Reads `count` arguments as name-value pairs and fills `cases`, or returns
@@ -96,7 +101,9 @@ public:
 // more than two dimensions (valueSize), values that do not broadcast
 // (broadcast), a formula that is not 1 to 5 or one of their names
 // (formula), a missing depth or grain diameter (missing), a wave height
-// without its period (wavePeriod), a name or formula with a NUL character
+// without its period (wavePeriod), wave_height and significant_wave_height
+// both (exclusiveInputs; the latter is read as the wave height
+// H_s / sqrt(2)), a name or formula with a NUL character
 // inside it (nulCharacter).
 bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& cases,
                        NamedCallMessage& error);

@@ -727,6 +727,9 @@ PYBIND11_MODULE(_core, m) {
           "the one 'did you mean' of the model (nearest_element_name)");
     m.def("transport_formula_option", [](const std::string& name) { return transport_formula_option(name); });
     m.attr("CASE_INPUT_TABLE") = case_input_table();
+    py::list ranges;
+    for (const PlausibleRange& r : PLAUSIBLE_RANGES) ranges.append(py::make_tuple(r.name, r.low, r.high, r.source));
+    m.attr("PLAUSIBLE_RANGES") = ranges;
     py::list outputs;
     for (const LayoutElement& e : CASE_OUTPUT_ELEMENTS) outputs.append(e.name);
     m.attr("CASE_OUTPUT_NAMES") = outputs;

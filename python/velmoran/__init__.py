@@ -50,7 +50,7 @@ from ._run import RunOutputs, _argument, run, version  # noqa: F401 (_argument)
 from ._steps import Series, Steps, mud_steps
 from ._tables import (BEDFORM_CODE_UNDEFINED, BEDFORM_CODES, BEDFORM_NAMES, CASE_DEFAULTS, CASE_INPUTS,
                       CASE_OUTPUTS, ELEMENTS, FORMULAS, INPUT_ELEMENTS, INPUT_NAMES, LAYOUT, MODULE_VERSION,
-                      OUTPUT_NAMES, QUALITY_BITS, SERIES_DEFAULTS, SERIES_INPUTS, SERIES_OUTPUTS, SERIES_READ,
+                      OUTPUT_NAMES, PLAUSIBLE_RANGES, QUALITY_BITS, SERIES_DEFAULTS, SERIES_INPUTS, SERIES_OUTPUTS, SERIES_READ,
                       TRANSPORT_FORMULA_NAMES, UNITS, VERSION, Element, __version__,  # noqa: F401
                       _nearest)
 
@@ -60,4 +60,5 @@ __all__ = [
     "CASE_OUTPUTS", "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES", "BEDFORM_CODE_UNDEFINED", "QUALITY_BITS",
     "__version__", "MODULE_VERSION", "ELEMENTS", "Element", "SERIES_INPUTS", "SERIES_DEFAULTS",
     "SERIES_OUTPUTS", "Steps", "INPUT_ELEMENTS", "SERIES_READ", "TRANSPORT_FORMULA_NAMES",
+    "PLAUSIBLE_RANGES",
 ]

@@ -204,6 +204,15 @@ def _formula_numbers(v):
     return numbers.reshape(names.shape)
 
 
+def _refuse_nul(text, what):
+    """Refuse a name or option string with a NUL character in it: the C
+    strings of the core would end at it ("water_depth\x00x" read as
+    "water_depth")."""
+    if isinstance(text, (str, bytes)) and ("\x00" in text if isinstance(text, str) else b"\x00" in text):
+        raise VelmoranError("velmoran:nulCharacter", f"{what} {text!r} holds a NUL character; names and "
+                            "formulas are text without one")
+
+
 def _named_values(named, known, mud_only, caller):
     """The named inputs as float64 arrays by their element names: the
     package's refusals of names and values (an unknown name with the
@@ -213,6 +222,7 @@ def _named_values(named, known, mud_only, caller):
         raise VelmoranError("velmoran:repeatedName", "'IOPT1' is given twice (IOPT1 and formula are one input)")
     values = {}
     for k, v in named.items():
+        _refuse_nul(k, "a name")
         name = "IOPT1" if k == "formula" else k
         if name not in known:
             if name in mud_only or name in _IN2_NAMES:
@@ -223,6 +233,8 @@ def _named_values(named, known, mud_only, caller):
                                 "are velmoran.CASE_INPUTS (IOPT1 also as formula)")
         a = _np.asarray(v) if v is not None else _np.asarray(v, dtype=object)
         if name == "IOPT1" and a.dtype.kind in "US":
+            for text in ([v] if isinstance(v, str) else _np.asarray(v, dtype=object).ravel()):
+                _refuse_nul(text, f"the value of {k!r}")
             a = _formula_numbers(a)
         if a.dtype.kind not in "fiu":
             what = "complex" if a.dtype.kind == "c" else f"of dtype {a.dtype}"

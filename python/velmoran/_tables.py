@@ -51,6 +51,11 @@ assert len(_INPUT_USE) == _core.CASE_INPUT_COUNT
 INPUT_ELEMENTS = {u.name: Element(u.name, u.unit, u.udunits, u.standard_name, u.csdms_name, u.description)
                   for u in _INPUT_USE}
 
+#: The plausible range of an input, by name: (low, high, source), in the
+#: unit of ``UNITS``. A value given without units outside it sets the
+#: quality bit ``input_implausible`` (velmoran.xarray).
+PLAUSIBLE_RANGES = {r[0]: (r[1], r[2], r[3]) for r in _core.PLAUSIBLE_RANGES}
+
 #: Unit of every named input and output.
 UNITS = {name: unit for name, unit in LAYOUT["IN1"] + LAYOUT["OUT1"] + LAYOUT["OUT2"]}
 UNITS.update({u.name: u.unit for u in _INPUT_USE})
@@ -69,13 +74,16 @@ TRANSPORT_FORMULA_NAMES = tuple(_core.TRANSPORT_FORMULA_NAMES)
 FORMULAS = {name: _core.transport_formula_option(name) for name in TRANSPORT_FORMULA_NAMES}
 
 #: The named inputs of a sand case: those a transport formula reads, in
-#: IN1's order (IOPT1 also as ``formula``).
+#: IN1's order (IOPT1 also as ``formula``), then ``significant_wave_height``
+#: (m), a sea state's H_s, read as the ``wave_height`` H_s / sqrt(2) and
+#: exclusive with it.
 CASE_INPUTS = tuple(u.name for u in _INPUT_USE if u.sand)
 #: Values of the named inputs that are not given: no current (at 1 m), no
 #: waves, no slope, no given ripple, quartz sand (2650 kg/m^3) in sea water
 #: of salinity 35 at 10 deg C, formula 1. ``water_depth`` and
 #: ``grain_diameter`` have no default.
-CASE_DEFAULTS = {u.name: u.default for u in _INPUT_USE if u.sand and u.default is not None}
+CASE_DEFAULTS = {u.name: u.default for u in _INPUT_USE
+                 if u.sand and u.default is not None and u.name != "significant_wave_height"}
 # The inputs only a mud step reads (a sand case refuses them by name).
 _MUD_ONLY_INPUTS = tuple(u.name for u in _INPUT_USE if not u.sand)
 
@@ -92,7 +100,8 @@ SERIES_READ = {7: tuple(u.name for u in _INPUT_USE if u.mud_with_flow),
 #: 10 deg C, ...) and no ULVA cover. ``IOPT1`` (7 or 10), ``water_depth``,
 #: ``grain_diameter``, ``time_step`` and, for IOPT1 10,
 #: ``imposed_bed_shear_stress`` have no default.
-SERIES_DEFAULTS = {u.name: u.default for u in _INPUT_USE if u.default is not None and u.name != "IOPT1"}
+SERIES_DEFAULTS = {u.name: u.default for u in _INPUT_USE
+                   if u.default is not None and u.name not in ("IOPT1", "significant_wave_height")}
 #: Names of the outputs of a series: the OUT3 and OUT1 elements of every
 #: step, then the state after the last step (the CONC and BEDCHA names).
 SERIES_OUTPUTS = tuple(n for n, _ in LAYOUT["OUT3"] + LAYOUT["OUT1"] + LAYOUT["CONC"] + LAYOUT["BEDCHA"])

@@ -21,6 +21,7 @@ a misspelled input never silently becomes its default.
 import datetime as _datetime
 import functools as _functools
 import re as _re
+import warnings as _warnings
 from collections.abc import Mapping as _Mapping
 
 import numpy as _np
@@ -165,10 +166,21 @@ def _snapped(x):
     return short if abs(short - x) <= 2 * _np.spacing(abs(x)) else x
 
 
+# Spellings of a temperature difference (UDUNITS-2 and pint), which is
+# not a temperature: 10 delta_degC is no water at 10 deg C.
+_TEMPERATURE_DIFFERENCES = {"delta_degC", "delta_degree_C", "delta_degree_Celsius", "delta_celsius",
+                            "delta_degF", "delta_degree_F", "delta_degree_Fahrenheit", "delta_fahrenheit"}
+
+
 def _in_model_units(name, da, expected):
     units = da.attrs.get("units")
     if units is None or da.dtype.kind in "USO":
         return da
+    if expected == "degree_C" and (
+            isinstance(units, str) and units.strip() in _TEMPERATURE_DIFFERENCES
+            or str(da.attrs.get("units_metadata", "")).replace(" ", "") == "temperature:difference"):
+        raise _v.VelmoranError("velmoran:units", f"{name} has units {units!r}, a temperature difference: "
+                               f"{name} is a temperature (on the scale, e.g. 'degree_C' or 'K')")
     if not isinstance(units, str):
         raise _v.VelmoranError("velmoran:units", f"{name} has units {units!r}, which is not a unit string "
                                f"(expected {expected!r})")
@@ -270,16 +282,108 @@ def forcing_variables(ds, ignore=None):
     """
     ignore = _ignore_list(ignore)
     known = set(_v.CASE_INPUTS) | {"formula"}
-    return [k for k in list(ds.data_vars) + list(ds.coords) if k in known and k not in ignore]
+    return list(_input_names(ds, known, ignore, "velmoran.xarray.forcing_variables").values())
 
 
-def _read_inputs(ds, names, expected_unit):
-    """The inputs in the model's units, as DataArrays."""
-    out = {}
-    for k in names:
-        key = "IOPT1" if k == "formula" else k
+# CF standard names of the wave periods of a spectrum other than the peak
+# period: a period of the model's linear wave (with a significant height,
+# the peak period) that is one of these is refused unless accept_period.
+_PEAK_PERIOD = "sea_surface_wave_period_at_variance_spectral_density_maximum"
+
+
+def _is_other_period(standard_name):
+    return (isinstance(standard_name, str) and standard_name.startswith("sea_surface_")
+            and "period" in standard_name and not standard_name.endswith(_PEAK_PERIOD[len("sea_surface_wave"):])
+            and standard_name not in (_PEAK_PERIOD, "sea_surface_wave_peak_period"))
+
+
+@_functools.lru_cache(maxsize=None)
+def _inputs_by_standard_name():
+    """The inputs of a case by CF standard name (the layout table's, and
+    the peak period to wave_period). ``height_above_sea_floor`` is left out:
+    it is the standard name of any vertical coordinate, not only of the
+    current's height."""
+    by = {e.standard_name: name for name, e in _v.INPUT_ELEMENTS.items()
+          if e.standard_name and e.standard_name != "height_above_sea_floor"}
+    by[_PEAK_PERIOD] = "wave_period"
+    by["sea_surface_wave_peak_period"] = "wave_period"
+    return by
+
+
+def _input_names(ds, known, ignore, caller):
+    """{input: variable of ds} of the data variables and coordinates taken
+    by name, and of the data variables whose CF standard_name is that of
+    an input; refused where a name and a standard name disagree, or where
+    two variables are one input."""
+    by_standard = _inputs_by_standard_name()
+    taken = {}
+    for k in list(ds.data_vars) + [c for c in ds.coords if c not in ds.data_vars]:
+        if k in ignore:
+            continue
+        sn = ds[k].attrs.get("standard_name")
+        sn = sn.split()[0] if isinstance(sn, str) and sn.split() else None  # "name modifier"
+        by_name = ("IOPT1" if k == "formula" else k) if k in known else None
+        # A spectral period other than the peak is a period too (refused
+        # by _check_period unless accepted).
+        to = by_standard.get(sn) or ("wave_period" if _is_other_period(sn) else None)
+        by_sn = to if k in ds.data_vars and to in known else None
+        if by_name and by_sn and by_name != by_sn:
+            raise _v.VelmoranError("velmoran:variable", f"{caller}: {k!r} is named as the input {by_name!r} but "
+                                   f"its standard_name {sn!r} is that of {by_sn!r}; rename it or fix the "
+                                   "attribute")
+        input_name = by_name or by_sn
+        if input_name is None:
+            continue
+        if input_name in taken:
+            raise _v.VelmoranError("velmoran:variable", f"{caller}: {taken[input_name]!r} and {k!r} are both "
+                                   f"the input {input_name!r} (by name or standard_name); give one")
+        taken[input_name] = k
+    if "wave_height" in taken and "significant_wave_height" in taken:
+        raise _v.VelmoranError("velmoran:exclusiveInputs", f"{caller}: {taken['wave_height']!r} is wave_height and "
+                               f"{taken['significant_wave_height']!r} significant_wave_height; give one (a sea's "
+                               "H_s is read as the linear wave of height H_s / sqrt(2))")
+    return taken
+
+
+def _check_period(ds, taken, accept_period, caller):
+    """Refuse a spectral period other than the peak period as the period
+    of the model's wave, unless ``accept_period``."""
+    k = taken.get("wave_period")
+    sn = ds[k].attrs.get("standard_name") if k is not None else None
+    if not accept_period and _is_other_period(sn):
+        raise _v.VelmoranError("velmoran:period", f"{caller}: {k!r} (standard_name {sn!r}) is not the peak period "
+                               "(sea_surface_wave_period_at_variance_spectral_density_maximum), which the model's "
+                               "linear wave of a sea state takes; the mean and zero-crossing periods are shorter "
+                               "(Tm02 about 0.71 Tp for a JONSWAP spectrum) and give another orbital velocity. "
+                               "Pass accept_period=True to use it as the wave period anyway")
+
+
+def _implausible(name, da):
+    """A boolean DataArray of the values of ``da`` (an input given without
+    units) outside the plausible range of the input, or None."""
+    r = _v.PLAUSIBLE_RANGES.get(name)
+    if r is None or "units" in da.attrs or da.dtype.kind not in "fiu":
+        return None
+    return (da < r[0]) | (da > r[1])
+
+
+def _read_inputs(ds, names, expected_unit, taken=None):
+    """The inputs in the model's units, as DataArrays, and for the inputs
+    given without units, where their values are implausible."""
+    out, implausible = {}, {}
+    pairs = taken.items() if taken is not None else (("IOPT1" if k == "formula" else k, k) for k in names)
+    for key, k in pairs:
         out[key] = _in_model_units(k, ds[k], expected_unit(key))
-    return out
+        mask = _implausible(key, ds[k])
+        if mask is not None and bool(mask.any()):
+            low, high, source = _v.PLAUSIBLE_RANGES[key]
+            _warnings.warn(_v.VelmoranWarning(
+                "velmoran:implausible", f"{k} has no units and is taken in {_v.UNITS[key]}, but values of it "
+                f"lie outside {low:g} to {high:g} {_v.UNITS[key]} ({source}): is it in another unit? Set its "
+                "units attribute; the cases that read these values have the quality bit input_implausible"),
+                stacklevel=3)
+            implausible[key] = mask
+    return (out, implausible) if taken is not None else out
 
 
 def _option_numbers(da):
@@ -292,7 +396,7 @@ def _option_numbers(da):
 # ---------------------------------------------------------------- outputs
 
 def _variable_attrs(argument, name):
-    e = _element(argument, name)
+    e = _v.INPUT_ELEMENTS[name] if argument == "inputs" else _element(argument, name)
     attrs = {"units": e.udunits, "long_name": e.description}
     if e.standard_name:
         attrs["standard_name"] = e.standard_name
@@ -367,7 +471,7 @@ def _input_echo(read, output_names):
             da = _xr.DataArray(_v.CASE_DEFAULTS[name])
         else:
             continue
-        attrs = _variable_attrs("IN1", name)
+        attrs = _variable_attrs("inputs", name)
         if name == "IOPT1":
             attrs = {"long_name": _element("IN1", name).description,
                      "flag_values": _np.arange(1, len(_v.FORMULAS) + 1, dtype=_np.float64),
@@ -377,7 +481,7 @@ def _input_echo(read, output_names):
     return out
 
 
-def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None):
+def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None, accept_period=False):
     """Sand cases on every point of the forcing fields of ``ds``.
 
     Parameters
@@ -433,12 +537,15 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None):
     """
     ds = _as_dataset(ds, "velmoran.xarray.cases")
     ignore = _ignore_list(ignore)
-    names = _check_names(ds, set(_v.CASE_INPUTS) | {"formula"}, ignore, "velmoran.xarray.cases")
-    if not names:
+    known = set(_v.CASE_INPUTS) | {"formula"}
+    taken = _input_names(ds, known, ignore, "velmoran.xarray.cases")
+    _check_names(ds, known | set(taken.values()), ignore, "velmoran.xarray.cases")
+    if not taken:
         raise _v.VelmoranError("velmoran:name", "the Dataset holds none of the inputs "
-                               + ", ".join(_v.CASE_INPUTS))
+                               + ", ".join(_v.CASE_INPUTS) + " (by name or CF standard_name)")
+    _check_period(ds, taken, accept_period, "velmoran.xarray.cases")
     keep, available = _output_names(outputs)
-    read = _read_inputs(ds, names, lambda k: _element("IN1", k).udunits)
+    read, implausible = _read_inputs(ds, None, lambda k: _v.INPUT_ELEMENTS[k].udunits, taken)
     if "IOPT1" in read:
         read["IOPT1"] = _option_numbers(read["IOPT1"])
     # Dimensions in the order of the input with the most of them, then the others.
@@ -457,6 +564,12 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None):
         named = {k: _np.asarray(f.values) for k, f in zip(keys, fields)}
         made = _v.cases(threads=threads, outputs=keep, **named)
         made = {k: made[k] for k in (keep or made)}  # in the order asked for
+    if implausible and "quality_flag" in made:
+        bit = next(b[0] for b in _v.QUALITY_BITS if b[1] == "input_implausible")
+        flag = _xr.DataArray(made["quality_flag"], dims=dims, coords=coords)
+        for mask in implausible.values():
+            flag = flag | _xr.where(_xr.broadcast(mask, flag)[0].transpose(*dims), bit, 0).astype(_np.int32)
+        made["quality_flag"] = flag.data
     out = _xr.Dataset(coords=coords, attrs=_global_attrs(ds, "cases"))
     flagged = "quality_flag" in made
     for name, a in made.items():

@@ -23,7 +23,7 @@ def bay(ny=30, nx=20, nt=4):
     depth = 2 + 0.01 * y[:, None] + 0.002 * x[None, :]
     speed = 0.6 * np.abs(np.sin(2 * np.pi * t[:, None] / 12.42)) * (1 + 0.01 * x[None, :])
     return xr.Dataset(
-        {"water_depth": (("y", "x"), depth), "current_speed": (("time", "x"), speed),
+        {"water_depth": (("y", "x"), depth), "current_speed": (("time", "x"), speed, {"units": "m s-1"}),
          "wave_height": ("time", np.linspace(0.5, 1.5, nt)), "wave_period": 7.0,
          "grain_diameter": 2.5e-4},
         coords={"y": y, "x": x, "time": t})

@@ -36,7 +36,7 @@ def test_asked_outputs_are_those_of_the_full_call(outputs):
     names = [outputs] if isinstance(outputs, str) else list(dict.fromkeys(outputs))
     for got in (velmoran.cases(rows, threads=3, outputs=outputs),
                 velmoran.cases(threads=2, outputs=outputs,
-                               **{k: rows[:, i] for i, k in enumerate(velmoran.CASE_INPUTS)})):
+                               **{k: rows[:, i] for i, k in enumerate(velmoran.INPUT_NAMES[:15])})):
         assert sorted(got) == sorted(names) and got.units == {n: velmoran.UNITS[n] for n in names}
         for name in names:
             assert got[name].dtype == full[name].dtype and bits(got[name]) == bits(full[name]), name

@@ -166,7 +166,8 @@ def test_inputs_beside_the_outputs():
     assert out.water_depth.dims == ("x",) and out.salinity.values == velmoran.CASE_DEFAULTS["salinity"]
     assert out.IOPT1.values == velmoran.FORMULAS["van_rijn"]
     assert out.given_ripple_height.values == 0.02 and out.ripple_height.dims == ("x",)
-    assert set(velmoran.CASE_INPUTS) - {"ripple_height", "ripple_length"} <= set(out.data_vars)
+    assert set(velmoran.CASE_INPUTS) - {"ripple_height", "ripple_length", "significant_wave_height"} <= \
+        set(out.data_vars)
 
 
 def test_outputs_asked_for_and_an_unknown_one():

@@ -297,7 +297,7 @@ for k, c in enumerate(named_calls[:200]):
         continue
     write_dataset(out, call, r)
 # A Dask-backed Dataset: a lazy result, one core call per chunk.
-cols = {n: (('case',), sand[:20000, i]) for i, n in enumerate(velmoran.CASE_INPUTS) if i > 0}
+cols = {n: (('case',), sand[:20000, i]) for i, n in enumerate(velmoran.INPUT_NAMES[:15]) if i > 0}
 cols['IOPT1'] = (('case',), np.where((sand[:20000, 0] >= 1) & (sand[:20000, 0] <= 5),
                                      np.trunc(sand[:20000, 0]), 1.0))
 lazy = xr.Dataset(cols).chunk({'case': 3000})
