@@ -312,7 +312,11 @@
 %   sqrt(2) times the r.m.s. near-bed orbital velocity of the random sea,
 %   the amplitude that Soulsby (1997, section 3.4) takes for the regular
 %   wave equivalent to a spectrum. Giving H_s itself raises u_b by
-%   sqrt(2), about 41 %, and the wave stresses by about a factor 2.
+%   sqrt(2), about 41 %, and the wave stresses by about a factor 2. The
+%   named interfaces (velmoran07m_cases, the command line's header,
+%   Python, xarray, the C library's named call, BMI) take H_s itself as
+%   significant_wave_height, in place of wave_height, and apply this rule:
+%   the case is the one with wave_height = H_s/sqrt(2), to the bit.
 %
 %   RIPPLES -- a given ripple (IN1 10 and 11, height and length, both
 %   nonzero, or both 0 for none) changes a case on sand only; over mud

@@ -52,6 +52,9 @@
 %     13  sediment_density   kg/m^3  [kg m-3]    2650 quartz
 %     14  salinity           ppt     [1e-3]      35   the open sea
 %     15  water_temperature  deg C   [degree_C]  10
+%         significant_wave_height  m  [m]        in place of wave_height, for a
+%                                                     random sea: the case of
+%                                                     wave_height = H_s/sqrt(2)
 %   Sand only: the mud options (IOPT1 = 7 and 10, time_step, ulva_cover and
 %   the parameters of IN2) advance a mud bed given by CONC and BEDCHA and
 %   run one case per call, velmoran07m(IN1, CONC, BEDCHA, IN2); their names
@@ -179,6 +182,8 @@
 %     formula       IOPT1 not 1 to 5 or the name of a formula
 %     missing       water_depth or grain_diameter not given
 %     wavePeriod    a wave_height without a wave_period
+%     exclusiveInputs  wave_height and significant_wave_height both given
+%     nulCharacter  a NUL character inside a name or a formula name
 %     outputCount   more than one output
 %
 %   See also velmoran07m.
