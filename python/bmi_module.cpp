@@ -68,7 +68,9 @@ py::array as_array(BmiGridComponent& c, const py::object& a, const std::string& 
 }
 
 bool direct(const py::array& a, const Variable& v) {
-    return a.dtype().is(dtype_of(v)) && (a.flags() & py::array::c_style) && a.writeable();
+    // The dtype by number and byte order: an equal dtype need not be the same object.
+    return a.dtype().num() == dtype_of(v).num() && a.dtype().byteorder() != '>' &&
+           (a.flags() & py::array::c_style) && a.writeable();
 }
 
 // Flat indices, 0-based, each within the variable.

@@ -414,7 +414,11 @@ void run_typed_watched(const std::function<void(RunWatch*)>& job, bool short_job
 // view's strides put the rest.
 const double* column_data(const py::object& values) {
     const py::array a = values.cast<py::array>();
-    if (!a.dtype().is(py::dtype::of<double>())) throw py::type_error("a column must be float64");
+    // By number and byte order, not by identity: a dtype made by unpickling
+    // (a Dask worker process) or by numpy 2 is an equal object, not the same.
+    const py::dtype t = a.dtype();
+    if (t.num() != py::dtype::of<double>().num() || t.byteorder() == '>')
+        throw py::type_error("a column must be float64");
     return static_cast<const double*>(a.data());
 }
 
