@@ -26,8 +26,11 @@ import dask.array as _da
 import numpy as _np
 
 import velmoran as _v
+from velmoran._watch import _relay_interrupts
 
 __all__ = ["cases"]
+
+_relay_interrupts()
 
 
 def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
@@ -105,6 +108,7 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
     >>> rate.shape, flag.dtype.name
     ((6,), 'int32')
     """
+    _relay_interrupts()
     keep = list(_v.CASE_OUTPUTS) if outputs is None else list(dict.fromkeys(
         [outputs] if isinstance(outputs, str) else outputs))
     unknown = [k for k in keep if k not in _v.CASE_OUTPUTS]
