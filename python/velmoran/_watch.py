@@ -52,6 +52,25 @@ def _relay_interrupts():
     _signal.signal(_signal.SIGINT, _relayed_sigint)
 
 
+_local = _threading.local()
+
+
+def _with_task_check(bar):
+    """The progress callable of a call: ``bar`` (or None), preceded by the
+    check that the calling thread's task has set (_local.check, which
+    raises when the task is no longer wanted); the core calls it every
+    25 ms and stops the call on its exception."""
+    check = getattr(_local, "check", None)
+    if check is None:
+        return bar
+
+    def watch(done):
+        check()
+        if bar is not None:
+            bar(done)
+    return watch
+
+
 def _read_int(path):
     try:
         with open(path) as f:

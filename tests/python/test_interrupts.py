@@ -209,3 +209,28 @@ def test_memory_advice_counts_the_address_space_limit():
     assert 0 < float(free) < 2.0
     # Parts of half the space left, at 8 bytes a case.
     assert 0 < int(part) * 8 <= float(free) * 2**30 / 2 + 8
+
+
+def test_ctrl_c_stops_the_tasks_of_a_distributed_cluster_in_other_processes():
+    """The signal reaches the client only: its release of the futures
+    cancels the tasks, and the running chunks see it and stop."""
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=2, processes=True,
+                                  dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+        r = velmoran.dask.cases(water_depth=da.from_array(depth(CASES), chunks=CASES // 4),
+                                outputs=["mass_transport_rate"], **WAVES)
+        future = client.compute(r["mass_transport_rate"])
+        while not any(client.run(lambda dask_worker: len(dask_worker.state.executing)).values()):
+            time.sleep(0.02)
+        threading.Timer(0.1, os.kill, (os.getpid(), signal.SIGINT)).start()
+        with pytest.raises(KeyboardInterrupt):
+            future.result()
+        sent = time.perf_counter()
+        del future
+        running = 1
+        while running and time.perf_counter() - sent < 5:
+            time.sleep(0.02)
+            running = sum(client.run(lambda dask_worker: len(dask_worker.state.executing)).values())
+        stopped = time.perf_counter() - sent
+        print(f"\n  distributed (other process) tasks stopped {stopped:.3f} s after the client's interrupt")
+        assert running == 0 and stopped < 1.5, stopped
