@@ -11,7 +11,7 @@
  * writes the reason, always terminated and cut to message_size, into
  * `message` (which may be NULL when message_size is 0): one sentence that
  * names the element and counts rows, cases and sites from 0, as C does
- * ("row 3: IOPT1 = 7 is the mud algorithm, ..."). The _at forms and the
+ * ("row 3: IOPT1 = 7 is the mud algorithm, ..."). The _at and _ex forms and the
  * named call also write, into *refused_index (NULL: not wanted), the
  * 0-based row, case or site that was refused first, or -1 when the call ran
  * or its refusal is of the call as a whole. A call that fails writes no
