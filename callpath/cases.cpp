@@ -193,7 +193,8 @@ Refused run_cases(const InputColumns& in, const ResultColumns& out, int threads,
                       if (watch && watch->stop.load(std::memory_order_relaxed)) return;
                       run_range(job, first, last);
                       if (watch) watch->done.fetch_add(last - first, std::memory_order_relaxed);
-                  });
+                  },
+                  watch != nullptr);
     return std::nullopt;
 }
 

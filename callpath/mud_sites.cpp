@@ -181,7 +181,8 @@ Refused MudSites::step(const InputColumns& forcing, const MudResultColumns& resu
                           write_results(results, n, 0, out);
                       }
                       if (watch) watch->done.fetch_add(last - first, std::memory_order_relaxed);
-                  });
+                  },
+                  watch != nullptr);
     return std::nullopt;
 }
 
@@ -237,7 +238,7 @@ Refused MudSites::run_steps(const InputColumns& forcing, std::size_t steps,
             failed_site.store(std::min(failed_site.load(), n), std::memory_order_relaxed);
             return;
         }
-    });
+    }, watch != nullptr);
     if (failure) return failure;
     if (watch && watch->stop.load(std::memory_order_relaxed)) return std::nullopt;
     conc_.swap(conc);

@@ -9,12 +9,18 @@
 namespace velmoran {
 
 void run_in_chunks(std::size_t count, std::size_t chunk, int workers,
-                   const std::function<void(std::size_t, std::size_t)>& work) {
-    if (workers <= 1 || count <= chunk) {
+                   const std::function<void(std::size_t, std::size_t)>& work,
+                   bool chunked_alone) {
+    chunk = std::max<std::size_t>(1, chunk);
+    if (count <= chunk || (workers <= 1 && !chunked_alone)) {
         if (count > 0) work(0, count);
         return;
     }
-    chunk = std::max<std::size_t>(1, chunk);
+    if (workers <= 1) {
+        for (std::size_t first = 0; first < count; first += chunk)
+            work(first, std::min(count, first + chunk));
+        return;
+    }
     std::atomic<std::size_t> next{0};
     auto take = [&] {
         for (;;) {

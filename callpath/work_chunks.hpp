@@ -13,9 +13,12 @@ namespace velmoran {
 // one of them). A thread takes its next range from a shared counter when it
 // has finished the last one, so a slow stretch does not hold one thread up
 // while the others wait. With workers <= 1, one call work(0, count) on the
-// calling thread. A thread that cannot be started leaves its share to the
-// others.
+// calling thread, unless `chunked_alone`: then the chunks in turn on the
+// calling thread, so that what work() reads between chunks (a stop, a
+// count of the work done) is read on one thread too. A thread that cannot
+// be started leaves its share to the others.
 void run_in_chunks(std::size_t count, std::size_t chunk, int workers,
-                   const std::function<void(std::size_t, std::size_t)>& work);
+                   const std::function<void(std::size_t, std::size_t)>& work,
+                   bool chunked_alone = false);
 
 }  // namespace velmoran

@@ -4,13 +4,21 @@
 #include "velmoran.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "callpath/cases.hpp"
 #include "callpath/mud_sites.hpp"
@@ -72,6 +80,7 @@ const Code CODES[] = {
      "IOPT1 of a named call must be a transport formula, 1 to 5"},
     {VELMORAN_E_NAME, "velmoran:name",
      "A name is not an input or a result of a case, or is given twice"},
+    {VELMORAN_E_CANCELLED, "velmoran:cancelled", "The caller's cancel hook stopped the call"},
 };
 static_assert(TRANSPORT_FORMULA_COUNT == 5, "the formula code's text counts the formulas");
 
@@ -124,6 +133,63 @@ int thread_count(int threads, char* message, std::size_t size) {
     return choice.count;
 }
 
+// Runs job() under the caller's cancel hook: the job on a thread of its own
+// with a watch, the hook polled on the calling thread before it and every
+// VELMORAN_CANCEL_POLL_MS; on a cancel the watch stops the job's workers
+// between chunks and the job is joined. Returns whether it was cancelled.
+// Without a hook, or when no thread can be started, the job runs on the
+// calling thread to its end. An exception of the job is rethrown here.
+bool run_cancellable(const velmoran_cancel* cancel, const std::function<void(RunWatch*)>& job) {
+    if (!cancel || !cancel->cancelled) {
+        job(nullptr);
+        return false;
+    }
+    if (cancel->cancelled(cancel->data)) return true;
+    RunWatch watch;
+    std::mutex lock;
+    std::condition_variable finished_signal;
+    bool finished = false;
+    std::exception_ptr failure;
+    std::thread runner;
+    try {
+        runner = std::thread([&] {
+            try {
+                job(&watch);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            finished = true;
+            finished_signal.notify_all();
+        });
+    } catch (const std::system_error&) {
+        job(nullptr);
+        return false;
+    }
+    bool cancelled = false;
+    for (bool over = false; !over;) {
+        std::unique_lock<std::mutex> guard(lock);
+        over = finished_signal.wait_for(guard, std::chrono::milliseconds(VELMORAN_CANCEL_POLL_MS),
+                                        [&] { return finished; });
+        if (!over) {
+            guard.unlock();
+            if (cancel->cancelled(cancel->data)) {
+                watch.stop.store(true, std::memory_order_relaxed);
+                cancelled = true;
+                over = true;
+            }
+        }
+    }
+    runner.join();
+    if (failure) std::rethrow_exception(failure);
+    return cancelled;
+}
+
+int report_cancelled(char* message, std::size_t size, std::ptrdiff_t* refused_index) {
+    put_index(refused_index, -1);
+    return report(VELMORAN_E_CANCELLED, message, size);
+}
+
 bool fits(std::size_t n, std::size_t per_item) {
     return n <= std::numeric_limits<std::size_t>::max() / sizeof(double) / per_item;
 }
@@ -172,8 +238,9 @@ const char* velmoran_error_message(int code) {
     return c ? c->text : nullptr;
 }
 
-int velmoran_run_cases_at(size_t n, const double* in1, double* out1, double* out2, int threads,
-                          char* message, size_t message_size, ptrdiff_t* refused_index) {
+int velmoran_run_cases_ex(size_t n, const double* in1, double* out1, double* out2, int threads,
+                          const velmoran_cancel* cancel, char* message, size_t message_size,
+                          ptrdiff_t* refused_index) {
     put_message(message, message_size, "");
     put_index(refused_index, -1);
     if (n == 0) return VELMORAN_OK;
@@ -190,12 +257,20 @@ int velmoran_run_cases_at(size_t n, const double* in1, double* out1, double* out
         for (int c = 0; c < OUT1_SIZE && out1; ++c) out.outputs[c] = out1 + n * c;
         for (int c = 0; c < OUT2_SIZE && out2; ++c) out.outputs[OUT1_SIZE + c] = out2 + n * c;
         const int t = thread_count(threads, message, message_size);
-        if (Refused r = run_cases(in, out, t))
-            return report(*r, message, message_size, refused_index, true);
+        Refused r;
+        if (run_cancellable(cancel, [&](RunWatch* watch) { r = run_cases(in, out, t, watch); }))
+            return report_cancelled(message, message_size, refused_index);
+        if (r) return report(*r, message, message_size, refused_index, true);
         return VELMORAN_OK;
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
     }
+}
+
+int velmoran_run_cases_at(size_t n, const double* in1, double* out1, double* out2, int threads,
+                          char* message, size_t message_size, ptrdiff_t* refused_index) {
+    return velmoran_run_cases_ex(n, in1, out1, out2, threads, nullptr, message, message_size,
+                                 refused_index);
 }
 
 int velmoran_run_cases(size_t n, const double* in1, double* out1, double* out2, int threads,
@@ -203,10 +278,11 @@ int velmoran_run_cases(size_t n, const double* in1, double* out1, double* out2, 
     return velmoran_run_cases_at(n, in1, out1, out2, threads, message, message_size, nullptr);
 }
 
-int velmoran_cases_by_name(size_t n, const velmoran_input* inputs, size_t n_inputs,
-                           const velmoran_output* outputs, size_t n_outputs,
-                           int32_t* bedform_code, int32_t* quality_flag, int threads,
-                           char* message, size_t message_size, ptrdiff_t* refused_index) {
+int velmoran_cases_by_name_ex(size_t n, const velmoran_input* inputs, size_t n_inputs,
+                              const velmoran_output* outputs, size_t n_outputs,
+                              int32_t* bedform_code, int32_t* quality_flag, int threads,
+                              const velmoran_cancel* cancel, char* message, size_t message_size,
+                              ptrdiff_t* refused_index) {
     put_message(message, message_size, "");
     put_index(refused_index, -1);
     if ((n_inputs > 0 && !inputs) || (n_outputs > 0 && !outputs))
@@ -244,11 +320,23 @@ int velmoran_cases_by_name(size_t n, const velmoran_input* inputs, size_t n_inpu
     if (!fits(n, 1)) return report(VELMORAN_E_SIZE, message, message_size);
     try {
         const int t = thread_count(threads, message, message_size);
-        if (Refused r = run_cases(in, out, t)) return report(*r, message, message_size, refused_index);
+        Refused r;
+        if (run_cancellable(cancel, [&](RunWatch* watch) { r = run_cases(in, out, t, watch); }))
+            return report_cancelled(message, message_size, refused_index);
+        if (r) return report(*r, message, message_size, refused_index);
         return VELMORAN_OK;
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
     }
+}
+
+int velmoran_cases_by_name(size_t n, const velmoran_input* inputs, size_t n_inputs,
+                           const velmoran_output* outputs, size_t n_outputs,
+                           int32_t* bedform_code, int32_t* quality_flag, int threads,
+                           char* message, size_t message_size, ptrdiff_t* refused_index) {
+    return velmoran_cases_by_name_ex(n, inputs, n_inputs, outputs, n_outputs, bedform_code,
+                                     quality_flag, threads, nullptr, message, message_size,
+                                     refused_index);
 }
 
 int velmoran_mud_init_at(velmoran_mud** sites, size_t n_sites, const double* conc0,
@@ -298,8 +386,9 @@ velmoran_mud* velmoran_mud_create(size_t n_sites, const double* conc0, const dou
     return m;
 }
 
-int velmoran_mud_step_at(velmoran_mud* m, const double* in1, double* out3, int threads,
-                         char* message, size_t message_size, ptrdiff_t* refused_index) {
+int velmoran_mud_step_ex(velmoran_mud* m, const double* in1, double* out3, int threads,
+                         const velmoran_cancel* cancel, char* message, size_t message_size,
+                         ptrdiff_t* refused_index) {
     put_message(message, message_size, "");
     put_index(refused_index, -1);
     if (!m || !in1) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
@@ -317,12 +406,43 @@ int velmoran_mud_step_at(velmoran_mud* m, const double* in1, double* out3, int t
     for (int c = 0; c < OUT3_SIZE && out3; ++c) results.out3[c] = out3 + N * c;
     try {
         const int t = thread_count(threads, message, message_size);
-        if (Refused r = m->sites->step(forcing, results, t))
-            return report(*r, message, message_size, refused_index);
+        // A step changes each site's state as it runs it: with a hook, the
+        // state before it is kept, to be put back when the step is cancelled.
+        // A state that fails the bed check cannot be kept so; the step
+        // refuses it before any site runs, so it is run without the hook.
+        std::unique_ptr<MudSites> before;
+        const velmoran_cancel* hook = cancel && cancel->cancelled ? cancel : nullptr;
+        if (hook) {
+            std::vector<double> conc(N * CLASS_COUNT), bed(N * BED_SIZE), in2(N * IN2_SIZE);
+            for (std::size_t k = 0; k < N; ++k) {
+                std::copy_n(m->sites->conc(k), CLASS_COUNT, &conc[k * CLASS_COUNT]);
+                std::copy_n(m->sites->bed(k), BED_SIZE, &bed[k * BED_SIZE]);
+                std::copy_n(m->sites->in2(k), IN2_SIZE, &in2[k * IN2_SIZE]);
+            }
+            MudStateColumns state;
+            state.conc = conc.data();
+            state.conc_site = CLASS_COUNT;
+            state.bed = bed.data();
+            state.bed_site = BED_SIZE;
+            state.in2 = in2.data();
+            state.in2_site = IN2_SIZE;
+            if (MudSites::create(N, state, before)) hook = nullptr;
+        }
+        Refused r;
+        if (run_cancellable(hook, [&](RunWatch* watch) { r = m->sites->step(forcing, results, t, watch); })) {
+            if (before) m->sites = std::move(before);
+            return report_cancelled(message, message_size, refused_index);
+        }
+        if (r) return report(*r, message, message_size, refused_index);
         return VELMORAN_OK;
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
     }
+}
+
+int velmoran_mud_step_at(velmoran_mud* m, const double* in1, double* out3, int threads,
+                         char* message, size_t message_size, ptrdiff_t* refused_index) {
+    return velmoran_mud_step_ex(m, in1, out3, threads, nullptr, message, message_size, refused_index);
 }
 
 int velmoran_mud_step(velmoran_mud* m, const double* in1, double* out3, int threads,

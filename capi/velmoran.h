@@ -11,7 +11,7 @@
  * writes the reason, always terminated and cut to message_size, into
  * `message` (which may be NULL when message_size is 0): one sentence that
  * names the element and counts rows, cases and sites from 0, as C does
- * ("row 3: IOPT1 = 7 is the mud algorithm, ..."). The _at forms and the
+ * ("row 3: IOPT1 = 7 is the mud algorithm, ..."). The _at and _ex forms and the
  * named call also write, into *refused_index (NULL: not wanted), the
  * 0-based row, case or site that was refused first, or -1 when the call ran
  * or its refusal is of the call as a whole. A call that fails writes no
@@ -66,7 +66,9 @@ enum velmoran_status {
     VELMORAN_E_WAVE_PERIOD = 41,    /* velmoran:wavePeriod: wave_height named without wave_period */
     VELMORAN_E_FORMULA = 42,        /* velmoran:formula: a named IOPT1 that is not 1 to 5 */
     VELMORAN_E_NAME = 43,           /* velmoran:name: a name that is no input or result, or twice */
-    VELMORAN_STATUS_COUNT = 44
+    VELMORAN_E_CANCELLED = 44,      /* velmoran:cancelled: the caller's cancel hook stopped the call
+                                       (the _ex forms; see velmoran_cancel) */
+    VELMORAN_STATUS_COUNT = 45
 };
 /* The former names of codes that stay. */
 #define VELMORAN_E_BEDCHA_INCORRECT VELMORAN_E_BED
@@ -84,6 +86,27 @@ VELMORAN_API const char *velmoran_error_identifier(int code);
  * a call's message names; NULL as above. */
 VELMORAN_API const char *velmoran_error_message(int code);
 
+/* The cancel hook of the long calls (the _ex forms): while the call runs,
+ * on threads of its own, the calling thread calls cancelled(data) once
+ * before the work begins and then every VELMORAN_CANCEL_POLL_MS
+ * milliseconds, always on the calling thread, never on the library's
+ * threads. A non-zero return stops the call: the workers stop at the end of
+ * the chunk of cases or sites they are in (a few milliseconds of work), are
+ * joined, and the call returns VELMORAN_E_CANCELLED, within
+ * VELMORAN_CANCEL_POLL_MS plus one chunk of the request. A cancelled call
+ * of cases has written a part of its outputs, which are not to be used; a
+ * cancelled mud step leaves every site as it was before the call (out3
+ * partly written). The hook is the caller's own state (the library keeps
+ * none): a flag that a signal handler sets, a deadline, a user's button. A
+ * NULL hook, or a NULL `cancelled`, runs the call as the forms without a
+ * hook do. A call refused by its checks returns the refusal, not
+ * VELMORAN_E_CANCELLED. */
+#define VELMORAN_CANCEL_POLL_MS 5
+typedef struct velmoran_cancel {
+    int (*cancelled)(void *data); /* non-zero: stop the call */
+    void *data;                   /* passed to cancelled */
+} velmoran_cancel;
+
 /* n sand cases, row k of in1 (n x 15: IOPT1 and the forcing, the first 15
  * elements of IN1) the inputs of case k; out1 n x 16 and out2 n x 26 (either
  * may be NULL: not wanted) its results. IOPT1 is truncated toward zero and a
@@ -99,6 +122,10 @@ VELMORAN_API int velmoran_run_cases(size_t n, const double *in1, double *out1, d
 VELMORAN_API int velmoran_run_cases_at(size_t n, const double *in1, double *out1, double *out2,
                                        int threads, char *message, size_t message_size,
                                        ptrdiff_t *refused_index);
+/* The same, stopped by `cancel` (may be NULL). */
+VELMORAN_API int velmoran_run_cases_ex(size_t n, const double *in1, double *out1, double *out2,
+                                       int threads, const velmoran_cancel *cancel, char *message,
+                                       size_t message_size, ptrdiff_t *refused_index);
 
 /* One input of the named call: case k reads data[k * stride] (stride in
  * doubles; 0 gives every case the one value data[0]). */
@@ -131,6 +158,13 @@ VELMORAN_API int velmoran_cases_by_name(size_t n, const velmoran_input *inputs, 
                                         int32_t *bedform_code, int32_t *quality_flag,
                                         int threads, char *message, size_t message_size,
                                         ptrdiff_t *refused_index);
+/* The same, stopped by `cancel` (may be NULL). */
+VELMORAN_API int velmoran_cases_by_name_ex(size_t n, const velmoran_input *inputs, size_t n_inputs,
+                                           const velmoran_output *outputs, size_t n_outputs,
+                                           int32_t *bedform_code, int32_t *quality_flag,
+                                           int threads, const velmoran_cancel *cancel,
+                                           char *message, size_t message_size,
+                                           ptrdiff_t *refused_index);
 
 /* Mud beds at n_sites sites, each advanced one time step at a time as the
  * module advances CONC and BEDCHA fed back from call to call. */
@@ -167,6 +201,11 @@ VELMORAN_API int velmoran_mud_step(velmoran_mud *sites, const double *in1, doubl
 VELMORAN_API int velmoran_mud_step_at(velmoran_mud *sites, const double *in1, double *out3,
                                       int threads, char *message, size_t message_size,
                                       ptrdiff_t *refused_index);
+/* The same, stopped by `cancel` (may be NULL): a cancelled step leaves
+ * every site's state as it was. */
+VELMORAN_API int velmoran_mud_step_ex(velmoran_mud *sites, const double *in1, double *out3,
+                                      int threads, const velmoran_cancel *cancel, char *message,
+                                      size_t message_size, ptrdiff_t *refused_index);
 
 /* The state: conc n_sites x 21 and bed 20 x 3 x n_sites (either may be
  * NULL). Returns 0, or VELMORAN_E_NULL_ARGUMENT for a NULL `sites`. */

@@ -206,25 +206,35 @@ py::object message(const CallMessage* m) {
     return py::make_tuple(m->identifier, m->text);
 }
 
-// Runs call_module with the GIL released. Returns (outputs, error,
-// warning): outputs a list of nlhs entries (None where nothing was made),
-// error and warning each None or (identifier, text).
-py::tuple call(int nlhs, const std::vector<py::tuple>& given, int threads) {
-    Arguments args(given);
-    NumpyOutputs outputs;
-    CallResult result;
-    {
-        py::gil_scoped_release unlocked;
-        result = call_module(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), outputs,
-                             threads);
-    }
-    py::list made;
-    for (int i = 0; i < std::clamp(nlhs, 1, MAX_OUTPUTS); ++i) made.append(outputs.take(i));
-    return py::make_tuple(made, message(result.error), message(result.warning));
-}
-
 // How often the calling thread looks at the signals and the progress.
 constexpr auto WATCH_INTERVAL = std::chrono::milliseconds(25);
+
+// The stops of the watched calls running in this process, on any thread.
+// Python runs signal handlers on the main thread only, so a call on another
+// thread (a Dask task, a thread pool) never sees Ctrl-C itself: the
+// package's SIGINT handler sets them all (stop_running) before it raises
+// KeyboardInterrupt in the main thread.
+std::mutex running_lock;
+std::vector<std::atomic<bool>*> running_stops;
+
+struct RunningStop {
+    std::atomic<bool>& stop;
+    explicit RunningStop(std::atomic<bool>& s) : stop(s) {
+        std::lock_guard<std::mutex> guard(running_lock);
+        running_stops.push_back(&stop);
+    }
+    ~RunningStop() {
+        std::lock_guard<std::mutex> guard(running_lock);
+        running_stops.erase(std::find(running_stops.begin(), running_stops.end(), &stop));
+    }
+};
+
+// Sets the stop of every running watched call; returns how many there were.
+std::size_t stop_running() {
+    std::lock_guard<std::mutex> guard(running_lock);
+    for (std::atomic<bool>* s : running_stops) s->store(true, std::memory_order_relaxed);
+    return running_stops.size();
+}
 
 // Runs job() on a thread of its own, with the GIL released, while the
 // calling thread takes the GIL every WATCH_INTERVAL to run Python's signal
@@ -232,7 +242,9 @@ constexpr auto WATCH_INTERVAL = std::chrono::milliseconds(25);
 // report done() to `progress` (a callable, or None). On an exception from
 // either, `stop` is set (the job's workers look at it between chunks) and
 // the job's thread is joined before the exception propagates: no thread
-// outlives the call. An exception of the job is rethrown here.
+// outlives the call. A stop set from elsewhere (stop_running) is an
+// interrupt too: KeyboardInterrupt on this thread. An exception of the job
+// is rethrown here.
 void run_watched(const std::function<void()>& job, std::atomic<bool>& stop,
                  const std::function<std::size_t()>& done, const py::object& progress) {
     std::mutex lock;
@@ -240,6 +252,7 @@ void run_watched(const std::function<void()>& job, std::atomic<bool>& stop,
     bool finished = false;
     std::exception_ptr failure;
     std::thread runner;
+    RunningStop registered(stop);
     {
         py::gil_scoped_release unlocked;
         runner = std::thread([&] {
@@ -261,6 +274,10 @@ void run_watched(const std::function<void()>& job, std::atomic<bool>& stop,
         }
         try {
             if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+            if (stop.load(std::memory_order_relaxed)) {
+                PyErr_SetNone(PyExc_KeyboardInterrupt);
+                throw py::error_already_set();
+            }
             if (!progress.is_none()) progress(done());
         } catch (...) {
             stop.store(true, std::memory_order_relaxed);
@@ -274,6 +291,44 @@ void run_watched(const std::function<void()>& job, std::atomic<bool>& stop,
         runner.join();
     }
     if (failure) std::rethrow_exception(failure);
+}
+
+// The InterruptibleRun of a module call made with the GIL released: the
+// work watched as run_watched watches it (the GIL taken back for it). An
+// interrupt is kept in `raised` (to be rethrown once the call has returned,
+// its outputs dropped) and reported to the call as one.
+struct PythonInterrupts {
+    std::exception_ptr raised;
+    bool operator()(const LongWork& work, std::atomic<bool>& stop) {
+        py::gil_scoped_acquire locked;
+        try {
+            run_watched(work, stop, [] { return std::size_t{0}; }, py::none());
+        } catch (...) {
+            raised = std::current_exception();
+            return true;
+        }
+        return false;
+    }
+};
+
+// Runs call_module with the GIL released (a matrix of many rows watched,
+// PythonInterrupts). Returns (outputs, error,
+// warning): outputs a list of nlhs entries (None where nothing was made),
+// error and warning each None or (identifier, text).
+py::tuple call(int nlhs, const std::vector<py::tuple>& given, int threads) {
+    Arguments args(given);
+    NumpyOutputs outputs;
+    CallResult result;
+    PythonInterrupts interrupts;
+    {
+        py::gil_scoped_release unlocked;
+        result = call_module(nlhs, static_cast<int>(args.inputs.size()), args.inputs.data(), outputs,
+                             threads, std::ref(interrupts));
+    }
+    if (interrupts.raised) std::rethrow_exception(interrupts.raised);
+    py::list made;
+    for (int i = 0; i < std::clamp(nlhs, 1, MAX_OUTPUTS); ++i) made.append(outputs.take(i));
+    return py::make_tuple(made, message(result.error), message(result.warning));
 }
 
 // A checked series run as run_watched runs a job: Ctrl-C stops it between
@@ -433,64 +488,6 @@ void set_columns(InputColumns& in, const std::vector<py::tuple>& columns, std::v
     }
 }
 
-// Cases of a watched run on one thread, at a time: run_cases on one
-// thread runs all its cases as one piece of work, which reads the stop
-// only before it begins.
-constexpr std::size_t SLICE_CASES = 8192;
-
-// The cases [first, first + count) of `in` as a set of their own: the
-// columns moved to their first case (on a grid, the slice lies within one
-// column of the grid, or is whole columns of it).
-InputColumns case_slice(const InputColumns& in, std::size_t first, std::size_t count) {
-    InputColumns s = in;
-    s.count = count;
-    const std::size_t rows = in.grid_rows;
-    const bool within_column = rows > 0 && (first % rows != 0 || count < rows);
-    for (InputColumn& c : s.inputs) {
-        if (!c.data) continue;
-        if (rows == 0) {
-            c.data += static_cast<std::ptrdiff_t>(first) * c.stride;
-        } else {
-            const auto i = static_cast<std::ptrdiff_t>(first % rows), j = static_cast<std::ptrdiff_t>(first / rows);
-            c.data += i * c.stride + j * c.outer_stride;
-        }
-    }
-    if (within_column) s.grid_rows = 0;  // one column of the grid: the inner stride alone
-    return s;
-}
-
-ResultColumns result_slice(const ResultColumns& out, std::size_t first) {
-    ResultColumns s = out;
-    for (double*& p : s.outputs)
-        if (p) p += first;
-    if (s.bedform_code) s.bedform_code += first;
-    if (s.quality_flag) s.quality_flag += first;
-    return s;
-}
-
-// run_cases on one thread, a slice of SLICE_CASES cases (or of whole grid
-// columns, or of the rest of one) at a time, so that `watch` stops it
-// between slices and counts the cases done. The results are those of one
-// call: each case is computed alone.
-Refused run_cases_in_slices(const InputColumns& in, const ResultColumns& out, RunWatch& watch) {
-    if (Refused r = check_cases(in)) return r;
-    const std::size_t rows = in.grid_rows;
-    for (std::size_t first = 0; first < in.count;) {
-        if (watch.stop.load(std::memory_order_relaxed)) return std::nullopt;
-        std::size_t count = std::min(SLICE_CASES, in.count - first);
-        if (rows > 0) {
-            if (rows <= SLICE_CASES)
-                count = std::max<std::size_t>(1, SLICE_CASES / rows) * rows;  // whole columns
-            else
-                count = std::min(SLICE_CASES, rows - first % rows);  // within one column
-            count = std::min(count, in.count - first);
-        }
-        if (Refused r = run_cases(case_slice(in, first, count), result_slice(out, first), 1, &watch)) return r;
-        first += count;
-    }
-    return std::nullopt;
-}
-
 // Sand cases on the typed call path (run_cases): `columns` as set_columns
 // reads them, `count` cases (a grid of `grid_rows` rows when > 0), IOPT1
 // only a formula when `formulas_only`. The outputs as CaseColumns: the
@@ -516,13 +513,8 @@ py::tuple typed_cases(std::size_t count, std::size_t grid_rows, const std::vecto
     const ResultColumns results = out.outputs();
     Refused refused;
     run_typed_watched(
-        [&](RunWatch* watch) {
-            if (watch && threads == 1)
-                refused = run_cases_in_slices(in, results, *watch);
-            else
-                refused = run_cases(in, results, threads, watch);
-        },
-        count <= UNWATCHED_ROWS, progress);
+        [&](RunWatch* watch) { refused = run_cases(in, results, threads, watch); }, count <= UNWATCHED_ROWS,
+        progress);
     if (refused) return py::make_tuple(py::none(), py::none(), py::none(), refusal(refused), warning);
     py::tuple made = out.take();
     return py::make_tuple(made[0], made[1], made[2], py::none(), warning);
@@ -708,6 +700,8 @@ PYBIND11_MODULE(_core, m) {
     m.def("steps", &steps, py::arg("nlhs"), py::arg("inputs"), py::arg("threads") = 0,
           py::arg("progress") = py::none(), "call_mud_series with nlhs outputs; inputs as for call");
     m.def("core_loop", &core_loop, py::arg("in1"));
+    m.def("stop_running", &stop_running,
+          "stops every watched call running in the process (each raises KeyboardInterrupt); returns their count");
     m.def("available_cpu_count", &available_cpu_count);
     m.def("diagnostics", [] {
         py::list out;

@@ -3,7 +3,11 @@
 // messages and refused rows and sites in C's terms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <random>
 #include <set>
@@ -467,3 +471,110 @@ TEST(CLibrary, RefusedBedsMakeNoSites) {
 }
 
 }  // namespace
+
+// The cancel hook: a callback that lets the first poll pass and cancels at
+// the next (after the first chunks have run). Each long call, on one
+// thread and on four, returns VELMORAN_E_CANCELLED soon after the cancel,
+// with a part of its cases unwritten (a mud step: every site as it was),
+// and leaves no thread of its own running. Without a cancel the same call
+// with a hook gives the results of the call without one, bit for bit.
+namespace {
+
+struct CancelAtSecondPoll {
+    int polls = 0;
+    std::chrono::steady_clock::time_point cancelled_at;
+    static int poll(void* data) {
+        auto* self = static_cast<CancelAtSecondPoll*>(data);
+        if (++self->polls < 2) return 0;
+        self->cancelled_at = std::chrono::steady_clock::now();
+        return 1;
+    }
+};
+
+int never_cancelled(void*) { return 0; }
+
+std::size_t task_count() {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) n += e.is_directory();
+    return n;
+}
+
+}  // namespace
+
+TEST(CLibrary, TheCancelHookStopsEachLongCallSoon) {
+    constexpr std::size_t CASES = 400000, SITES = 60000;
+    const std::vector<double> rows = sand_rows(CASES, 3);
+    const std::vector<double> depth = [] {
+        std::vector<double> d(CASES);
+        for (std::size_t k = 0; k < CASES; ++k) d[k] = 2 + 50.0 * k / CASES;
+        return d;
+    }();
+    const double grain = 2e-4, speed = 0.5, height = 1, period = 8;
+    const velmoran_input named[] = {{"water_depth", depth.data(), 1}, {"grain_diameter", &grain, 0},
+                                    {"current_speed", &speed, 0}, {"wave_height", &height, 0},
+                                    {"wave_period", &period, 0}};
+    const MudCase m = mud_case(1, SITES, 4);
+    const std::vector<double> step = step_rows(m, 0);
+    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    ASSERT_NE(sites, nullptr);
+    const std::size_t tasks = task_count();
+    std::printf("%-16s %7s %10s %12s\n", "call", "threads", "stop (ms)", "unwritten");
+    for (int threads : {1, 4}) {
+        for (int call = 0; call < 3; ++call) {
+            const std::size_t n = call == 2 ? SITES : CASES;
+            std::vector<double> out(n * (call == 0 ? 16 : call == 1 ? 1 : 5), NAN);
+            const velmoran_output result[] = {{"mass_transport_rate", out.data()}};
+            CancelAtSecondPoll hook;
+            const velmoran_cancel cancel{&CancelAtSecondPoll::poll, &hook};
+            char message[200];
+            std::ptrdiff_t index = 7;
+            int code = -1;
+            if (call == 0)
+                code = velmoran_run_cases_ex(CASES, rows.data(), out.data(), nullptr, threads, &cancel, message,
+                                             sizeof message, &index);
+            else if (call == 1)
+                code = velmoran_cases_by_name_ex(CASES, named, 5, result, 1, nullptr, nullptr, threads, &cancel,
+                                                 message, sizeof message, &index);
+            else
+                code = velmoran_mud_step_ex(sites, step.data(), out.data(), threads, &cancel, message,
+                                            sizeof message, &index);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                        hook.cancelled_at)
+                                  .count();
+            const auto unwritten = std::count_if(out.begin(), out.end(), [](double v) { return std::isnan(v); });
+            const char* name[] = {"run_cases", "cases_by_name", "mud_step"};
+            std::printf("%-16s %7d %10.1f %12zu\n", name[call], threads, ms, static_cast<std::size_t>(unwritten));
+            EXPECT_EQ(code, VELMORAN_E_CANCELLED) << name[call] << " " << threads;
+            EXPECT_STREQ(message, "The caller's cancel hook stopped the call");
+            EXPECT_EQ(index, -1);
+            EXPECT_EQ(hook.polls, 2);
+            EXPECT_LT(ms, 500.0) << name[call] << " " << threads;  // 5 ms of polling and a chunk; a shared machine
+            EXPECT_GT(unwritten, 0) << name[call] << " " << threads;
+            EXPECT_EQ(task_count(), tasks);
+        }
+    }
+    // The cancelled steps changed no site.
+    std::vector<double> conc(m.N * 21), bed(m.N * 60);
+    velmoran_mud_state(sites, conc.data(), bed.data());
+    EXPECT_TRUE(same_bits(conc, m.conc));
+    EXPECT_TRUE(same_bits(bed, m.bed));
+    // A hook that never cancels: the results of the call without one.
+    const std::size_t n = 5000;
+    const std::vector<double> few = sand_rows(n, 5);
+    std::vector<double> plain(n * 16), hooked(n * 16, NAN), plain3(m.N * 5), hooked3(m.N * 5);
+    const velmoran_cancel idle{&never_cancelled, nullptr};
+    ASSERT_EQ(velmoran_run_cases(n, few.data(), plain.data(), nullptr, 1, nullptr, 0), VELMORAN_OK);
+    ASSERT_EQ(velmoran_run_cases_ex(n, few.data(), hooked.data(), nullptr, 1, &idle, nullptr, 0, nullptr),
+              VELMORAN_OK);
+    EXPECT_TRUE(same_bits(plain, hooked));
+    velmoran_mud* again = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    ASSERT_EQ(velmoran_mud_step_ex(sites, step.data(), hooked3.data(), 4, &idle, nullptr, 0, nullptr), VELMORAN_OK);
+    ASSERT_EQ(velmoran_mud_step(again, step.data(), plain3.data(), 4, nullptr, 0), VELMORAN_OK);
+    EXPECT_TRUE(same_bits(plain3, hooked3));
+    velmoran_mud_state(sites, conc.data(), bed.data());
+    std::vector<double> conc2(m.N * 21), bed2(m.N * 60);
+    velmoran_mud_state(again, conc2.data(), bed2.data());
+    EXPECT_TRUE(same_bits(conc, conc2) && same_bits(bed, bed2));
+    velmoran_mud_free(again);
+    velmoran_mud_free(sites);
+}

@@ -9,7 +9,7 @@ from ._errors import VelmoranError, _refused, _warn
 from ._tables import (BEDFORM_CODE_UNDEFINED, BEDFORM_NAMES, CASE_INPUTS, CASE_OUTPUTS, IN1_SIZE, LAYOUT,
                       MATRIX_IN1_COLUMNS, OUT1_SIZE, OUTPUT_NAMES, SERIES_INPUTS, TRANSPORT_FORMULA_NAMES, UNITS,
                       _MUD_ONLY_INPUTS, _nearest)
-from ._watch import _Progress, _threads, _too_large
+from ._watch import _Progress, _threads, _too_large, _with_task_check
 
 _INPUT_INDEX = {name: k for k, name in enumerate(SERIES_INPUTS)}  # case_input:: of every input
 _IN2_NAMES = tuple(name for name, _ in LAYOUT["IN2"])
@@ -139,7 +139,8 @@ def _columns(values, shape):
 def _run(count, grid_rows, columns, formulas_only, fields, code, flag, nthreads, progress, copied):
     bar = _Progress(count) if progress else None
     try:
-        made = _core.run_cases(count, grid_rows, columns, formulas_only, fields, code, flag, nthreads, bar)
+        made = _core.run_cases(count, grid_rows, columns, formulas_only, fields, code, flag, nthreads,
+                               _with_task_check(bar))
     except MemoryError:
         raise _too_large(count, fields, code, flag, copied) from None
     finally:

@@ -20,14 +20,44 @@ released while the core runs, so a threaded scheduler runs chunks side by
 side.
 """
 
+import contextlib as _contextlib
 from functools import partial as _partial
 
 import dask.array as _da
 import numpy as _np
 
 import velmoran as _v
+from velmoran._watch import _local, _relay_interrupts
 
 __all__ = ["cases"]
+
+_relay_interrupts()
+
+
+@_contextlib.contextmanager
+def _stopped_when_cancelled():
+    """On a dask.distributed worker, a chunk's call stops (VelmoranError
+    velmoran:cancelled) once the worker no longer wants its task: the
+    client's Ctrl-C releases the futures, and the scheduler cancels the
+    tasks running for them. Elsewhere nothing."""
+    try:
+        from distributed import get_worker
+        from distributed.worker import thread_state
+        worker, key = get_worker(), thread_state.key
+        tasks = worker.state.tasks
+    except (ImportError, ValueError, AttributeError):
+        yield
+        return
+
+    def check():
+        task = tasks.get(key)
+        if task is None or task.state in ("cancelled", "released", "forgotten"):
+            raise _v.VelmoranError("velmoran:cancelled", f"the task {key!r} was cancelled by the scheduler")
+    _local.check = check
+    try:
+        yield
+    finally:
+        _local.check = None
 
 
 def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
@@ -35,7 +65,8 @@ def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
     on a last axis."""
     named = dict(zip(scalar_names, scalars))
     named.update(zip(array_names, blocks))
-    result = _v.cases(threads=threads, outputs=keep, **named)
+    with _stopped_when_cancelled():
+        result = _v.cases(threads=threads, outputs=keep, **named)
     shape = result.shape
     out = _np.empty(shape + (len(keep),))
     for k, name in enumerate(keep):
@@ -44,7 +75,8 @@ def _chunk_cases(keep, threads, scalar_names, scalars, array_names, *blocks):
 
 
 def _matrix_cases(keep, threads, block):
-    result = _v.cases(block, threads=threads, outputs=keep)
+    with _stopped_when_cancelled():
+        result = _v.cases(block, threads=threads, outputs=keep)
     return _np.stack([result[name] for name in keep], axis=-1)
 
 
@@ -105,6 +137,7 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
     >>> rate.shape, flag.dtype.name
     ((6,), 'int32')
     """
+    _relay_interrupts()
     keep = list(_v.CASE_OUTPUTS) if outputs is None else list(dict.fromkeys(
         [outputs] if isinstance(outputs, str) else outputs))
     unknown = [k for k in keep if k not in _v.CASE_OUTPUTS]

@@ -1,13 +1,8 @@
 """Large and long calls: outputs= of velmoran.cases gives exactly the asked
 outputs with the values of the full call; a call too large to allocate
-says how large and how to split it; Ctrl-C stops a long call of cases or
-of a mud series at once and leaves no thread behind; the progress bar
-counts every case."""
+says how large and how to split it; the progress bar counts every case
+(Ctrl-C: test_interrupts.py)."""
 
-import _thread
-import os
-import threading
-import time
 
 import numpy as np
 import pytest
@@ -84,44 +79,6 @@ def test_too_large_a_call_says_its_size_and_how_to_split_it(tmp_path):
         assert text.startswith(f"velmoran.cases: {n} cases need "), text
         assert int(text.split(" cases need ")[1].split()[0]) >= 8 * n
         assert "outputs=[...]" in text and "parts of at most" in text
-
-
-def thread_count():
-    return len(os.listdir("/proc/self/task"))
-
-
-def long_cases(threads=2):
-    # About a minute on two threads.
-    velmoran.cases(water_depth=np.linspace(2, 60, 6_000_000), grain_diameter=2e-4, current_speed=0.5,
-                   wave_height=1, wave_period=8, threads=threads, outputs=["mass_transport_rate"])
-
-
-def long_cases_on_one_thread():
-    # The cases run on a thread of their own, so that the calling thread
-    # can look at the signals.
-    long_cases(threads=1)
-
-
-def long_series():
-    # One site of 10^6 steps, about 2 s: stopped within its site.
-    steps = 10**6
-    velmoran.mud_steps(IOPT1=7, water_depth=10, current_speed=np.abs(np.sin(np.arange(steps) / 50)),
-                       wave_height=1, wave_period=8, grain_diameter=3e-5, time_step=600,
-                       bed=[[0, 0.2, 500]], threads=1)
-
-
-@pytest.mark.parametrize("call", [long_cases, long_cases_on_one_thread, long_series])
-def test_ctrl_c_stops_a_long_call_and_joins_its_threads(call):
-    before = thread_count()
-    timer = threading.Timer(0.2, _thread.interrupt_main)
-    start = time.perf_counter()
-    timer.start()
-    with pytest.raises(KeyboardInterrupt):
-        call()
-    stopped = time.perf_counter() - start
-    timer.join()
-    assert stopped < 0.2 + 0.5, stopped
-    assert thread_count() == before
 
 
 def test_progress_bar_counts_every_case(capsys):
