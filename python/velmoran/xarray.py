@@ -493,8 +493,14 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None, accept_p
         broadcasts. A named DataArray is one input; a dict holds DataArrays,
         ``(dims, values)`` tuples or scalars. Each is read in the unit of its
         ``units`` attribute (converted with pint: mm, cm/s, K, g/cm^3, ...)
-        or, without one, in the model's unit (``velmoran.UNITS``). Inputs
-        not given take ``velmoran.CASE_DEFAULTS``.
+        or, without one, in the model's unit (``velmoran.UNITS``), its
+        values then checked against ``velmoran.PLAUSIBLE_RANGES`` (outside:
+        the quality flag's ``input_implausible`` bit and a warning); a
+        temperature in ``delta_degC`` is refused. A variable whose
+        ``standard_name`` is an input's CF name is that input whatever its
+        name (``sea_surface_wave_significant_height``:
+        ``significant_wave_height``, taken as the regular wave H_s/sqrt(2)).
+        Inputs not given take ``velmoran.CASE_DEFAULTS``.
     ignore : str or sequence of str, optional
         Data variables of ``ds`` to leave out. Any other variable that is
         not an input is refused, so that a misspelled name does not pass

@@ -44,7 +44,7 @@ def test_significant_height_is_the_linear_wave_of_hs_over_sqrt2(octave, cli, tmp
 
     # The command line: a header naming significant_wave_height.
     lines = "water_depth,grain_diameter,current_speed,wave_period,significant_wave_height\n" + "".join(
-        f"12,2.5e-4,0.4,8,{h!r}\n" for h in HS)
+        f"12,2.5e-4,0.4,8,{float(h)!r}\n" for h in HS)
     done = subprocess.run([str(cli)], input=lines, capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     rows = np.loadtxt(io.StringIO(done.stdout), delimiter=",", ndmin=2, skiprows=1)
