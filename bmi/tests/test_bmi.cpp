@@ -232,7 +232,10 @@ TEST(BmiSandTransport, ConformsToTheInterface) {
     const auto in = c.GetInputVarNames(), out = c.GetOutputVarNames();
     EXPECT_NE(std::find(in.begin(), in.end(), "sea_bottom_surface_ripple__height"), in.end());
     EXPECT_NE(std::find(out.begin(), out.end(), "sea_bottom_surface_ripple__height"), out.end());
-    EXPECT_EQ(in.size(), 14u);
+    // Every input the option reads, but IOPT1 (configured, not coupled) and
+    // one of the wave's two heights.
+    int read[CASE_INPUT_COUNT];
+    EXPECT_EQ(in.size(), static_cast<std::size_t>(inputs_read(CaseOption::engelund_hansen, read) - 2));
     EXPECT_EQ(out.size(), 16u + 26u + 2u);  // OUT1, OUT2, the bedform code and the quality flag
     c.Finalize();
 }
