@@ -207,8 +207,9 @@ def test_memory_advice_counts_the_address_space_limit():
     assert run.returncode == 0, run.stderr
     free, part = run.stdout.split()
     assert 0 < float(free) < 2.0
-    # Parts of half the space left, at 8 bytes a case.
-    assert 0 < int(part) * 8 <= float(free) * 2**30 / 2 + 8
+    # Parts of half the space left, at 8 bytes a case (the space is printed
+    # to two decimals).
+    assert 0 < int(part) * 8 <= (float(free) + 0.005) * 2**30 / 2 + 8
 
 
 def test_ctrl_c_stops_the_tasks_of_a_distributed_cluster_in_other_processes():
@@ -228,9 +229,12 @@ def test_ctrl_c_stops_the_tasks_of_a_distributed_cluster_in_other_processes():
         sent = time.perf_counter()
         del future
         running = 1
-        while running and time.perf_counter() - sent < 5:
+        # The cancellation is a round trip through the scheduler: 0.8 s with
+        # Debian 12's distributed, 3.5 s with Debian 13's; the four chunks
+        # would run on for about 9 s.
+        while running and time.perf_counter() - sent < 8:
             time.sleep(0.02)
             running = sum(client.run(lambda dask_worker: len(dask_worker.state.executing)).values())
         stopped = time.perf_counter() - sent
         print(f"\n  distributed (other process) tasks stopped {stopped:.3f} s after the client's interrupt")
-        assert running == 0 and stopped < 1.5, stopped
+        assert running == 0 and stopped < 6, stopped
