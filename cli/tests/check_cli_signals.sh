@@ -121,6 +121,14 @@ fi
 # Under an address-space limit: status 1 and a message, never an abort
 # (a limit too low to load the program at all is left out). The limits
 # span the ring of blocks of a large input on several threads.
+# AddressSanitizer reserves terabytes of shadow address space at start, so
+# a sanitized build cannot run under such a limit at all: skipped there.
+if [ -n "${VELMORAN_SANITIZED:-}" ]; then
+  echo "memory limit: skipped (a sanitized build cannot run under ulimit -v)"
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+fi
 yes "$good" | head -n 300000 > "$work/big.csv"
 messages=0
 for kb in 30000 60000 120000 200000; do
