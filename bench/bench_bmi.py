@@ -8,18 +8,9 @@ Usage: PYTHONPATH=build/python python3 bench/bench_bmi.py [NY NX]
 import os
 import sys
 import tempfile
-import time
 
+from bench_python import best  # the one best-of timer of the Python benchmarks
 from velmoran.bmi import MudBed
-
-
-def best(f, rounds=7):
-    t = []
-    for _ in range(rounds):
-        t0 = time.perf_counter()
-        f()
-        t.append(time.perf_counter() - t0)
-    return min(t)
 
 
 def main():
