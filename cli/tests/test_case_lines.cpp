@@ -159,7 +159,8 @@ TEST(ReadHeader, MatchesColumnsByNameInAnyOrderWithTheNamedCallsDefaults) {
     double positional[CASE_INPUT_COUNT];
     ASSERT_EQ(read_case_line(SHELF + ",600,0.5", all, in1).kind, LineKind::values);
     ASSERT_EQ(read_case_line(SHELF + ",600,0.5", POSITIONAL, positional).kind, LineKind::values);
-    EXPECT_EQ(std::memcmp(in1, positional, sizeof in1), 0);
+    EXPECT_EQ(std::memcmp(in1, positional, IN1_SIZE * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(all.given, POSITIONAL.given, sizeof all.given), 0);  // the same inputs run
 
     // A line with a number in it, quoted or not, is the first case.
     CaseColumns untouched;
