@@ -10,7 +10,6 @@
 // one case per call.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -57,8 +56,8 @@ constexpr int sand_input_count() {
 }
 constexpr int SAND_INPUT_COUNT = sand_input_count();
 struct SandInputs {
-    int input[SAND_INPUT_COUNT];                  // case_input::
-    LayoutElement element[SAND_INPUT_COUNT];      // CASE_INPUT_ELEMENTS[input[k]]
+    int input[SAND_INPUT_COUNT];              // case_input::
+    LayoutElement element[SAND_INPUT_COUNT];  // CASE_INPUT_ELEMENTS[input[k]]
 };
 constexpr SandInputs sand_inputs() {
     SandInputs s{};
@@ -71,28 +70,6 @@ constexpr SandInputs sand_inputs() {
     return s;
 }
 inline constexpr SandInputs SAND_INPUTS = sand_inputs();
-
-// The default of an IN1 element that is not given. `required`: no default,
-// the call must give it.
-struct NamedDefault {
-    int position;  // in1::
-    double value;
-    bool required;
-};
-// The defaults of the element table (CASE_INPUT_USE): IOPT1 1
-// (Engelund-Hansen), no current (at 1 m), no waves, no given ripple, no
-// slope, quartz grains, sea water of salinity 35 at 10 deg C; depth and
-// grain diameter must be given.
-constexpr std::array<NamedDefault, MATRIX_IN1_COLUMNS> named_defaults() {
-    std::array<NamedDefault, MATRIX_IN1_COLUMNS> d{};
-    for (int k = 0; k < MATRIX_IN1_COLUMNS; ++k) {
-        const double v = CASE_INPUT_USE[k].default_value;
-        const bool required = v != v;  // NaN
-        d[k] = {k, required ? 0.0 : v, required};
-    }
-    return d;
-}
-inline constexpr std::array<NamedDefault, MATRIX_IN1_COLUMNS> NAMED_DEFAULTS = named_defaults();
 
 // The cases of a named call: where each input given is read from (the
 // caller's arrays, which must outlive the run, or one value here); an input

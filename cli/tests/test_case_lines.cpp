@@ -132,7 +132,8 @@ TEST(ReadHeader, MatchesColumnsByNameInAnyOrderWithTheNamedCallsDefaults) {
     LineResult r = read_case_line("2e-4,8,15,1.5,3", c, in1);
     ASSERT_EQ(r.kind, LineKind::values);
     double expected[IN1_SIZE] = {};
-    for (const NamedDefault& d : NAMED_DEFAULTS) expected[d.position] = d.value;
+    for (int k = 0; k < MATRIX_IN1_COLUMNS; ++k)
+        if (!std::isnan(CASE_INPUT_USE[k].default_value)) expected[k] = CASE_INPUT_USE[k].default_value;
     expected[in1::grain_diameter] = 2e-4;
     expected[in1::wave_period] = 8;
     expected[in1::water_depth] = 15;
