@@ -117,15 +117,12 @@ private:
     bool done_ = false;
 };
 
-// The element a header field names, or -1. Names longer than any element
-// name cannot match and are not copied; a name with a NUL in it is refused
-// before it comes here (the C string would end at the NUL).
-int element_by_name(std::string_view name) {
-    char text[64];
-    if (name.size() >= sizeof text || has_nul(name)) return -1;
-    std::memcpy(text, name.data(), name.size());
-    text[name.size()] = '\0';
-    return find_element(IN1_LAYOUT, text);
+// The case input a header field names, or -1 (a name with a NUL in it is
+// refused before it comes here).
+int input_by_name(std::string_view name) {
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        if (name == CASE_INPUT_ELEMENTS[k].name) return k;
+    return -1;
 }
 
 }  // namespace
@@ -133,11 +130,12 @@ int element_by_name(std::string_view name) {
 CaseColumns positional_columns() {
     CaseColumns c;
     for (int i = 0; i < IN1_SIZE; ++i) c.element_of_field[i] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < MATRIX_IN1_COLUMNS; ++i) c.given[i] = true;
     return c;
 }
 
-LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE],
-                          std::string_view* kept) {
+LineResult read_case_line(std::string_view line, const CaseColumns& columns,
+                          double IN1[CASE_INPUT_COUNT], std::string_view* kept) {
     LineResult res{LineKind::skipped, LineError::none, 0, 0, -1, {}};
     if (line.size() > MAX_LINE_LENGTH) {
         res.kind = LineKind::error;
@@ -148,7 +146,7 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
     const std::string_view whole = trim(line);
     if (whole.empty() || whole.front() == '#') return res;
 
-    std::memcpy(IN1, columns.defaults, IN1_SIZE * sizeof(double));
+    std::memcpy(IN1, columns.defaults, CASE_INPUT_COUNT * sizeof(double));
     LineError first_error = LineError::none;
     int first_bad = 0;
     std::string_view bad_text, option_text;
@@ -221,8 +219,6 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns, dou
         res.text = option_text;
         return res;
     }
-    if (columns.significant_wave_height)
-        IN1[in1::wave_height] = wave_significant_to_linear(IN1[in1::wave_height]);
     res.kind = LineKind::values;
     return res;
 }
@@ -254,7 +250,7 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames 
     res.kind = HeaderKind::error;
     CaseColumns c;
     c.from_header = true;
-    int field_of_element[IN1_SIZE];
+    int field_of_element[CASE_INPUT_COUNT];
     std::fill(std::begin(field_of_element), std::end(field_of_element), 0);
     int field_of_kept[MAX_KEPT_COLUMNS] = {};
     FieldReader fields(line);
@@ -269,7 +265,7 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames 
         while (k < kept.count && kept.names[k] != field) ++k;
         if (status != FieldStatus::ok) {
             res.error = HeaderError::quote;
-        } else if (f > IN1_SIZE + kept.count) {
+        } else if (f > HEADER_NAME_COUNT + kept.count) {
             res.error = HeaderError::field_count;
         } else if (field.empty()) {
             res.error = HeaderError::empty_name;
@@ -284,22 +280,22 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames 
                 c.element_of_field[f - 1] = -1;
                 c.kept_of_field[f - 1] = static_cast<std::int8_t>(k);
             }
-        } else if (const bool significant = field == "significant_wave_height";
-                   (significant || field == "wave_height") &&
-                   field_of_element[in1::wave_height] != 0 &&
-                   c.significant_wave_height != significant) {
-            res.error = HeaderError::exclusive;
-            res.other_field = field_of_element[in1::wave_height];
-        } else if (const int e = significant ? in1::wave_height : element_by_name(field); e < 0) {
+        } else if (const int e = input_by_name(field); e < 0 || !header_takes(e)) {
             res.error = HeaderError::unknown_name;
-            res.nearest = nearest_element_name(IN1_LAYOUT, IN1_SIZE, field);
+            res.nearest = nearest_element_name(SAND_INPUTS.element, SAND_INPUT_COUNT, field);
+        } else if (const int other = e == case_input::wave_height ? case_input::significant_wave_height
+                                     : e == case_input::significant_wave_height ? case_input::wave_height
+                                                                                : -1;
+                   other >= 0 && field_of_element[other] != 0) {
+            res.error = HeaderError::exclusive;
+            res.other_field = field_of_element[other];
         } else if (field_of_element[e] != 0) {
             res.error = HeaderError::repeated_name;
             res.other_field = field_of_element[e];
         } else {
             field_of_element[e] = f;
             c.element_of_field[f - 1] = static_cast<std::int8_t>(e);
-            if (significant) c.significant_wave_height = true;
+            c.given[e] = CASE_INPUT_USE[e].feeds_sand != 0;
         }
     }
     if (res.error != HeaderError::none) return res;
@@ -312,19 +308,22 @@ HeaderResult read_header(std::string_view line, CaseColumns& columns, KeptNames 
             return res;
         }
 
-    // The elements without a column: the named call's defaults; the mud
-    // forcing (time step, ULVA cover) is never read by a sand case.
-    for (const NamedDefault& d : NAMED_DEFAULTS) {
-        if (field_of_element[d.position] == 0 && d.required) {
+    // The inputs without a column: the table's defaults; the mud forcing
+    // (time step, ULVA cover) is never read by a sand case.
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const double d = CASE_INPUT_USE[k].default_value;
+        if (field_of_element[k] == 0 && CASE_INPUT_USE[k].feeds_sand != 0 && std::isnan(d)) {
             res.error = HeaderError::missing;
-            res.element = d.position;
+            res.element = k;
             return res;
         }
-        c.defaults[d.position] = d.value;
+        c.defaults[k] = std::isnan(d) ? 0.0 : d;
     }
-    if (field_of_element[in1::wave_height] != 0 && field_of_element[in1::wave_period] == 0) {
+    if ((field_of_element[case_input::wave_height] != 0 ||
+         field_of_element[case_input::significant_wave_height] != 0) &&
+        field_of_element[case_input::wave_period] == 0) {
         res.error = HeaderError::wave_period;
-        res.element = in1::wave_period;
+        res.element = case_input::wave_period;
         return res;
     }
     c.min_fields = c.max_fields = res.field_count;

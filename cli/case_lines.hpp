@@ -1,8 +1,8 @@
 // Text form of the command-line front end: one case per input line, one
 // line of outputs per case. The columns of a file are those of an optional
-// header (the IN1 element names of the layout table, in any order, missing
-// ones taking the defaults of the named call) or, without one, IN1 in its
-// own order. Reading a line allocates nothing, so the lines of a file can be
+// header (the names of the case inputs of the layout table that a sand
+// option reads, and IN1's, in any order, missing ones taking the table's
+// defaults) or, without one, IN1 in its own order. Reading a line allocates nothing, so the lines of a file can be
 // read side by side on many threads.
 #pragma once
 
@@ -24,7 +24,7 @@ constexpr std::size_t MAX_LINE_LENGTH = 4096;
 // Columns of identifiers (a station name, a time) that a header may hold
 // besides the inputs, passed through to the output as they are.
 constexpr int MAX_KEPT_COLUMNS = 16;
-constexpr int MAX_COLUMNS = IN1_SIZE + MAX_KEPT_COLUMNS;
+constexpr int MAX_COLUMNS = CASE_INPUT_COUNT + MAX_KEPT_COLUMNS;
 
 // The names of the kept columns, as the command line gives them.
 struct KeptNames {
@@ -32,27 +32,40 @@ struct KeptNames {
     int count = 0;
 };
 
-// Which IN1 element each field of a line fills, and the value of every
-// element that no field fills.
+// The names a header takes: IN1's elements (the mud forcing among them, which
+// a sand case does not read) and every other case input a sand option reads.
+constexpr bool header_takes(int input) {  // case_input::
+    return input < IN1_SIZE || CASE_INPUT_USE[input].feeds_sand != 0;
+}
+constexpr int header_name_count() {
+    int n = 0;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) n += header_takes(k);
+    return n;
+}
+constexpr int HEADER_NAME_COUNT = header_name_count();
+
+// Which case input each field of a line fills, and the value of every input
+// that no field fills.
 struct CaseColumns {
     bool from_header = false;
     int min_fields = MIN_CASE_FIELDS;  // a header fixes both to its count
     int max_fields = MAX_CASE_FIELDS;
-    std::int8_t element_of_field[MAX_COLUMNS] = {};  // in1:: position, -1 for a kept column
+    std::int8_t element_of_field[MAX_COLUMNS] = {};  // case_input::, -1 for a kept column
     std::int8_t kept_of_field[MAX_COLUMNS] = {};     // of a kept column: its KeptNames index
-    double defaults[IN1_SIZE] = {};
-    // The wave_height column holds a significant height H_s (a header's
-    // significant_wave_height): a line's wave is H_s / sqrt(2).
-    bool significant_wave_height = false;
+    double defaults[CASE_INPUT_COUNT] = {};
+    // The inputs that a sand case reads from the lines (the others take
+    // their defaults in the typed call path, which also reads a
+    // significant_wave_height column as the wave of H_s / sqrt(2)).
+    bool given[CASE_INPUT_COUNT] = {};
 };
 
 // The columns of a file without a header: field i is IN1 element i, and
-// the elements after the last field are 0.
+// the inputs after the last field are 0.
 CaseColumns positional_columns();
 
 enum class LineKind {
     skipped,  // blank, or a comment starting with '#'
-    values,   // a case: IN1 is filled
+    values,   // a case: its inputs are filled
     error,
 };
 
@@ -73,7 +86,7 @@ struct LineResult {
     LineError error;
     int field_count;        // number of fields on the line
     int field;              // 1-based field of the error, 0 for the whole line
-    int element;            // IN1 element of that field (in1::), -1 for none
+    int element;            // case input of that field (case_input::), -1 for none
     std::string_view text;  // the offending field, trimmed
 };
 
@@ -84,11 +97,12 @@ struct LineResult {
 // or exponent form with an optional sign, or NaN, Inf or Infinity in any
 // case; an empty field and NA are a missing value, NaN, as spreadsheets and
 // pandas write one; the IOPT1 field may be a formula name
-// (TRANSPORT_FORMULA_NAMES). On `values`, IN1 holds the fields where
-// `columns` puts them and the defaults elsewhere, and kept[k] the text of
-// kept column k as the line has it (quotes and all), when `kept` is given.
-LineResult read_case_line(std::string_view line, const CaseColumns& columns, double IN1[IN1_SIZE],
-                          std::string_view* kept = nullptr);
+// (TRANSPORT_FORMULA_NAMES). On `values`, `inputs` (by case_input::) holds
+// the fields where `columns` puts them and the defaults elsewhere, and
+// kept[k] the text of kept column k as the line has it (quotes and all),
+// when `kept` is given.
+LineResult read_case_line(std::string_view line, const CaseColumns& columns,
+                          double inputs[CASE_INPUT_COUNT], std::string_view* kept = nullptr);
 
 enum class HeaderKind {
     skipped,     // blank or a comment: the header may still come
@@ -99,13 +113,13 @@ enum class HeaderKind {
 
 enum class HeaderError {
     none,
-    unknown_name,   // field `field` is no IN1 element; `nearest` may name one
+    unknown_name,   // field `field` is no name header_takes; `nearest` may name one
     repeated_name,  // field `field` names the element of field `other_field`
     empty_name,     // field `field` is empty
     missing,        // element `element` has no column and no default
     wave_period,    // a wave_height column without a wave_period column
     quote,          // a quote as in LineError::unclosed_quote or text_after_quote
-    field_count,    // more fields than IN1 has elements and kept columns
+    field_count,    // more fields than HEADER_NAME_COUNT and the kept columns
     nul_byte,       // field `field` holds a NUL byte
     kept_missing,   // no column holds kept name `text`
     no_header,      // kept columns are asked for, and the file has no header
@@ -118,16 +132,16 @@ struct HeaderResult {
     int field_count;
     int field;               // 1-based field of the error, 0 for none
     int other_field;         // repeated_name: the field named first
-    int element;             // missing: the element (in1::), else -1
+    int element;             // missing: the input (case_input::), else -1
     std::string_view text;   // the offending field, trimmed
     const char* nearest;     // unknown_name: the nearest element name, or null
 };
 
 // Reads the first line of a file that is not blank or a comment: a line of
-// which no field is a number is a header, whose fields are IN1 element names
-// in any order, each at most once; an element without a column takes its
-// default in the named call (NAMED_DEFAULTS), and depth and grain diameter,
-// which have none, must have one, as must wave_period where wave_height has.
+// which no field is a number is a header, whose fields are names that
+// header_takes, in any order, each at most once; an input without a column
+// takes its default (CASE_INPUT_USE), and those without one (depth and grain
+// diameter) must have one, as must wave_period where wave_height has.
 // A column significant_wave_height is a sea state's H_s, read as the
 // wave_height of H_s / sqrt(2), and excludes a column wave_height.
 // A field that is a name of `kept` is a kept column; each must be there.

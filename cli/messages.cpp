@@ -31,7 +31,7 @@ namespace {
 
 // The name of the column of field f (1-based) of a line.
 const char* column_name(const LineResult& r, const CaseColumns& columns, const KeptNames& kept) {
-    if (r.element >= 0) return IN1_ELEMENTS[r.element].name;
+    if (r.element >= 0) return CASE_INPUT_ELEMENTS[r.element].name;
     const int k = columns.kept_of_field[r.field - 1];
     return k < kept.count ? kept.names[k].data() : "kept column";
 }
@@ -56,7 +56,7 @@ void report_line_error(const char* source, std::size_t line_number, const LineRe
             break;
         case LineError::not_a_number:
         case LineError::out_of_range:
-            std::fprintf(stderr, "field %d (%s): ", r.field, IN1_ELEMENTS[r.element].name);
+            std::fprintf(stderr, "field %d (%s): ", r.field, CASE_INPUT_ELEMENTS[r.element].name);
             print_field(r.text);
             if (r.error == LineError::out_of_range) {
                 std::fputs(" is beyond the range of a double\n", stderr);
@@ -111,8 +111,10 @@ void report_header_error(const char* source, std::size_t line_number, const Head
             if (h.text.find_first_of(";\t") != std::string_view::npos)
                 std::fputs(" (fields are separated by commas)", stderr);
             std::fputs("; the names are", stderr);
-            for (int i = 0; i < IN1_SIZE; ++i)
-                std::fprintf(stderr, " %s%s", IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "");
+            for (int i = 0, n = 0; i < CASE_INPUT_COUNT; ++i)
+                if (header_takes(i))
+                    std::fprintf(stderr, " %s%s", CASE_INPUT_ELEMENTS[i].name,
+                                 ++n < HEADER_NAME_COUNT ? "," : "");
             std::fputs("; --keep NAME passes a column of identifiers through\n", stderr);
             break;
         case HeaderError::nul_byte:
@@ -142,11 +144,11 @@ void report_header_error(const char* source, std::size_t line_number, const Head
             break;
         case HeaderError::field_count:
             std::fprintf(stderr, "the header has %d columns; there are %d inputs and the kept "
-                                 "columns\n", h.field_count, IN1_SIZE);
+                                 "columns\n", h.field_count, HEADER_NAME_COUNT);
             break;
         case HeaderError::missing:
             std::fprintf(stderr, "no column '%s', which has no default; the header must name it\n",
-                         IN1_ELEMENTS[h.element].name);
+                         CASE_INPUT_ELEMENTS[h.element].name);
             break;
         case HeaderError::exclusive:
             print_field(h.text);

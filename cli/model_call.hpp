@@ -1,5 +1,5 @@
-// What the command takes from the call path: the matrix call's row loop and
-// its choice of threads, the named call's defaults, the version and the
+// What the command takes from the call path: the typed call path of sand
+// cases and its choice of threads, the named inputs, the version and the
 // messages. The one place in the command that names the call path's headers.
 #pragma once
 

@@ -19,18 +19,18 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
     // The cases and outputs of a chunk are needed only while it runs: one
     // buffer of each per thread, the text alone kept until it is written
     // (the kept fields are views of the block's lines).
-    thread_local std::vector<double> in1_rows(CHUNK_LINES * IN1_SIZE);
+    thread_local std::vector<double> input_rows(CHUNK_LINES * CASE_INPUT_COUNT);
     thread_local std::vector<double> out_columns(CHUNK_LINES * (OUT1_SIZE + OUT2_SIZE));
     thread_local std::vector<std::int32_t> code_columns(2 * CHUNK_LINES);
     thread_local std::vector<std::string_view> kept_fields(CHUNK_LINES * MAX_KEPT_COLUMNS);
     ch.cases = 0;
     ch.text.clear();
     ch.error.kind = LineKind::skipped;
-    double* const in1 = in1_rows.data();
+    double* const inputs = input_rows.data();
     const bool keeps = !choice.kept.empty();
     for (std::size_t k = ch.first; k < ch.last; ++k) {
         const LineResult r =
-            read_case_line(lines[k], columns, in1 + ch.cases * IN1_SIZE,
+            read_case_line(lines[k], columns, inputs + ch.cases * CASE_INPUT_COUNT,
                            keeps ? kept_fields.data() + ch.cases * MAX_KEPT_COLUMNS : nullptr);
         if (r.kind == LineKind::skipped) continue;
         if (r.kind == LineKind::error) {
@@ -43,27 +43,23 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
     const std::size_t n = ch.cases;
     if (n == 0) return;
 
-    // The rows through the matrix call's own row loop, as a matrix IN1 of
-    // these rows would run (no mud row: the lines refuse options 7 and 10).
-    CallBuffers buffers;
-    std::memset(&buffers, 0, sizeof buffers);  // CONC, BEDCHA and IN2 0, as a call of IN1 alone
-    buffers.matrix = true;
-    buffers.case_count = n;
-    RowInputs rows;
-    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
-        rows.columns[c] = in1 + c;
-        rows.steps[c] = IN1_SIZE;
-    }
+    // The rows through the typed call path, one row of CASE_INPUT_COUNT
+    // values a case; the inputs that no column gives take their defaults
+    // there (the lines refuse the mud options 7 and 10).
+    InputColumns in;
+    in.count = n;
+    for (int c = 0; c < CASE_INPUT_COUNT; ++c)
+        if (columns.given[c]) in.inputs[c] = InputColumn{inputs + c, CASE_INPUT_COUNT};
     double* const out = out_columns.data();
-    RowOutputs outputs = matrix_row_outputs(n, out, out + n * OUT1_SIZE);
+    ResultColumns outputs;
+    for (int c = 0; c < CASE_OUTPUT_COUNT; ++c) outputs.outputs[c] = out + c * n;
     if (choice.wants(OutputKind::bedform_code)) outputs.bedform_code = code_columns.data();
     if (choice.wants(OutputKind::quality_flag)) outputs.quality_flag = code_columns.data() + CHUNK_LINES;
-    run_case_rows(buffers, rows, n, outputs, 1);
+    (void)velmoran::run_cases(in, outputs, 1);
 
     if (!choice.is_default()) {
         const double* numbers[CASE_OUTPUT_COUNT];
-        for (int c = 0; c < OUT1_SIZE; ++c) numbers[c] = outputs.out1[c];
-        for (int c = 0; c < OUT2_SIZE; ++c) numbers[OUT1_SIZE + c] = outputs.out2[c];
+        for (int c = 0; c < CASE_OUTPUT_COUNT; ++c) numbers[c] = outputs.outputs[c];
         for (std::size_t r = 0; r < n; ++r)
             append_output_line(ch.text, choice, kept_fields.data() + r * MAX_KEPT_COLUMNS, numbers, r,
                                outputs.bedform_code ? outputs.bedform_code[r] : 0,
@@ -73,8 +69,8 @@ void run_chunk(Chunk& ch, const std::vector<std::string_view>& lines, const Case
     char line[MAX_OUTPUT_LINE];
     double o1[OUT1_SIZE], o2[OUT2_SIZE];
     for (std::size_t r = 0; r < n; ++r) {
-        for (int c = 0; c < OUT1_SIZE; ++c) o1[c] = outputs.out1[c][r];
-        for (int c = 0; c < OUT2_SIZE; ++c) o2[c] = outputs.out2[c][r];
+        for (int c = 0; c < OUT1_SIZE; ++c) o1[c] = outputs.outputs[c][r];
+        for (int c = 0; c < OUT2_SIZE; ++c) o2[c] = outputs.outputs[OUT1_SIZE + c][r];
         const char* const end = write_output_line(line, o1, o2);
         ch.text.insert(ch.text.end(), static_cast<const char*>(line), end);
     }

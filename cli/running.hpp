@@ -1,5 +1,5 @@
-// A run of the command: every case of the input through the matrix call's
-// row loop, on the worker threads, the outputs written in input order.
+// A run of the command: every case of the input through the typed call
+// path, on the worker threads, the outputs written in input order.
 #pragma once
 
 #include "cli/output_columns.hpp"

@@ -1,5 +1,6 @@
 #include "cli/usage.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +12,7 @@ namespace velmoran::cli {
 namespace {
 
 // The names a header may hold and the defaults of those it leaves out,
-// wrapped, straight from the module's layout and the named call.
+// wrapped, straight from the layout table.
 void print_header_names(std::FILE* f) {
     int column = 1;
     auto word = [&](const char* text, const char* after) {
@@ -23,18 +24,34 @@ void print_header_names(std::FILE* f) {
         std::fprintf(f, " %s%s", text, after);
         column += width;
     };
-    for (int i = 0; i < IN1_SIZE; ++i) word(IN1_ELEMENTS[i].name, i + 1 < IN1_SIZE ? "," : "");
-    std::fputs("\n(the last two only matter to the mud options), each at most once. A column\n"
-               "that is not there takes the default of velmoran07m_cases:", f);
+    for (int k = 0, n = 0; k < CASE_INPUT_COUNT; ++k)
+        if (header_takes(k)) word(CASE_INPUT_ELEMENTS[k].name, ++n < HEADER_NAME_COUNT ? "," : "");
+    std::fputs("\n(time_step and ulva_cover only matter to the mud options; a sea's\n"
+               "significant_wave_height H_s is read as the wave of H_s / sqrt(2)), each at\n"
+               "most once. A column that is not there takes its default:", f);
     column = 58;
     char text[64];
-    for (const NamedDefault& d : NAMED_DEFAULTS) {
-        if (d.required) continue;
-        std::snprintf(text, sizeof text, "%s %g", IN1_ELEMENTS[d.position].name, d.value);
-        word(text, d.position == in1::water_temperature ? ";" : ",");
+    int last = 0, required_count = 0;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        if (CASE_INPUT_USE[k].feeds_sand != 0) {
+            if (std::isnan(CASE_INPUT_USE[k].default_value)) {
+                ++required_count;
+            } else {
+                last = k;
+            }
+        }
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const CaseInputUse& u = CASE_INPUT_USE[k];
+        if (u.feeds_sand == 0 || std::isnan(u.default_value)) continue;
+        std::snprintf(text, sizeof text, "%s %g", CASE_INPUT_ELEMENTS[k].name, u.default_value);
+        word(text, k == last ? ";" : ",");
     }
-    for (const NamedDefault& d : NAMED_DEFAULTS)
-        if (d.required) word(IN1_ELEMENTS[d.position].name, d.position == in1::water_depth ? " and" : "");
+    int required = 0;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        if (CASE_INPUT_USE[k].feeds_sand != 0 && std::isnan(CASE_INPUT_USE[k].default_value))
+            word(CASE_INPUT_ELEMENTS[k].name, ++required == required_count       ? ""
+                                              : required == required_count - 1 ? " and"
+                                                                               : ",");
     for (const char* w : {"have", "no", "default,", "nor", "has", "wave_period", "where",
                           "wave_height", "is", "given."})
         word(w, "");

@@ -1,5 +1,6 @@
 #include "protocol/named_cases.hpp"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -45,17 +46,24 @@ const char* shown(const char* name) {
     return buffer;
 }
 
-// "IOPT1, water_depth, ..., water_temperature": the names a call takes.
+// "IOPT1 (or formula), water_depth, ...": the names a call takes, from the
+// table.
 const char* name_list() {
-    static char list[400];
+    static char list[1024];
     if (list[0] == '\0') {
         std::size_t n = 0;
-        for (int i = 0; i < MATRIX_IN1_COLUMNS; ++i)
+        for (int i = 0; i < SAND_INPUT_COUNT && n < sizeof list; ++i)
             n += std::snprintf(list + n, sizeof list - n, "%s%s%s", i ? ", " : "",
-                               IN1_LAYOUT.elements[i].name,
-                               i == in1::IOPT1 ? " (or formula)" : "");
+                               SAND_INPUTS.element[i].name,
+                               SAND_INPUTS.input[i] == case_input::IOPT1 ? " (or formula)" : "");
     }
     return list;
+}
+
+int case_input_by_name(const char* name) {
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        if (std::strcmp(name, CASE_INPUT_ELEMENTS[k].name) == 0) return k;
+    return -1;
 }
 
 // A text that holds a NUL: C's strings end at it, so "water_depth\0x"
@@ -84,40 +92,40 @@ struct Broadcast {
     std::size_t shape_of[2][2] = {};                 // and its shape
 };
 
-// The position of the input called `name` (IOPT1 also as `formula`), after
+// The input called `name` (case_input::; IOPT1 also as `formula`), after
 // the checks of a name: text, not a mud input, an input, not given before.
-bool read_name(const char* name, int i, const bool (&given)[MATRIX_IN1_COLUMNS],
-               bool significant_given, int& position, NamedCallMessage& error) {
+bool read_name(const char* name, int i, const bool (&given)[CASE_INPUT_COUNT], int& position,
+               NamedCallMessage& error) {
     if (!name)
         return fail(error, VELMORAN_NAMED_ID("name"), "argument %d must be the name of an IN1 element (text)",
                     i + 1);
-    position = std::strcmp(name, FORMULA_ALIAS) == 0 ? in1::IOPT1
-               : std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0 ? in1::wave_height
-                                                                 : find_element(IN1_LAYOUT, name);
-    if (position >= MATRIX_IN1_COLUMNS || find_element(IN2_LAYOUT, name) >= 0)
+    position = std::strcmp(name, FORMULA_ALIAS) == 0 ? case_input::IOPT1 : case_input_by_name(name);
+    if ((position >= 0 && CASE_INPUT_USE[position].feeds_sand == 0) ||
+        find_element(IN2_LAYOUT, name) >= 0)
         return fail(error, VELMORAN_NAMED_ID("mudOption"),
                     "'%s' belongs to the mud options, which need CONC and BEDCHA and run one "
                     "case per call: velmoran07m(IN1, CONC, BEDCHA, IN2); this function runs "
                     "sand cases",
                     shown(name));
     if (position < 0) {
-        const char* near = nearest_element_name(IN1_LAYOUT, MATRIX_IN1_COLUMNS, name);
+        const char* near = nearest_element_name(SAND_INPUTS.element, SAND_INPUT_COUNT, name);
         char hint[80] = "";
         if (near) std::snprintf(hint, sizeof hint, " (did you mean '%s'?)", near);
         return fail(error, VELMORAN_NAMED_ID("unknownName"), "unknown name '%s'%s; the names are %s", shown(name),
                     hint, name_list());
     }
-    if (given[position] && position == in1::wave_height &&
-        (significant_given || std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0) &&
-        !(significant_given && std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0))
+    const int other = position == case_input::wave_height             ? case_input::significant_wave_height
+                      : position == case_input::significant_wave_height ? case_input::wave_height
+                                                                        : -1;
+    if (other >= 0 && given[other])
         return fail(error, VELMORAN_NAMED_ID("exclusiveInputs"),
                     "'wave_height' and 'significant_wave_height' are both given: give one (the "
                     "linear wave, or the significant height H_s of a sea, taken as the wave of "
                     "height H_s / sqrt(2))");
     if (given[position])
         return fail(error, VELMORAN_NAMED_ID("repeatedName"),
-                    position == in1::IOPT1 ? "'%s' is given twice (IOPT1 and formula are one input)"
-                                           : "'%s' is given twice",
+                    position == case_input::IOPT1 ? "'%s' is given twice (IOPT1 and formula are one input)"
+                                                  : "'%s' is given twice",
                     name);
     return true;
 }
@@ -126,7 +134,7 @@ bool read_name(const char* name, int i, const bool (&given)[MATRIX_IN1_COLUMNS],
 // array over them.
 bool read_formula_names(const NamedArgument& v, const char* name, int position, NamedCases& cases,
                         ArgumentArray& numbers, NamedCallMessage& error) {
-    if (position != in1::IOPT1)
+    if (position != case_input::IOPT1)
         return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
                     name);
     const std::size_t n = v.text_rows * v.text_cols;
@@ -150,7 +158,7 @@ bool read_formula_names(const NamedArgument& v, const char* name, int position, 
 // One formula by name.
 bool read_formula_name(const char* text, const char* name, int position, NamedCases& cases,
                        NamedCallMessage& error) {
-    if (position != in1::IOPT1)
+    if (position != case_input::IOPT1)
         return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
                     name);
     const int formula = transport_formula_option(text);
@@ -177,7 +185,7 @@ bool read_array(const ArgumentArray& a, const char* name, int position, NamedCas
                     "%d dimensions",
                     name, a.dimensions);
     const std::size_t n = a.rows * a.cols;
-    if (position == in1::IOPT1)
+    if (position == case_input::IOPT1)
         for (std::size_t r = 0; r < n; ++r)
             if (!is_formula(a.data[r]))
                 return fail(error, VELMORAN_NAMED_ID("formula"),
@@ -186,6 +194,7 @@ bool read_array(const ArgumentArray& a, const char* name, int position, NamedCas
                             a.data[r], r + 1);
     if (a.rows == 1 && a.cols == 1) {
         cases.values[position] = a.data[0];
+        cases.in.inputs[position] = InputColumn{&cases.values[position], 0, 0};
         return true;
     }
     // Broadcasting, as Octave's element-wise operators and numpy do: each
@@ -204,25 +213,11 @@ bool read_array(const ArgumentArray& a, const char* name, int position, NamedCas
         shape.shape_of[d][0] = a.rows;
         shape.shape_of[d][1] = a.cols;
     }
-    cases.rows.columns[position] = a.data;
-    cases.rows.steps[position] = a.rows == 1 ? 0 : 1;
-    cases.rows.column_steps[position] = a.cols == 1 ? 0 : a.rows;
+    // An empty array is given too (no case reads it).
+    cases.in.inputs[position] =
+        InputColumn{n > 0 ? a.data : &cases.values[position], a.rows == 1 ? 0 : 1,
+                    a.cols == 1 ? 0 : static_cast<std::ptrdiff_t>(a.rows)};
     return true;
-}
-
-// A significant wave height read into the wave_height column: the model's
-// linear wave of it, in cases.linear_wave when it is an array (the caller's
-// array is never written).
-void linear_wave_of(const ArgumentArray& a, NamedCases& cases) {
-    const int w = in1::wave_height;
-    if (cases.rows.columns[w] == &cases.values[w]) {
-        cases.values[w] = wave_significant_to_linear(cases.values[w]);
-        return;
-    }
-    const std::size_t n = a.rows * a.cols;
-    cases.linear_wave.resize(n);
-    for (std::size_t r = 0; r < n; ++r) cases.linear_wave[r] = wave_significant_to_linear(a.data[r]);
-    cases.rows.columns[w] = cases.linear_wave.data();
 }
 
 }  // namespace
@@ -236,15 +231,10 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
     if (count % 2 != 0)
         return fail(error, VELMORAN_NAMED_ID("pairs"),
                     "the arguments are name-value pairs, but %d arguments were given", count);
-    bool given[MATRIX_IN1_COLUMNS] = {};
-    bool significant_given = false;
+    bool given[CASE_INPUT_COUNT] = {};
     Broadcast shape;
-    for (int c = 0; c < MATRIX_IN1_COLUMNS; ++c) {
-        cases.values[c] = NAMED_DEFAULTS[c].value;
-        cases.rows.columns[c] = &cases.values[c];
-        cases.rows.steps[c] = 0;
-        cases.rows.column_steps[c] = 0;
-    }
+    cases.in = InputColumns{};
+    for (int c = 0; c < CASE_INPUT_COUNT; ++c) cases.values[c] = CASE_INPUT_USE[c].default_value;
     for (int i = 0; i + 1 < count; i += 2) {
         const char* name = arguments[i].text;
         if (holds_nul(name, arguments[i].text_length)) return refuse_nul(i + 1, name, error);
@@ -255,14 +245,12 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
                 if (holds_nul(value.texts[k], value.text_lengths[k]))
                     return refuse_nul(i + 2, value.texts[k], error);
         int position = -1;
-        if (!read_name(name, i, given, significant_given, position, error) || position < 0)
-            return false;
+        if (!read_name(name, i, given, position, error) || position < 0) return false;
         given[position] = true;
-        const bool significant = std::strcmp(name, SIGNIFICANT_WAVE_HEIGHT) == 0;
-        significant_given = significant_given || significant;
         const NamedArgument& v = arguments[i + 1];
         if (v.text) {
             if (!read_formula_name(v.text, name, position, cases, error)) return false;
+            cases.in.inputs[position] = InputColumn{&cases.values[position], 0, 0};
             continue;
         }
         ArgumentArray names_as_numbers{};
@@ -270,42 +258,40 @@ bool parse_named_cases(int count, const NamedArgument* arguments, NamedCases& ca
             return false;
         if (!read_array(v.texts ? names_as_numbers : v.array, name, position, cases, shape, error))
             return false;
-        if (significant) linear_wave_of(v.array, cases);
     }
-    for (const NamedDefault& d : NAMED_DEFAULTS)
-        if (d.required && !given[d.position])
+    for (int k : SAND_INPUTS.input)
+        if (!given[k] && std::isnan(CASE_INPUT_USE[k].default_value))
             return fail(error, VELMORAN_NAMED_ID("missing"), "'%s' must be given (it has no default)",
-                        IN1_LAYOUT.elements[d.position].name);
-    if (given[in1::wave_height] && !given[in1::wave_period])
+                        CASE_INPUT_ELEMENTS[k].name);
+    const bool significant_given = given[case_input::significant_wave_height];
+    if ((given[case_input::wave_height] || significant_given) && !given[case_input::wave_period])
         return fail(error, VELMORAN_NAMED_ID("wavePeriod"), "'%s' is given without 'wave_period'",
-                    significant_given ? SIGNIFICANT_WAVE_HEIGHT : "wave_height");
+                    significant_given ? "significant_wave_height" : "wave_height");
 
     const std::size_t N = shape.dims[0] * shape.dims[1];
     cases.case_count = N;
     cases.result_rows = shape.dims[0];
     cases.result_cols = shape.dims[1];
-    cases.rows.grid_rows = shape.dims[0];
-    std::memset(&cases.buffers, 0, sizeof cases.buffers);  // CONC, BEDCHA 0; IN2(1) = 0
-    cases.buffers.matrix = true;
-    cases.buffers.case_count = N;
+    cases.in.count = N;
+    cases.in.grid_rows = shape.dims[0];
     return true;
 }
 
 bool run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
                      std::int32_t* bedform_code, std::int32_t* quality_flag, int threads,
                      const InterruptibleRun& run_long) {
-    RowOutputs o;
-    for (int k = 0; k < OUT1_SIZE; ++k) o.out1[k] = fields[k];
-    for (int k = 0; k < OUT2_SIZE; ++k) o.out2[k] = fields[OUT1_SIZE + k];
-    o.bedform_code = bedform_code;
-    o.quality_flag = quality_flag;
+    ResultColumns out;
+    for (int k = 0; k < NAMED_OUTPUT_COUNT; ++k) out.outputs[k] = fields[k];
+    out.bedform_code = bedform_code;
+    out.quality_flag = quality_flag;
+    // The parse has made every check of run_cases with the call's own
+    // messages; no case (an empty value) runs nothing.
     if (!run_long || cases.case_count < INTERRUPTIBLE_MIN_ROWS) {
-        run_case_rows(cases.buffers, cases.rows, cases.case_count, o, threads);
+        (void)run_cases(cases.in, out, threads);
         return false;
     }
-    RowWatch watch;
-    return run_long([&] { run_case_rows(cases.buffers, cases.rows, cases.case_count, o, threads, &watch); },
-                    watch.stop);
+    RunWatch watch;
+    return run_long([&] { (void)run_cases(cases.in, out, threads, &watch); }, watch.stop);
 }
 
 }  // namespace velmoran

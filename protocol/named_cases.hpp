@@ -1,16 +1,15 @@
 // The named form of a matrix call, host-free: name-value pairs whose names
-// are the IN1 element names of the layout table (ground/case_layout.hpp),
-// IOPT1 also as `formula`; the values broadcast together as Octave's
+// are those of the case inputs of the layout table (ground/case_layout.hpp)
+// that a sand option reads, IOPT1 also as `formula`; the values broadcast together as Octave's
 // element-wise operators and numpy broadcast (each dimension the same or
-// 1: a row and a column give a grid); defaults for what is not given. The
-// rows run through the matrix runner, and the results go to one array per
+// 1: a row and a column give a grid); the table's defaults for what is not
+// given. The cases run through the typed call path, and the results go to one array per
 // element of OUT1 and OUT2 of the broadcast shape, plus the bedform code
 // and the quality flag of each case. Sand only: the mud options (IOPT1 7
 // and 10, time_step, ulva_cover, the IN2 parameters) need CONC and BEDCHA,
 // one case per call.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -45,39 +44,40 @@ struct NamedCallMessage {
 
 // The other name of IOPT1 in a named call.
 inline constexpr const char* FORMULA_ALIAS = "formula";
-// The input a named call takes besides IN1's elements: a sea state's
-// significant height H_s (m), read as the wave_height of H_s / sqrt(2)
-// (wave_significant_to_linear), exclusive with wave_height.
-inline constexpr const char* SIGNIFICANT_WAVE_HEIGHT = "significant_wave_height";
-
-// The default of an IN1 element that is not given. `required`: no default,
-// the call must give it.
-struct NamedDefault {
-    int position;  // in1::
-    double value;
-    bool required;
-};
-// The defaults of the element table (CASE_INPUT_USE): IOPT1 1
-// (Engelund-Hansen), no current (at 1 m), no waves, no given ripple, no
-// slope, quartz grains, sea water of salinity 35 at 10 deg C; depth and
-// grain diameter must be given.
-constexpr std::array<NamedDefault, MATRIX_IN1_COLUMNS> named_defaults() {
-    std::array<NamedDefault, MATRIX_IN1_COLUMNS> d{};
-    for (int k = 0; k < MATRIX_IN1_COLUMNS; ++k) {
-        const double v = CASE_INPUT_USE[k].default_value;
-        const bool required = v != v;  // NaN
-        d[k] = {k, required ? 0.0 : v, required};
-    }
-    return d;
+// The inputs a named call takes by name: every case input of the table that
+// a sand option reads (CASE_INPUT_USE[k].feeds_sand), by case_input::, in
+// the table's order. significant_wave_height, a sea state's H_s, is read by
+// the typed call path as the wave_height of H_s / sqrt(2) and excludes
+// wave_height.
+constexpr int sand_input_count() {
+    int n = 0;
+    for (const CaseInputUse& u : CASE_INPUT_USE) n += u.feeds_sand != 0;
+    return n;
 }
-inline constexpr std::array<NamedDefault, MATRIX_IN1_COLUMNS> NAMED_DEFAULTS = named_defaults();
+constexpr int SAND_INPUT_COUNT = sand_input_count();
+struct SandInputs {
+    int input[SAND_INPUT_COUNT];              // case_input::
+    LayoutElement element[SAND_INPUT_COUNT];  // CASE_INPUT_ELEMENTS[input[k]]
+};
+constexpr SandInputs sand_inputs() {
+    SandInputs s{};
+    int n = 0;
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k)
+        if (CASE_INPUT_USE[k].feeds_sand != 0) {
+            s.input[n] = k;
+            s.element[n++] = CASE_INPUT_ELEMENTS[k];
+        }
+    return s;
+}
+inline constexpr SandInputs SAND_INPUTS = sand_inputs();
 
-// The rows of a named call: where each IN1 element of a row is read from
-// (the caller's arrays, which must outlive the run, or one value here).
+// The cases of a named call: where each input given is read from (the
+// caller's arrays, which must outlive the run, or one value here); an input
+// not given takes the table's default in the typed call path.
 class NamedCases {
 public:
     NamedCases() = default;
-    NamedCases(const NamedCases&) = delete;  // rows points into itself
+    NamedCases(const NamedCases&) = delete;  // `in` points into itself
     NamedCases& operator=(const NamedCases&) = delete;
 
     std::size_t case_count = 0;  // result_rows * result_cols
@@ -85,18 +85,16 @@ public:
     // column (case k is element k of each result array).
     std::size_t result_rows = 1;
     std::size_t result_cols = 1;
-    RowInputs rows{};
-    CallBuffers buffers{};  // no mud: CONC, BEDCHA 0, no IN2 overrides
-    double values[MATRIX_IN1_COLUMNS] = {};  // the scalars and defaults
-    std::vector<double> formulas;            // IOPT1 of formula names given per case
-    std::vector<double> linear_wave;         // wave_height of a significant height given per case
+    InputColumns in{};
+    double values[CASE_INPUT_COUNT] = {};  // the scalars and defaults, by case_input::
+    std::vector<double> formulas;          // IOPT1 of formula names given per case
 };
 
 // Reads `count` arguments as name-value pairs and fills `cases`, or returns
 // false with the message of the first thing wrong, identifier
 // "velmoran07m_cases:<mnemonic>": an odd count (pairs), a name that is not
-// text (name), not an IN1 element (unknownName) or one of the mud
-// (mudOption), a name given twice (repeatedName; IOPT1 and formula are one
+// text (name), not an input (unknownName) or one of the mud only: an input
+// no sand option reads, or an IN2 parameter (mudOption), a name given twice (repeatedName; IOPT1 and formula are one
 // name), a value that is not a real full double array (valueClass) or has
 // more than two dimensions (valueSize), values that do not broadcast
 // (broadcast), a formula that is not 1 to 5 or one of their names
@@ -115,7 +113,7 @@ const LayoutElement& named_output(int k);
 
 // Runs the rows; field k's array is fields[k] (N values, or null when not
 // wanted), the codes go to bedform_code and the flags to quality_flag (null:
-// not wanted). With `run_long` the rows run through it; returns whether the
+// not wanted). With `run_long` the cases run through it; returns whether the
 // user interrupted them (the results are then incomplete).
 bool run_named_cases(const NamedCases& cases, double* const fields[NAMED_OUTPUT_COUNT],
                      std::int32_t* bedform_code, std::int32_t* quality_flag, int threads,

@@ -43,7 +43,7 @@ CaseColumns header_columns(const std::string& header) {
 }
 
 TEST(ReadCaseLine, ReadsACaseOf15To17FieldsInTheOrderOfIN1) {
-    double in1[IN1_SIZE];
+    double in1[CASE_INPUT_COUNT];
     LineResult r = read_case_line(SHELF, POSITIONAL, in1);
     ASSERT_EQ(r.kind, LineKind::values);
     EXPECT_EQ(r.field_count, 15);
@@ -108,7 +108,7 @@ TEST(ReadCaseLine, NamesTheFirstBadFieldOrTheCount) {
         {with_option("\"10\"") + ",600,0", LineError::mud_option, 1, 17, "10"},
         {SHELF + "," + std::string(MAX_LINE_LENGTH, '0'), LineError::too_long, 0, 0, ""},
     };
-    double in1[IN1_SIZE];
+    double in1[CASE_INPUT_COUNT];
     for (const Case& c : cases) {
         const LineResult r = read_case_line(c.line, POSITIONAL, in1);
         EXPECT_EQ(r.kind, LineKind::error) << c.line;
@@ -128,11 +128,12 @@ TEST(ReadHeader, MatchesColumnsByNameInAnyOrderWithTheNamedCallsDefaults) {
     EXPECT_TRUE(c.from_header);
     EXPECT_EQ(c.min_fields, 5);
     EXPECT_EQ(c.max_fields, 5);
-    double in1[IN1_SIZE];
+    double in1[CASE_INPUT_COUNT];
     LineResult r = read_case_line("2e-4,8,15,1.5,3", c, in1);
     ASSERT_EQ(r.kind, LineKind::values);
     double expected[IN1_SIZE] = {};
-    for (const NamedDefault& d : NAMED_DEFAULTS) expected[d.position] = d.value;
+    for (int k = 0; k < MATRIX_IN1_COLUMNS; ++k)
+        if (!std::isnan(CASE_INPUT_USE[k].default_value)) expected[k] = CASE_INPUT_USE[k].default_value;
     expected[in1::grain_diameter] = 2e-4;
     expected[in1::wave_period] = 8;
     expected[in1::water_depth] = 15;
@@ -156,10 +157,11 @@ TEST(ReadHeader, MatchesColumnsByNameInAnyOrderWithTheNamedCallsDefaults) {
     std::string names;
     for (int i = 0; i < IN1_SIZE; ++i) names += std::string(i ? "," : "") + IN1_ELEMENTS[i].name;
     const CaseColumns all = header_columns(names + "\r");
-    double positional[IN1_SIZE];
+    double positional[CASE_INPUT_COUNT];
     ASSERT_EQ(read_case_line(SHELF + ",600,0.5", all, in1).kind, LineKind::values);
     ASSERT_EQ(read_case_line(SHELF + ",600,0.5", POSITIONAL, positional).kind, LineKind::values);
-    EXPECT_EQ(std::memcmp(in1, positional, sizeof in1), 0);
+    EXPECT_EQ(std::memcmp(in1, positional, IN1_SIZE * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(all.given, POSITIONAL.given, sizeof all.given), 0);  // the same inputs run
 
     // A line with a number in it, quoted or not, is the first case.
     CaseColumns untouched;
@@ -177,7 +179,7 @@ TEST(ReadCaseLine, TakesMissingValuesFormulaNamesAndKeptColumns) {
     ASSERT_EQ(read_header("time,water_depth,IOPT1,station,grain_diameter,current_speed", c,
                           {kept_names, 2}).kind,
               HeaderKind::header);
-    double in1[IN1_SIZE];
+    double in1[CASE_INPUT_COUNT];
     std::string_view kept[2];
     const LineResult r =
         read_case_line("2024-01-01T00:00, ,\"van_rijn\", \"A, north\" ,NA,\"\"", c, in1, kept);
@@ -247,6 +249,35 @@ TEST(ReadHeader, RefusesUnknownRepeatedAndMissingColumns) {
     CaseColumns columns;
     const HeaderResult h = read_header("water_depth,grain_diameter,\"water_depth\"", columns);
     EXPECT_EQ(h.other_field, 1);
+}
+
+// Every input of the table that a sand option reads is a header name (a new
+// input is one without another edit), the others are not, and the value of
+// its column is read where the typed call path takes it.
+TEST(ReadHeader, TakesEveryInputASandOptionReads) {
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) {
+        const char* name = CASE_INPUT_ELEMENTS[k].name;
+        const std::string header = std::string("water_depth,grain_diameter,wave_period,") + name;
+        CaseColumns c;
+        const HeaderResult h = read_header(header, c);
+        if (CASE_INPUT_USE[k].feeds_sand == 0) {
+            // The mud forcing of IN1 is taken (a full IN1 header), not read.
+            EXPECT_EQ(h.kind, k < IN1_SIZE ? HeaderKind::header : HeaderKind::error) << name;
+            EXPECT_FALSE(c.given[k]) << name;
+            continue;
+        }
+        if (k == case_input::water_depth || k == case_input::grain_diameter ||
+            k == case_input::wave_period) {
+            EXPECT_EQ(h.error, HeaderError::repeated_name) << name;
+            continue;
+        }
+        ASSERT_EQ(h.kind, HeaderKind::header) << name;
+        EXPECT_EQ(c.element_of_field[3], k) << name;
+        EXPECT_TRUE(c.given[k]) << name;
+        double inputs[CASE_INPUT_COUNT];
+        ASSERT_EQ(read_case_line("20,2e-4,8,0.625", c, inputs).kind, LineKind::values) << name;
+        EXPECT_EQ(inputs[k], 0.625) << name;
+    }
 }
 
 TEST(WriteNumber, ReadsBackToTheSameBits) {

@@ -180,6 +180,7 @@
 %!   [{3, 10}, ok],                                          'name'
 %!   [ok, {'depth', 3}],                                     'unknownName'
 %!   [ok, {'time_step', 60}],                                'mudOption'
+%!   [ok, {'imposed_bed_shear_stress', 0.5}],                'mudOption'
 %!   [ok, {'CSULVA', 100}],                                  'mudOption'
 %!   [ok, {'water_depth', 5}],                               'repeatedName'
 %!   [ok, {'current_speed', int32(1)}],                      'valueClass'
@@ -222,6 +223,24 @@
 %!   velmoran07m_cases(ok{:}, 'depth', 3);
 %! catch err
 %!   assert(! isempty(strfind(err.message, 'did you mean ''water_depth''')));
+%! end
+
+%!test
+%! % Every name the call lists (each case input of the table that a sand
+%! % option reads, a new one included) is taken: as a scalar and as a column
+%! % beside the inputs it needs.
+%! try
+%!   velmoran07m_cases('water_depth', 10, 'grain_diameter', 3e-4, 'no_such_input', 1);
+%! catch err
+%!   list = regexp(err.message, 'the names are (.*)$', 'tokens', 'once'){1};
+%! end
+%! names = strtrim(strsplit(strrep(list, ' (or formula)', ''), ','));
+%! assert(ismember({'IOPT1', 'water_temperature', 'significant_wave_height'}, names));
+%! base = {'water_depth', 10, 'grain_diameter', 3e-4, 'wave_period', 8};
+%! for k = 1:numel(names)
+%!   if any(strcmp(names{k}, base)), continue; end
+%!   R = velmoran07m_cases(base{:}, names{k}, [1; 2; 1]);
+%!   assert(isequal(size(R.mass_transport_rate), [3 1]), names{k});
 %! end
 
 %!test
