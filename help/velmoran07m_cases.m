@@ -27,7 +27,9 @@
 %     plot(t, R.mass_transport_rate); ylabel(R.units.mass_transport_rate);
 %     R.bedform_labels(R.bedform_code + 2)  % the bedform type of each case
 %
-%   NAMES -- the inputs, IN1 elements 1 to 15, with their defaults:
+%   NAMES -- every input of the element table that a sand case reads (IN1
+%   elements 1 to 15, then the inputs IN1 does not hold), with their
+%   defaults:
 %      1  IOPT1              -       [1]         1    the transport formula: 1 to 5
 %                                                     or engelund_hansen,
 %                                                     einstein_brown, stream_power,
@@ -173,7 +175,7 @@
 %   ERRORS -- with the identifier velmoran07m_cases:<name>:
 %     pairs         an odd number of arguments
 %     name          a name that is not text
-%     unknownName   a name that is not an IN1 element (the message lists them)
+%     unknownName   a name that is not an input (the message lists them)
 %     mudOption     a name of the mud options
 %     repeatedName  a name given twice (IOPT1 and formula are one name)
 %     valueClass    a value that is not a real, full double array
