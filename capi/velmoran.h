@@ -40,6 +40,10 @@ extern "C" {
  * the build from the model's layout table. */
 #include "velmoran_sizes.h"
 
+/* VELMORAN_VERSION_MAJOR, _MINOR, _PATCH and VELMORAN_VERSION_STRING
+ * ("0.91"), written by the build from the project's version. */
+#include "velmoran_version.h"
+
 /* Return codes; velmoran_error_identifier(k) names the rule of code k
  * ("velmoran:<name>"). The numbers are those of earlier releases, so that
  * compiled callers keep working; the numbers left out are retired codes of

@@ -26,6 +26,20 @@ int main(void) {
     int c, s;
 
     CHECK(strcmp(velmoran_version(), "version 0.91") == 0);
+    /* The compile-time version is the linked library's. */
+    CHECK(strcmp(velmoran_version(), "version " VELMORAN_VERSION_STRING) == 0);
+    {
+        char parts[32];
+        if (VELMORAN_VERSION_PATCH == 0)
+            snprintf(parts, sizeof parts, "%d.%d", VELMORAN_VERSION_MAJOR, VELMORAN_VERSION_MINOR);
+        else
+            snprintf(parts, sizeof parts, "%d.%d.%d", VELMORAN_VERSION_MAJOR, VELMORAN_VERSION_MINOR,
+                     VELMORAN_VERSION_PATCH);
+        CHECK(strcmp(parts, VELMORAN_VERSION_STRING) == 0);
+    }
+#if VELMORAN_VERSION_MAJOR != 0 || VELMORAN_VERSION_MINOR != 91
+    CHECK(!"the macros are those of version 0.91");
+#endif
     /* The header's sizes and element positions, which the build writes from
      * the layout table, are the numbers callers were compiled with. */
     CHECK(VELMORAN_IN1_SIZE == 17 && VELMORAN_CASE_COLUMNS == 15 && VELMORAN_OUT1_SIZE == 16 &&
@@ -141,6 +155,7 @@ int main(void) {
         CHECK(velmoran_mud_state(sites, conc, bed) == VELMORAN_OK);
         CHECK(memcmp(conc, conc1, sizeof conc) == 0 && memcmp(bed, bed1, sizeof bed) == 0);
         velmoran_mud_free(sites);
+        velmoran_mud_free(NULL); /* does nothing, as free(NULL) */
     }
     if (failures == 0) printf("velmoran C library: all checks passed\n");
     return failures == 0 ? 0 : 1;

@@ -1,15 +1,51 @@
 # Installs the build into PREFIX (emptied first), then builds the C program
 # and, with FC, the Fortran program against the installed library with
-# `pkg-config --cflags --libs velmoran` alone, runs them, and with PYTHON
-# checks the Fortran program's results against the Python package.
+# pkg-config alone, runs them, and with PYTHON checks the Fortran program's
+# results against the Python package. The C program is built twice more:
+# fully static with `pkg-config --static` and through find_package. The
+# Fortran program is built with the installed .mod (fflags) and again with
+# the module compiled from its installed source.
 # cmake -DBUILD_DIR= -DPREFIX= -DLIBDIR= -DCC= -DC_TEST= [-DFC= -DFORTRAN_TEST=
 #       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=]] -P check_installed.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/install_into_prefix.cmake)
-foreach(f include/velmoran.h include/velmoran_sizes.h ${LIBDIR}/pkgconfig/velmoran.pc ${LIBDIR}/cmake/velmoran/velmoranConfig.cmake)
+foreach(f include/velmoran.h include/velmoran_sizes.h include/velmoran_version.h
+          ${LIBDIR}/libvelmoran.a ${LIBDIR}/libvelmoran.so.0
+          ${LIBDIR}/pkgconfig/velmoran.pc ${LIBDIR}/cmake/velmoran/velmoranConfig.cmake)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# The include folder once in the imported target.
+file(READ ${PREFIX}/${LIBDIR}/cmake/velmoran/velmoranTargets.cmake targets)
+string(REGEX MATCH "INTERFACE_INCLUDE_DIRECTORIES \"([^\"]*)\"" found "${targets}")
+if(NOT CMAKE_MATCH_1 STREQUAL "\${_IMPORT_PREFIX}/include")
+  message(FATAL_ERROR "velmoran::velmoran's include folders: '${CMAKE_MATCH_1}', not the include folder once")
+endif()
+# The package version file: under 0.x only the same minor version, since
+# every minor release of 0.x may change the ABI.
+function(version_compatible wanted result)
+  string(REPLACE "." ";" parts ${wanted})
+  list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+  list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+  set(PACKAGE_FIND_VERSION ${wanted})
+  set(PACKAGE_FIND_VERSION_COUNT 2)
+  set(CMAKE_SIZEOF_VOID_P 8)
+  include(${PREFIX}/${LIBDIR}/cmake/velmoran/velmoranConfigVersion.cmake)
+  set(${result} "${PACKAGE_VERSION_COMPATIBLE}" PARENT_SCOPE)
+endfunction()
+file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/velmoran.pc version_line REGEX "^Version: ")
+string(REGEX REPLACE "^Version: ([0-9]+)\\.([0-9]+).*" "\\1;\\2" installed "${version_line}")
+list(GET installed 0 major)
+list(GET installed 1 minor)
+if(major EQUAL 0)
+  math(EXPR older_minor "${minor} - 1")
+  version_compatible(${major}.${minor} same)
+  version_compatible(${major}.${older_minor} older)
+  if(NOT same OR older)
+    message(FATAL_ERROR "velmoranConfigVersion.cmake: ${major}.${minor} compatible '${same}', "
+                        "${major}.${older_minor} compatible '${older}'; want only the same minor version")
+  endif()
+endif()
 
 set(ENV{PKG_CONFIG_PATH} ${PREFIX}/${LIBDIR}/pkgconfig)
 set(ENV{LD_LIBRARY_PATH} ${PREFIX}/${LIBDIR})
@@ -38,6 +74,23 @@ endfunction()
 
 build_and_run(${CC} ${C_TEST} check_c -std=c99 -Wall -Wextra -pedantic -Werror)
 
+# Static: libvelmoran.a and the runtimes of Libs.private, no shared object.
+execute_process(COMMAND pkg-config --static --cflags --libs velmoran RESULT_VARIABLE rc
+                OUTPUT_VARIABLE static_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config --static does not give velmoran's flags")
+endif()
+separate_arguments(static_flags UNIX_COMMAND "${static_flags}")
+set(shared_flags ${flags})
+set(flags ${static_flags})
+build_and_run(${CC} ${C_TEST} check_c_static -std=c99 -Wall -Wextra -pedantic -Werror -static)
+set(flags ${shared_flags})
+execute_process(COMMAND readelf --program-headers ${work}/check_c_static RESULT_VARIABLE rc
+                OUTPUT_VARIABLE headers)
+if(NOT rc EQUAL 0 OR headers MATCHES "INTERP|DYNAMIC")
+  message(FATAL_ERROR "check_c_static is not a static program")
+endif()
+
 # The same program through find_package(velmoran).
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${work}/cmake-user
                         -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${CC} -DC_TEST=${C_TEST}
@@ -54,8 +107,7 @@ execute_process(COMMAND ${work}/cmake-user/check_c_cmake RESULT_VARIABLE rc OUTP
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the find_package build failed (${rc}):\n${out}\n${err}")
 endif()
-if(FC)
-  build_and_run(${FC} ${FORTRAN_TEST} check_fortran -std=f2008 -Wall)
+function(check_fortran_results)
   if(PYTHON)
     set(ENV{PYTHONPATH} ${PYTHONPATH})
     execute_process(COMMAND ${PYTHON} ${FORTRAN_CHECK} ${work} RESULT_VARIABLE rc
@@ -65,4 +117,32 @@ if(FC)
     endif()
     message(STATUS "${out}")
   endif()
+endfunction()
+if(FC)
+  # The .mod in its compiler's folder (fflags), none at the include root.
+  execute_process(COMMAND pkg-config --variable=fflags velmoran OUTPUT_VARIABLE fflags
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND pkg-config --variable=fortran_source velmoran OUTPUT_VARIABLE fortran_source
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND pkg-config --libs velmoran OUTPUT_VARIABLE libs OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "^-I" "" mod_dir "${fflags}")
+  if(NOT EXISTS ${mod_dir}/velmoran.mod OR EXISTS ${PREFIX}/include/velmoran.mod
+     OR NOT EXISTS ${fortran_source})
+    message(FATAL_ERROR "fflags '${fflags}' names no velmoran.mod, or one lies at the include root, "
+                        "or the module source '${fortran_source}' is not installed")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${fflags} ${libs}")
+  build_and_run(${FC} ${FORTRAN_TEST} check_fortran -std=f2008 -Wall)
+  check_fortran_results()
+  # The module built from the installed source, as another compiler would,
+  # into a folder of the program's own.
+  file(MAKE_DIRECTORY ${work}/own-module)
+  execute_process(COMMAND ${FC} -std=f2008 -c ${fortran_source} -o ${work}/own-module/velmoran.o
+                  WORKING_DIRECTORY ${work}/own-module RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the installed module source does not compile:\n${err}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "-I${work}/own-module ${work}/own-module/velmoran.o ${libs}")
+  build_and_run(${FC} ${FORTRAN_TEST} check_fortran_own_module -std=f2008 -Wall)
+  check_fortran_results()
 endif()
