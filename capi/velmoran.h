@@ -1,6 +1,23 @@
 /* libvelmoran: the velmoran07m sediment-transport model for C, C++ and
- * Fortran callers. C99; no global state: every function may be called from
- * any thread, on distinct velmoran_mud objects at the same time.
+ * Fortran callers. C99; no global state.
+ *
+ * Threads. What may run at once, from any threads:
+ * - the sand-case functions (velmoran_run_cases*, velmoran_cases_by_name*),
+ *   velmoran_version, velmoran_error_identifier, velmoran_error_message and
+ *   velmoran_mud_create / _init*: they share nothing (each call's arrays
+ *   are the caller's; an input array may be read by several calls at once);
+ * - calls on distinct velmoran_mud handles.
+ * One handle is used by one thread at a time: every call on it (a step,
+ * velmoran_mud_state, _surface, _sites, _free) must finish before another
+ * call on the same handle starts on another thread. A handle may move from
+ * thread to thread when the caller orders the calls (a mutex, a join).
+ * Undefined (data races, wrong numbers, false refusals such as a bed "that
+ * fails the bed check"): two threads calling on one handle at once, and any
+ * use of a handle after velmoran_mud_free. velmoran_mud_free(NULL) does
+ * nothing. The library's own worker threads (threads > 1) end before a call
+ * returns; the cancel hook runs on the calling thread. VELMORAN_THREADS is
+ * read at each call: changing the environment (setenv) while a call runs is
+ * undefined, as for getenv.
  *
  * Matrices are column-major (element (r, c) of an n-row matrix at r + n*c);
  * the layouts of the rows are those of the module's IN1, OUT1, OUT2, OUT3,
@@ -224,6 +241,8 @@ VELMORAN_API int velmoran_mud_surface(const velmoran_mud *sites, double *critica
 /* Number of sites; 0 for NULL. */
 VELMORAN_API size_t velmoran_mud_sites(const velmoran_mud *sites);
 
+/* Frees the handle and its state; NULL does nothing. The handle is not to
+ * be used afterwards, nor freed twice. */
 VELMORAN_API void velmoran_mud_free(velmoran_mud *sites);
 
 #ifdef __cplusplus

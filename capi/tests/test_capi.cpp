@@ -321,6 +321,16 @@ TEST(CLibrary, CallersOnManyThreadsGetTheSerialResults) {
         EXPECT_TRUE(same_bits(out[k], serial)) << k;
         EXPECT_TRUE(same_bits(conc[k], serial_conc)) << k;
     }
+    // One handle moved from thread to thread, each step on a new thread after
+    // the last one joined: the serial numbers.
+    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    for (std::size_t s = 0; s < m.S; ++s)
+        std::thread([&] { velmoran_mud_step(sites, step_rows(m, s).data(), nullptr, 2, nullptr, 0); }).join();
+    std::vector<double> moved(m.N * 21);
+    velmoran_mud_state(sites, moved.data(), nullptr);
+    velmoran_mud_free(sites);
+    velmoran_mud_free(nullptr);  // does nothing
+    EXPECT_TRUE(same_bits(moved, serial_conc));
 }
 
 // The IN2 rows of the sites (n x 30): none, one for all, or three
