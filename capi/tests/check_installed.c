@@ -29,13 +29,13 @@ int main(void) {
     /* The compile-time version is the linked library's. */
     CHECK(strcmp(velmoran_version(), "version " VELMORAN_VERSION_STRING) == 0);
     {
-        char parts[32];
+        char version_text[32];
         if (VELMORAN_VERSION_PATCH == 0)
-            snprintf(parts, sizeof parts, "%d.%d", VELMORAN_VERSION_MAJOR, VELMORAN_VERSION_MINOR);
+            snprintf(version_text, sizeof version_text, "%d.%d", VELMORAN_VERSION_MAJOR, VELMORAN_VERSION_MINOR);
         else
-            snprintf(parts, sizeof parts, "%d.%d.%d", VELMORAN_VERSION_MAJOR, VELMORAN_VERSION_MINOR,
+            snprintf(version_text, sizeof version_text, "%d.%d.%d", VELMORAN_VERSION_MAJOR, VELMORAN_VERSION_MINOR,
                      VELMORAN_VERSION_PATCH);
-        CHECK(strcmp(parts, VELMORAN_VERSION_STRING) == 0);
+        CHECK(strcmp(version_text, VELMORAN_VERSION_STRING) == 0);
     }
 #if VELMORAN_VERSION_MAJOR != 0 || VELMORAN_VERSION_MINOR != 91
     CHECK(!"the macros are those of version 0.91");

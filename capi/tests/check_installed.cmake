@@ -24,9 +24,9 @@ endif()
 # The package version file: under 0.x only the same minor version, since
 # every minor release of 0.x may change the ABI.
 function(version_compatible wanted result)
-  string(REPLACE "." ";" parts ${wanted})
-  list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
-  list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+  string(REPLACE "." ";" numbers ${wanted})
+  list(GET numbers 0 PACKAGE_FIND_VERSION_MAJOR)
+  list(GET numbers 1 PACKAGE_FIND_VERSION_MINOR)
   set(PACKAGE_FIND_VERSION ${wanted})
   set(PACKAGE_FIND_VERSION_COUNT 2)
   set(CMAKE_SIZEOF_VOID_P 8)

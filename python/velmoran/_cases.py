@@ -337,7 +337,7 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         output, or an unusable ``threads``.
     MemoryError
         The outputs cannot be allocated; the message gives the bytes needed
-        and the size of parts that fit.
+        and the size of the slices that fit.
     KeyboardInterrupt
         Ctrl-C during the call: it stops within a few tens of milliseconds,
         and no worker thread outlives it.

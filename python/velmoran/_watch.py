@@ -152,7 +152,7 @@ def _too_large(n, fields, code, flag, copied):
     per_case = 8 * len(fields) + 4 * code + 4 * flag
     needed = n * per_case + copied
     free = _free_bytes()
-    # Parts that each fit in half of the memory now free (or in 1 GB).
+    # Slices that each fit in half of the memory now free (or in 1 GB).
     budget = max(free // 2 if free is not None else 2**30, per_case + 1)
     part = max(1, int(budget // (per_case + copied / max(n, 1))))
     text = (f"velmoran.cases: {n} cases need {needed} bytes ({needed / 2**30:.3g} GiB: {per_case} bytes a case "

@@ -207,7 +207,7 @@ def test_memory_advice_counts_the_address_space_limit():
     assert run.returncode == 0, run.stderr
     free, part = run.stdout.split()
     assert 0 < float(free) < 2.0
-    # Parts of half the space left, at 8 bytes a case (the space is printed
+    # Slices of half the space left, at 8 bytes a case (the space is printed
     # to two decimals).
     assert 0 < int(part) * 8 <= (float(free) + 0.005) * 2**30 / 2 + 8
 

@@ -108,7 +108,7 @@ def write_cases(out, call, r):
 
 
 out = Rec('python_cases.rec')
-# The whole N x 15 matrix, on several threads and on one; then parts with outputs= subsets.
+# The whole N x 15 matrix, on several threads and on one; then slices of it with outputs= subsets.
 for threads, rows in ((4, 30000), (1, 8000)):
     try:
         r = velmoran.cases(sand[-rows:], threads=threads)
