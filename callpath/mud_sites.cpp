@@ -22,10 +22,11 @@ constexpr std::size_t STEPS_PER_CHUNK = 64;
 // Site-steps below which another thread costs more than it saves.
 constexpr std::size_t MIN_STEPS_PER_THREAD = 256;
 
-// A mud forcing that the step can use: 0 or more and finite (-0 is 0). A
-// negative time step would create mass in deposition, and a negative or NaN
-// stress turns the suspended mud into NaN.
-bool is_usable_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
+// The bed check's rules, as a refusal says them.
+constexpr const char* BED_CHECK_TEXT =
+    "the bed table fails the bed check (layer_top_depth 0 in the first row, then not "
+    "decreasing; critical_erosion_stress > 0 and dry_density in (0, 4000) in every layer; the "
+    "rows after the last layer all 0)";
 
 std::string number(double v) {
     char s[32];
@@ -82,19 +83,16 @@ Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], c
                               (option == CaseOption::mud_imposed_stress ? "10" : "7") +
                               " reads it and it has no default");
     if (option == CaseOption::mud_imposed_stress &&
-        !is_usable_forcing(v[case_input::imposed_bed_shear_stress]))
+        !is_usable_mud_forcing(v[case_input::imposed_bed_shear_stress]))
         return refuse(refusal_id::imposed_stress, n, step,
                       "imposed_bed_shear_stress must be finite and not negative (Pa), not " +
                           number(v[case_input::imposed_bed_shear_stress]));
-    if (!is_usable_forcing(v[case_input::time_step]))
+    if (!is_usable_mud_forcing(v[case_input::time_step]))
         return refuse(refusal_id::time_step, n, step,
                       "time_step must be finite and not negative (s), not " +
                           number(v[case_input::time_step]));
     if (!check_bed_layers(bed, BED_ROWS))
-        return refuse(refusal_id::bed, n, step,
-                      "the bed table fails the bed check (layer_top_depth 0 in the first row, "
-                      "then not decreasing; critical_erosion_stress > 0 and dry_density in "
-                      "(0, 4000) in every layer; the rows after the last layer all 0)");
+        return refuse(refusal_id::bed, n, step, BED_CHECK_TEXT);
     return std::nullopt;
 }
 
@@ -144,13 +142,7 @@ Refused MudSites::create(std::size_t sites, const MudStateColumns& first,
                                                   static_cast<std::ptrdiff_t>(r) * first.bed_row +
                                                   j * first.bed_column];
         if (!check_bed_layers(bed, BED_ROWS))
-            return Refusal{refusal_id::bed,
-                           site_prefix(n, -1) +
-                               "the bed table fails the bed check (layer_top_depth 0 in the first "
-                               "row, then not decreasing; critical_erosion_stress > 0 and "
-                               "dry_density in (0, 4000) in every layer; the rows after the last "
-                               "layer all 0)",
-                           site, -1};
+            return Refusal{refusal_id::bed, site_prefix(n, -1) + BED_CHECK_TEXT, site, -1};
         if (first.in2)
             for (int e = 0; e < IN2_SIZE; ++e)
                 m->in2_[n * IN2_SIZE + e] = first.in2[site * first.in2_site + e * first.in2_element];

@@ -13,6 +13,7 @@
 //   mud->step(forcing, results, threads);
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -51,6 +52,11 @@ struct MudResultColumns {
     std::ptrdiff_t site_stride = 1;
     std::ptrdiff_t step_stride = 0;
 };
+
+// A mud forcing (a time step, an imposed stress) that the step can use: 0
+// or more and finite (-0 is 0). A negative time step would create mass in
+// deposition, and a negative or NaN stress turns the suspended mud into NaN.
+inline bool is_usable_mud_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
 
 class MudSites {
 public:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "callpath/mud_sites.hpp"
 #include "cohesive/bed_layers.hpp"
 #include "ground/version.hpp"
 
@@ -73,16 +74,7 @@ const CallMessage* fail(Diagnostic d) { return &MESSAGES[static_cast<int>(d)]; }
 constexpr int IN1_IMPOSED_STRESS = 2;  // IN1(3) under IOPT1 = 10
 constexpr int IN1_TIME_STEP = 15;      // IN1(16)
 
-bool is_cohesive_option(double first_element) {
-    const std::int32_t iopt = truncate_to_int32(first_element);
-    return iopt == 7 || iopt == 10;
-}
-
-
-// A mud forcing that the step can use: 0 or more and finite (-0 is 0).
-// A negative time step would create mass in deposition, and a negative or
-// NaN stress turns the suspended mud into NaN.
-bool is_usable_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
+bool is_cohesive_option(double first_element) { return is_cohesive(decode_case_option(first_element)); }
 
 }  // namespace
 
@@ -115,9 +107,9 @@ const CallMessage* check_argument_class(const ArgumentArray& a, int position) {
 }
 
 const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]) {
-    if (truncate_to_int32(IN1[0]) == 10 && !is_usable_forcing(IN1[IN1_IMPOSED_STRESS]))
+    if (truncate_to_int32(IN1[0]) == 10 && !is_usable_mud_forcing(IN1[IN1_IMPOSED_STRESS]))
         return fail(Diagnostic::imposedStress);
-    if (!is_usable_forcing(IN1[IN1_TIME_STEP])) return fail(Diagnostic::timeStep);
+    if (!is_usable_mud_forcing(IN1[IN1_TIME_STEP])) return fail(Diagnostic::timeStep);
     return nullptr;
 }
 

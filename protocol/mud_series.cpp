@@ -42,10 +42,7 @@ constexpr std::size_t STEPS_PER_CHUNK = 64;
 // Steps below which another thread costs more than it saves.
 constexpr std::size_t MIN_STEPS_PER_THREAD = 256;
 
-bool is_mud_option(double first_element) {
-    const std::int32_t iopt = truncate_to_int32(first_element);
-    return iopt == 7 || iopt == 10;
-}
+bool is_mud_option(double first_element) { return is_cohesive(decode_case_option(first_element)); }
 
 // The array as the module sees it: rows x (every other dimension).
 ArgumentArray module_view(const ArgumentArray& a) {
