@@ -116,7 +116,14 @@ void load_case(const InputColumns& in, std::size_t k, double (&values)[CASE_INPU
             values[c] = col.data ? col.data[s * col.stride] : CASE_INPUT_USE[c].default_value;
         }
     } else {
-        for (int c = 0; c < CASE_INPUT_COUNT; ++c) values[c] = value_at(in, c, k);
+        // Row i and column j of the grid, once for every input.
+        const auto i = static_cast<std::ptrdiff_t>(k % in.grid_rows);
+        const auto j = static_cast<std::ptrdiff_t>(k / in.grid_rows);
+        for (int c = 0; c < CASE_INPUT_COUNT; ++c) {
+            const InputColumn& col = in.inputs[c];
+            values[c] = col.data ? col.data[i * col.stride + j * col.outer_stride]
+                                 : CASE_INPUT_USE[c].default_value;
+        }
     }
     // A sea state given as its significant height: the model's one wave.
     if (in.inputs[case_input::significant_wave_height].data)
