@@ -38,6 +38,10 @@ needs=(
   # Unit strings checked against UDUNITS-2, BMI configuration files, the
   # Fortran module.
   udunits-bin libudunits2-dev python3-yaml libyaml-cpp-dev gfortran
+  # The documentation site: Sphinx with Markdown pages, numpydoc docstrings
+  # and the furo theme, and its check in headless Chromium through Selenium
+  # (the same names on Debian 12 and 13).
+  python3-sphinx python3-myst-parser python3-numpydoc furo chromium chromium-driver python3-selenium
 )
 
 # Every installed package, in one query.
@@ -108,7 +112,7 @@ trap 'rm -rf "$probe"' EXIT
   >"$probe/octave.log" 2>&1) &
 octave_job=$!
 python_ok=0
-/usr/bin/python3 -c "import numpy, pybind11, pytest, xarray, pint, netCDF4, dask.array, distributed, tqdm, yaml, matplotlib" \
+/usr/bin/python3 -c "import numpy, pybind11, pytest, xarray, pint, netCDF4, dask.array, distributed, tqdm, yaml, matplotlib, sphinx, myst_parser, numpydoc, furo, selenium" \
   >"$probe/python.log" 2>&1 || python_ok=$?
 octave_ok=0
 wait "$octave_job" || octave_ok=$?

@@ -70,3 +70,4 @@ html_extra_path = []
 if web_output and Path(web_output, "index.html").is_file():
     tags.add("calculator")  # noqa: F821 (Sphinx's tags)
     velmoran_docs.CALCULATOR = Path(web_output)
+html_favicon = "_static/favicon.svg"

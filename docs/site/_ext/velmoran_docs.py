@@ -128,10 +128,13 @@ def _purge(app, env, docname):
     targets = getattr(env, "velmoran_targets", {})
     for name in [n for n, d in targets.items() if d == docname]:
         del targets[name]
+    getattr(env, "velmoran_here", {}).pop(docname, None)
 
 
 def _merge(app, env, docnames, other):
     getattr(env, "velmoran_targets", {}).update(getattr(other, "velmoran_targets", {}))
+    if hasattr(env, "velmoran_here"):
+        env.velmoran_here.update(getattr(other, "velmoran_here", {}))
 
 
 class ElementTable(Directive):
@@ -155,9 +158,9 @@ class ElementTable(Directive):
                 return target_id(name)
             return None
 
-        if not hasattr(env, "velmoran_here") or env.velmoran_here[0] != docname:
-            env.velmoran_here = (docname, set())
-        self._here = env.velmoran_here[1]
+        if not hasattr(env, "velmoran_here"):
+            env.velmoran_here = {}
+        self._here = env.velmoran_here.setdefault(docname, set())
 
         if arg == "case":
             uses = _tables._INPUT_USE
@@ -224,9 +227,9 @@ class CodeTable(Directive):
         if not hasattr(env, "velmoran_targets"):
             env.velmoran_targets = {}
         claimed = env.velmoran_targets
-        if not hasattr(env, "velmoran_here") or env.velmoran_here[0] != env.docname:
-            env.velmoran_here = (env.docname, set())
-        here = env.velmoran_here[1]
+        if not hasattr(env, "velmoran_here"):
+            env.velmoran_here = {}
+        here = env.velmoran_here.setdefault(env.docname, set())
 
         def tid(name):
             if claimed.setdefault(name, env.docname) == env.docname and name not in here:
@@ -402,7 +405,30 @@ def copy_calculator(app, exception):
         shutil.copytree(CALCULATOR, Path(app.outdir) / "calculator", dirs_exist_ok=True)
 
 
+def bundle_debian_furo(app, exception):
+    """Debian's furo ships its sources unbundled: furo.js imports
+    gumshoe-patched.js as an ES module while the pages load it as a classic
+    script (a syntax error in the browser), and furo.css imports normalize.css
+    from /javascript/, where only a web server with Debian's javascript
+    configuration serves it. Make both self-contained, as furo's own release
+    bundles them."""
+    if exception is not None or app.builder.format != "html":
+        return
+    static = Path(app.outdir) / "_static"
+    js, gumshoe = static / "scripts" / "furo.js", static / "scripts" / "gumshoe-patched.js"
+    importing = 'import Gumshoe from "./gumshoe-patched.js";'
+    if js.is_file() and gumshoe.is_file() and importing in js.read_text():
+        js.write_text(js.read_text().replace(importing, gumshoe.read_text()))
+    css = static / "styles" / "furo.css"
+    system = "/javascript/normalize.css/normalize.css"
+    if css.is_file() and system in css.read_text():
+        normalize = Path("/usr/share") / system.lstrip("/")
+        (css.parent / "normalize.css").write_text(normalize.read_text())
+        css.write_text(css.read_text().replace(f"url({system})", "url(normalize.css)"))
+
+
 def setup(app):
+    app.connect("build-finished", bundle_debian_furo)
     app.connect("build-finished", copy_calculator)
     app.add_role("el", element_role)
     app.add_directive("velmoran-elements", ElementTable)

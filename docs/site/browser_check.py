@@ -1,0 +1,125 @@
+"""Opens the built site in headless Chromium as a reader would.
+
+  browser_check.py HTML_DIR SCREENSHOT_DIR [SEARCH_TERM]
+
+Serves HTML_DIR on a local port, opens the index and every page reachable
+from it by the site's own links, then the search with SEARCH_TERM (default
+"significant_wave_height"). Fails on a console error or warning of a
+page, on a request the server could not answer (a missing asset), or on a
+search without results; writes a screenshot of every page into
+SCREENSHOT_DIR. Needs chromium, chromium-driver and python3-selenium.
+"""
+import functools
+import http.server
+import sys
+import threading
+import time
+from pathlib import Path
+from urllib.parse import urldefrag, urljoin, urlsplit
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    missing = []
+
+    def log_message(self, *args):
+        pass
+
+    def send_error(self, code, message=None, explain=None):
+        _Handler.missing.append(f"{code} {self.path}")
+        super().send_error(code, message, explain)
+
+
+def _driver():
+    options = webdriver.ChromeOptions()
+    for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+                "--window-size=1280,900", "--no-first-run", "--disable-extensions"):
+        options.add_argument(arg)
+    options.binary_location = "/usr/bin/chromium"
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def _problems(driver):
+    """Console messages of the page that are errors or warnings."""
+    return [f"{e['level']}: {e['message']}" for e in driver.get_log("browser")
+            if e["level"] in ("SEVERE", "WARNING")]
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site, shots = Path(argv[1]).resolve(), Path(argv[2])
+    term = argv[3] if len(argv) > 3 else "significant_wave_height"
+    shots.mkdir(parents=True, exist_ok=True)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(_Handler, directory=str(site)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    driver = _driver()
+    failures = []
+    try:
+        queue, seen = [base + "index.html"], set()
+        while queue:
+            url = queue.pop(0)
+            if url in seen:
+                continue
+            seen.add(url)
+            before = len(_Handler.missing)
+            driver.get(url)
+            time.sleep(0.2)
+            for p in _problems(driver):
+                failures.append(f"{url}: console {p}")
+            for m in _Handler.missing[before:]:
+                failures.append(f"{url}: the server answered {m}")
+            path = urlsplit(url).path.strip("/") or "index.html"
+            driver.save_screenshot(str(shots / (path.replace("/", "_").replace(".html", "") + ".png")))
+            for a in driver.find_elements(By.CSS_SELECTOR, "a[href]"):
+                href = urldefrag(urljoin(url, a.get_attribute("href")))[0]
+                if href.startswith(base) and href.endswith(".html") and "/_" not in href[len(base) - 1:] \
+                        and "/calculator/" not in href and href not in seen:
+                    queue.append(href)
+        # The search, with a term the guide is known to hold.
+        before = len(_Handler.missing)
+        driver.get(base + f"search.html?q={term}")
+        deadline = time.time() + 15
+        results = []
+        while time.time() < deadline:
+            results = driver.find_elements(By.CSS_SELECTOR, "#search-results ul.search li")
+            summary = driver.find_elements(By.CSS_SELECTOR, "#search-results p.search-summary")
+            if results or (summary and summary[0].text.strip()):
+                break
+            time.sleep(0.2)
+        driver.save_screenshot(str(shots / "search.png"))
+        if not results:
+            failures.append(f"search for {term!r}: no results")
+        for p in _problems(driver):
+            failures.append(f"search: console {p}")
+        for m in _Handler.missing[before:]:
+            failures.append(f"search: the server answered {m}")
+        print(f"browser: {len(seen)} pages opened, search for {term!r}: {len(results)} results, "
+              f"{len(failures)} problems; screenshots in {shots}")
+        # The calculator page, when the site serves it.
+        if (site / "calculator" / "index.html").is_file():
+            before = len(_Handler.missing)
+            driver.get(base + "calculator/index.html")
+            time.sleep(2)
+            driver.save_screenshot(str(shots / "calculator.png"))
+            for p in _problems(driver):
+                failures.append(f"calculator: console {p}")
+            for m in _Handler.missing[before:]:
+                failures.append(f"calculator: the server answered {m}")
+    finally:
+        driver.quit()
+        server.shutdown()
+    for f in failures:
+        print("browser:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
