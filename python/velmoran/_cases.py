@@ -310,10 +310,14 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         They broadcast together as numpy broadcasts shapes (a (3, 1) depth
         and a (4,) current give (3, 4) cases). Those not given take
         ``CASE_DEFAULTS``; ``water_depth`` and ``grain_diameter`` are
-        required, and ``wave_height`` needs ``wave_period``. A random sea
-        goes in as ``significant_wave_height`` (m, H_s, with the peak
-        period) in place of ``wave_height``: the case is that of the
-        regular wave H_s/sqrt(2) (Longuet-Higgins 1952); giving both is
+        required, and ``wave_height`` needs ``wave_period``. The wave is
+        one regular wave: ``wave_height`` its height H from trough to crest
+        and ``wave_period`` its period T. A random sea goes in as
+        ``significant_wave_height`` (m, H_s, with the peak period) in place
+        of ``wave_height``: the case is that of the regular wave
+        H = H_s/sqrt(2), the r.m.s. height of a Rayleigh sea
+        (Longuet-Higgins 1952); H_s given as ``wave_height`` would make the
+        bed stress of the waves about twice as large. Giving both is
         refused (``velmoran:exclusiveInputs``).
 
     Returns

@@ -85,7 +85,11 @@ def run(in1, conc=None, bed=None, in2=None, *, nargout=7, threads=None):
     in1 : array_like
         The 15 to 17 elements of a case (``INPUT_NAMES``, units of
         ``UNITS``), or an M x 15..17 matrix of cases (with ``nargout`` at
-        most 2).
+        most 2). Element 6, ``wave_height``, is the height H (m, trough to
+        crest) of one regular wave and element 7 its period T (s): for a
+        random sea give H = H_s/sqrt(2), the r.m.s. height of a Rayleigh
+        sea (Longuet-Higgins 1952), with the peak period; H_s itself would
+        make the bed stress of the waves about twice as large.
     conc : array_like, optional
         The suspended mud, 21 concentrations (kg/m^3), with ``bed``: for the
         mud options (IOPT1 7 and 10) or to be passed through.

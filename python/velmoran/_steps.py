@@ -223,7 +223,10 @@ def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, prog
         10), ``water_depth`` (m), ``current_speed`` (m/s, read by IOPT1 7),
         ``imposed_bed_shear_stress`` (Pa, read by IOPT1 10 in place of the
         current), ``time_step`` (s), ``grain_diameter`` (m),
-        ``ulva_cover`` (1), the waves, ... An input the site's option does
+        ``ulva_cover`` (1), the waves (``wave_height`` the height H of one
+        regular wave, trough to crest; a random sea as
+        ``significant_wave_height``, read as H = H_s/sqrt(2), the r.m.s.
+        height of a Rayleigh sea, Longuet-Higgins 1952), ... An input the site's option does
         not read (``SERIES_READ``) is not used. Each is an array of steps x sites (the first axis the
         steps, any number of site axes after it) or a scalar, broadcast as
         numpy broadcasts (from the last axis: a series that is the same at

@@ -111,6 +111,10 @@ def cases(in1=None, *, threads=1, outputs=None, **named):
         The inputs by name, as :func:`velmoran.cases` takes them (units of
         ``velmoran.UNITS``); numpy arrays and scalars are broadcast against
         the Dask arrays, whose chunks are unified (the finest of theirs).
+        ``wave_height`` is the height H (m, trough to crest) of one regular
+        wave and ``wave_period`` its period; a random sea goes in as
+        ``significant_wave_height`` (H_s, with the peak period), read as
+        the regular wave H = H_s/sqrt(2) (Longuet-Higgins 1952).
 
     Returns
     -------

@@ -500,6 +500,12 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None, accept_p
         ``standard_name`` is an input's CF name is that input whatever its
         name (``sea_surface_wave_significant_height``:
         ``significant_wave_height``, taken as the regular wave H_s/sqrt(2)).
+        ``wave_height`` is the height H (trough to crest) of one regular
+        wave and ``wave_period`` its period: a random sea's H_s goes in as
+        ``significant_wave_height`` with the peak period, read as
+        H = H_s/sqrt(2), the r.m.s. height of a Rayleigh sea
+        (Longuet-Higgins 1952); H_s given as ``wave_height`` would make the
+        bed stress of the waves about twice as large.
         Inputs not given take ``velmoran.CASE_DEFAULTS``.
     ignore : str or sequence of str, optional
         Data variables of ``ds`` to leave out. Any other variable that is
@@ -621,7 +627,10 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
         ``water_depth``, ``grain_diameter`` and ``time_step`` are required,
         and ``imposed_bed_shear_stress`` (Pa) where IOPT1 is 10; the others
         take ``velmoran.SERIES_DEFAULTS``) over the dimension ``time`` and
-        any site dimensions, or constant; units as in :func:`cases`. An
+        any site dimensions, or constant; units as in :func:`cases`, and
+        the waves as there (``wave_height`` the height of one regular wave;
+        a random sea as ``significant_wave_height``, read as
+        H_s/sqrt(2)). An
         input that a site's option does not read is not used (IOPT1 = 10
         reads the imposed stress and not ``current_speed``, so a Dataset of
         both options holds both). It may also hold the first state:
