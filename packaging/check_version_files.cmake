@@ -1,8 +1,8 @@
 # The files that the build cannot make from the project's version, read as
 # they lie in the repository, checked against it: CITATION.cff (read by
 # citation tools from the repository itself), pyproject.toml (whose version
-# must stay dynamic, from setup.py) and the version the help and the README
-# quote.
+# must stay dynamic, from setup.py) and the version the help, the README and
+# the user guide's pages quote.
 # cmake -DSOURCE_DIR=... -DVERSION=0.91 -P check_version_files.cmake
 set(failures "")
 
@@ -17,7 +17,8 @@ if(text MATCHES "\n[ \t]*version[ \t]*=" OR NOT text MATCHES "\ndynamic = \\[[^]
 endif()
 
 # Every "version X.Y" and Octave package name quoted in the user's texts.
-foreach(f help/velmoran07m.m README.md)
+file(GLOB pages RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/docs/site/guide/*.md)
+foreach(f help/velmoran07m.m README.md ${pages})
   file(READ ${SOURCE_DIR}/${f} text)
   string(REGEX MATCHALL "version [0-9]+\\.[0-9.]*[0-9]|velmoran07m-[0-9]+\\.[0-9.]*[0-9]\\.tar" quoted "${text}")
   foreach(q IN LISTS quoted)

@@ -687,7 +687,7 @@ def holds(r, d0D_rows, d0_rows):
 
 
 # Where the one sentence of the report is repeated: it must stay the same.
-SENTENCE_FILES = (os.path.join(ROOT, "help", "velmoran07m.m"), os.path.join(ROOT, "README.md"),
+SENTENCE_FILES = (os.path.join(ROOT, "help", "velmoran07m.m"), os.path.join(ROOT, "docs", "site", "guide", "physics.md"),
                   os.path.join(ROOT, "python", "velmoran", "__init__.py"))
 
 

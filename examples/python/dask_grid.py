@@ -10,7 +10,7 @@ to a few numbers and tells the throughput.
 Usage:
   python3 dask_grid.py                 # a LocalCluster of this machine's CPUs
   python3 dask_grid.py tcp://HOST:8786 # a cluster started with dask-scheduler
-                                       # and dask-worker (see the README)
+                                       # and dask-worker (see the performance page of the documentation)
 Every worker needs the velmoran package installed, at the same version.
 """
 import sys

@@ -101,16 +101,16 @@
 %! text = get_help_text('velmoran07m');
 %! start = regexp(text, '^\s*REFERENCES -- ', 'once', 'lineanchors');
 %! check_citations(text(1:start - 1), text(start:end), 'the help');
-%! % The README: its References section.
+%! % The physics page of the documentation: its References section.
 %! root = fileparts(fileparts(fileparts(which('velmoran_test_case'))));
-%! readme = fileread(fullfile(root, 'README.md'));
+%! readme = fileread(fullfile(root, 'docs', 'site', 'guide', 'physics.md'));
 %! [s, e] = regexp(readme, '^## References\s*$', 'once', 'lineanchors');
-%! assert(! isempty(s), 'the README has no References section');
+%! assert(! isempty(s), 'the physics page has no References section');
 %! next = regexp(readme(e + 1:end), '^## ', 'once', 'lineanchors');
 %! if isempty(next)
 %!   next = numel(readme) - e + 1;
 %! end
-%! check_citations([readme(1:s - 1) readme(e + next:end)], readme(e + 1:e + next - 1), 'the README');
+%! check_citations([readme(1:s - 1) readme(e + next:end)], readme(e + 1:e + next - 1), 'the physics page');
 
 %!test
 %! % velmoran07m_cases: its inputs are IN1 elements 1 to 15 at their
