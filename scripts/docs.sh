@@ -3,7 +3,8 @@
 # with warnings as errors and every reference resolved, the Python sessions
 # of the pages as doctests, every other code example run, every local link,
 # every documented name against the model's tables, and the pages opened in
-# headless Chromium (screenshots in build/docs/screenshots).
+# headless Chromium (screenshots in build/docs/screenshots). Each run reads
+# every page afresh (-E): the pages made from the tables change with them.
 #   bash scripts/docs.sh [--serve [PORT]] [--no-browser]
 # --serve then serves the site on http://localhost:PORT (8000).
 # Builds the project first when its build is missing. Offline.
@@ -37,7 +38,7 @@ for f in "${pages[@]}"; do
   case "$f" in */guide/layout.md|*/site/design.md|*/site/validation.md|*/guide/benchmarks.md) ;; *) named+=("$f") ;; esac
 done
 
-"$py" -m sphinx -W -n --keep-going -q -b html -d "$out/doctrees" "$site" "$out/html"
+"$py" -m sphinx -E -W -n --keep-going -q -b html -d "$out/doctrees" "$site" "$out/html"
 "$py" -m sphinx -W -n --keep-going -q -b doctest -d "$out/doctrees" "$site" "$out/doctest" >/dev/null \
   || { cat "$out/doctest/output.txt" >&2; exit 1; }
 sed -n '/^Doctest summary/,$p' "$out/doctest/output.txt" | grep -E 'tests$|failures in tests' | tr -s ' ' | paste -sd, - | sed 's/^/doctest:/'

@@ -49,6 +49,14 @@ def _problems(driver):
             if e["level"] in ("SEVERE", "WARNING")]
 
 
+def _full_page(driver, path, most=12000):
+    """A screenshot of the whole page (up to `most` pixels high)."""
+    height = driver.execute_script("return document.documentElement.scrollHeight")
+    driver.set_window_size(1280, min(max(height, 900), most))
+    driver.save_screenshot(str(path))
+    driver.set_window_size(1280, 900)
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -77,7 +85,7 @@ def main(argv):
             for m in _Handler.missing[before:]:
                 failures.append(f"{url}: the server answered {m}")
             path = urlsplit(url).path.strip("/") or "index.html"
-            driver.save_screenshot(str(shots / (path.replace("/", "_").replace(".html", "") + ".png")))
+            _full_page(driver, shots / (path.replace("/", "_").replace(".html", "") + ".png"))
             for a in driver.find_elements(By.CSS_SELECTOR, "a[href]"):
                 href = urldefrag(urljoin(url, a.get_attribute("href")))[0]
                 if href.startswith(base) and href.endswith(".html") and "/_" not in href[len(base) - 1:] \

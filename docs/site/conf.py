@@ -71,3 +71,4 @@ if web_output and Path(web_output, "index.html").is_file():
     tags.add("calculator")  # noqa: F821 (Sphinx's tags)
     velmoran_docs.CALCULATOR = Path(web_output)
 html_favicon = "_static/favicon.svg"
+smartquotes = False  # "--layout" and the header's quotes stay as written

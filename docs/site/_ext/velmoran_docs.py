@@ -264,44 +264,53 @@ class CodeTable(Directive):
 
 
 # The C header: each declaration with the comment above it.
-_DECL = re.compile(r"VELMORAN_API\s+(?P<decl>[^;]+);", re.S)
+_ITEMS = re.compile(r"(?P<comment>/\*.*?\*/)"
+                    r"|^(?P<api>VELMORAN_API\s[^;]*);"
+                    r"|^(?P<struct>typedef struct (?P<sname>\w+) \{.*?^\} (?P=sname);)"
+                    r"|^typedef struct (?P<oname>\w+) (?P=oname);"
+                    r"|^(?P<enum>enum velmoran_status \{.*?^\};)"
+                    r"|^#define (?P<macro>VELMORAN_\w+)[ \t]+(?P<mval>[^\n]+)$", re.S | re.M)
+
+
+def _comment_text(comment):
+    body = comment[2:-2]
+    return "\n".join(re.sub(r"^\s*\* ?", "", ln) for ln in body.splitlines()).strip()
 
 
 def header_entries(text):
-    """(kind, declaration, comment) of the header's public items, in order:
-    the functions, the typedef'd structs, the status codes and macros."""
+    """(kind, name or declaration, comment, details) of the header's public
+    items in order: the functions, the structs, the status codes, the
+    macros; each with the comment that ends right above it."""
     entries = []
-    pos = 0
-    comment = ""
-    token = re.compile(r"/\*(?P<c>.*?)\*/|(?P<api>VELMORAN_API\s+[^;]+;)|"
-                       r"(?P<struct>typedef struct (?P<sname>\w+) \{.*?\} (?P=sname);)|"
-                       r"(?P<opaque>typedef struct (?P<oname>\w+) (?P=oname);)|"
-                       r"(?P<enum>enum velmoran_status \{.*?\};)|"
-                       r"#define (?P<macro>VELMORAN_\w+)[ \t]+(?P<mval>[^\n]+)", re.S)
-    for m in token.finditer(text):
-        between = text[pos:m.start()]
-        pos = m.end()
-        if between.strip():
-            comment = ""
-        if m.group("c") is not None:
-            body = m.group("c")
-            lines = [re.sub(r"^\s*\* ?", "", ln) for ln in body.splitlines()]
-            comment = (comment + "\n" + "\n".join(lines)).strip()
+    comment, comment_end = "", -1
+    for m in _ITEMS.finditer(text):
+        above = comment if comment_end >= 0 and not text[comment_end:m.start()].strip() else ""
+        if m.group("comment"):
+            # Comments that follow each other make one.
+            joined = above + "\n" + _comment_text(m.group("comment")) if above else _comment_text(m.group("comment"))
+            comment, comment_end = joined.strip(), m.end()
             continue
         if m.group("api"):
-            decl = re.sub(r"\s+", " ", m.group("api")[len("VELMORAN_API"):].strip().rstrip(";"))
-            entries.append(("function", decl, comment))
+            decl = re.sub(r"\s+", " ", m.group("api")[len("VELMORAN_API"):].strip())
+            entries.append(("function", decl, above, None))
         elif m.group("struct"):
-            fields = re.findall(r"\n\s+([^;\n]+);(?:\s*/\*(.*?)\*/)?", m.group("struct"), re.S)
-            entries.append(("struct", m.group("sname"), comment, fields))
-        elif m.group("opaque"):
-            entries.append(("struct", m.group("oname"), comment, []))
+            fields = re.findall(r"\n\s+([^;\n]+);(?:[ \t]*/\*(.*?)\*/)?", m.group("struct"), re.S)
+            entries.append(("struct", m.group("sname"), above, fields))
+        elif m.group("oname"):
+            entries.append(("struct", m.group("oname"), above, []))
         elif m.group("enum"):
-            members = re.findall(r"(VELMORAN_\w+) = (\d+),?\s*(?:/\*(.*?)\*/)?", m.group("enum"), re.S)
-            entries.append(("enum", "velmoran_status", comment, members))
-        elif m.group("macro"):
-            entries.append(("macro", m.group("macro"), comment, m.group("mval").strip()))
-        comment = ""
+            members = re.findall(r"(VELMORAN_\w+) = (\d+),?[ \t]*(?:/\*(.*?)\*/)?", m.group("enum"), re.S)
+            entries.append(("enum", "velmoran_status", above, members))
+        elif m.group("macro") not in ("VELMORAN_API", "VELMORAN_H"):
+            if above and not text[m.end():m.end() + 2] == "\n\n":
+                # A macro on the line above what the comment describes
+                # (VELMORAN_CANCEL_POLL_MS above velmoran_cancel): the
+                # comment goes on to that.
+                entries.append(("macro", m.group("macro"), "", m.group("mval").strip()))
+                comment_end = m.end()
+                continue
+            entries.append(("macro", m.group("macro"), above, m.group("mval").strip()))
+        comment, comment_end = "", -1
     return entries
 
 
@@ -314,40 +323,48 @@ class CHeader(Directive):
     each with the comment that the header gives it."""
 
     def run(self):
-        text = (ROOT / "capi" / "velmoran.h").read_text()
+        text_of_header = (ROOT / "capi" / "velmoran.h").read_text()
         self.state.document.settings.record_dependencies.add(str(ROOT / "capi" / "velmoran.h"))
-        lead = re.match(r"/\*(.*?)\*/", text, re.S).group(1)
+        lead = re.match(r"/\*(.*?)\*/", text_of_header, re.S).group(1)
         lines = [ln for ln in (re.sub(r"^\s*\* ?", "", ln) for ln in lead.splitlines())]
-        rst = ["", *lines, ""]
-        for entry in header_entries(text):
-            kind, name, comment = entry[:3]
+        def text(t, indent):
+            # The header's comments are plain text: their asterisks,
+            # underscores and backquotes stay as they are. Paragraphs are
+            # joined into lines, and lines that start with "- " begin the
+            # items of a list.
+            out = []
+            for para in re.split(r"\n\s*\n", t.strip()):
+                items = [[]]
+                for ln in para.splitlines():
+                    if ln.lstrip().startswith("- "):
+                        items.append([])
+                    items[-1].append(ln.strip())
+                for k, item in enumerate(items):
+                    if not item:
+                        continue
+                    line = re.sub(r"([*_`|\\])", r"\\\1", " ".join(item))
+                    out += [indent + line, ""] if k == 0 else [indent + line]
+                out.append("")
+            return out
+
+        rst = text("\n".join(lines), "") + [""]
+        for kind, name, comment, details in header_entries(text_of_header):
             if kind == "function":
-                rst += [f".. c:function:: {name}", ""]
-                rst += ["   " + ln for ln in (comment or "").splitlines()] + [""]
+                rst += [f".. c:function:: {name}", ""] + text(comment, "   ") + [""]
             elif kind == "struct":
-                rst += [f".. c:struct:: {name}", ""]
-                rst += ["   " + ln for ln in (comment or "").splitlines()] + [""]
-                for decl, note in entry[3]:
-                    rst += [f"   .. c:member:: {_squash(decl)}", ""]
-                    if note:
-                        rst += ["      " + _squash(note), ""]
+                rst += [f".. c:struct:: {name}", ""] + text(comment, "   ") + [""]
+                for decl, note in details:
+                    rst += [f"   .. c:member:: {_squash(decl)}", ""] + text(_squash(note or ""), "      ") + [""]
             elif kind == "enum":
-                rst += [".. c:enum:: velmoran_status", ""]
-                rst += ["   " + ln for ln in (comment or "").splitlines()] + [""]
-                for member, value, note in entry[3]:
-                    rst += [f"   .. c:enumerator:: {member}", "", f"      = {value}. {_squash(note or '')}", ""]
-            elif kind == "macro":
-                if name in ("VELMORAN_API",) or name.startswith("VELMORAN_H"):
-                    continue
-                rst += [f".. c:macro:: {name}", "", f"   ``{entry[3]}``", "", "   " + _squash(comment or ""), ""]
+                rst += [".. c:enum:: velmoran_status", ""] + text(comment, "   ") + [""]
+                for member, value, note in details:
+                    rst += [f"   .. c:enumerator:: {member} = {value}", ""] + text(_squash(note or ""), "      ") + [""]
+            else:
+                rst += [f".. c:macro:: {name}", "", f"   ``{details}``", ""] + text(_squash(comment), "   ") + [""]
         from docutils.statemachine import StringList
         node = nodes.section()
         node.document = self.state.document
-        # The header's comments are plain text: keep their asterisks and
-        # underscores as they are.
-        escaped = [re.sub(r"([*_`|\\])", r"\\\1", ln) if not ln.lstrip().startswith((".. ", "``")) and
-                   not ln.startswith("   ``") else ln for ln in rst]
-        self.state.nested_parse(StringList(escaped, source="capi/velmoran.h"), self.content_offset, node)
+        self.state.nested_parse(StringList(rst, source="capi/velmoran.h"), self.content_offset, node)
         return node.children
 
 
