@@ -11,14 +11,16 @@ SCREENSHOT_DIR. Needs chromium, chromium-driver and python3-selenium.
 """
 import functools
 import http.server
+import socket
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
 from urllib.parse import urldefrag, urljoin, urlsplit
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
 
@@ -33,14 +35,52 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         super().send_error(code, message, explain)
 
 
-def _driver():
-    options = webdriver.ChromeOptions()
-    for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                "--window-size=1280,900", "--no-first-run", "--disable-extensions"):
-        options.add_argument(arg)
-    options.binary_location = "/usr/bin/chromium"
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+def _free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def _wait_for(port, process, what):
+    deadline = time.time() + 30
+    while True:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            if process.poll() is not None or time.time() > deadline:
+                raise RuntimeError(f"{what} did not start (exit {process.poll()})")
+            time.sleep(0.1)
+
+
+def _driver(profile):
+    """Headless Chromium, started here with its debugging port on
+    127.0.0.1, and a chromedriver that attaches to it there. Left to
+    themselves, Selenium reaches chromedriver and chromedriver reaches the
+    browser as "localhost", a name that a bare root without /etc/hosts does
+    not resolve. Returns the driver and the two processes."""
+    processes = []
+    try:
+        browser_port = _free_port()
+        processes.append(subprocess.Popen(
+            ["/usr/bin/chromium", "--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+             "--window-size=1280,900", "--no-first-run", "--disable-extensions", "--no-default-browser-check",
+             f"--user-data-dir={profile}", "--remote-debugging-address=127.0.0.1",
+             f"--remote-debugging-port={browser_port}", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        _wait_for(browser_port, processes[-1], "chromium")
+        driver_port = _free_port()
+        processes.append(subprocess.Popen(["/usr/bin/chromedriver", f"--port={driver_port}"],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        _wait_for(driver_port, processes[-1], "chromedriver")
+        options = webdriver.ChromeOptions()
+        options.debugger_address = f"127.0.0.1:{browser_port}"
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        return webdriver.Remote(command_executor=f"http://127.0.0.1:{driver_port}", options=options), processes
+    except Exception:
+        for p in processes:
+            p.kill()
+        raise
 
 
 def _problems(driver):
@@ -68,7 +108,8 @@ def main(argv):
                                              functools.partial(_Handler, directory=str(site)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
-    driver = _driver()
+    profile = tempfile.TemporaryDirectory(prefix="velmoran-chromium-")
+    driver, processes = _driver(profile.name)
     failures = []
     try:
         queue, seen = [base + "index.html"], set()
@@ -123,6 +164,10 @@ def main(argv):
                 failures.append(f"calculator: the server answered {m}")
     finally:
         driver.quit()
+        for p in reversed(processes):
+            p.terminate()
+            p.wait()
+        profile.cleanup()
         server.shutdown()
     for f in failures:
         print("browser:", f)
