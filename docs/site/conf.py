@@ -49,10 +49,13 @@ numpydoc_xref_param_type = False
 numpydoc_validation_checks = set()
 
 # The Python sessions of the guide run as doctests against the build.
+# numpy 2 writes a scalar as np.float64(...): the sessions show numbers as
+# numpy 1 and Python write them.
 doctest_global_setup = """
 import numpy as np
 import velmoran
-np.set_printoptions(legacy=False)
+if int(np.__version__.split(".")[0]) >= 2:
+    np.set_printoptions(legacy="1.25")
 """
 
 html_theme = "furo"
