@@ -11,6 +11,8 @@ SCREENSHOT_DIR. Needs chromium, chromium-driver and python3-selenium.
 """
 import functools
 import http.server
+import os
+import signal
 import socket
 import subprocess
 import sys
@@ -53,6 +55,21 @@ def _wait_for(port, process, what):
             time.sleep(0.1)
 
 
+def _stop(processes):
+    """Ends the processes started here with their helpers (each its own
+    session: Chromium's renderers and crash handler with it)."""
+    for p in reversed(processes):
+        try:
+            os.killpg(p.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            p.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+
+
 def _driver(profile):
     """Headless Chromium, started here with its debugging port on
     127.0.0.1, and a chromedriver that attaches to it there. Left to
@@ -67,19 +84,19 @@ def _driver(profile):
              "--window-size=1280,900", "--no-first-run", "--disable-extensions", "--no-default-browser-check",
              f"--user-data-dir={profile}", "--remote-debugging-address=127.0.0.1",
              f"--remote-debugging-port={browser_port}", "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
         _wait_for(browser_port, processes[-1], "chromium")
         driver_port = _free_port()
         processes.append(subprocess.Popen(["/usr/bin/chromedriver", f"--port={driver_port}"],
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                          start_new_session=True))
         _wait_for(driver_port, processes[-1], "chromedriver")
         options = webdriver.ChromeOptions()
         options.debugger_address = f"127.0.0.1:{browser_port}"
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         return webdriver.Remote(command_executor=f"http://127.0.0.1:{driver_port}", options=options), processes
     except Exception:
-        for p in processes:
-            p.kill()
+        _stop(processes)
         raise
 
 
@@ -108,7 +125,7 @@ def main(argv):
                                              functools.partial(_Handler, directory=str(site)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
-    profile = tempfile.TemporaryDirectory(prefix="velmoran-chromium-")
+    profile = tempfile.TemporaryDirectory(prefix="velmoran-chromium-", ignore_cleanup_errors=True)
     driver, processes = _driver(profile.name)
     failures = []
     try:
@@ -164,9 +181,8 @@ def main(argv):
                 failures.append(f"calculator: the server answered {m}")
     finally:
         driver.quit()
-        for p in reversed(processes):
-            p.terminate()
-            p.wait()
+        _stop(processes)
+        time.sleep(0.5)  # helpers that outlive the group's end let go of the profile
         profile.cleanup()
         server.shutdown()
     for f in failures:
