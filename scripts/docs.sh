@@ -27,9 +27,13 @@ py=/usr/bin/python3
 site="$root/docs/site"
 out="$build/docs"
 export VELMORAN_BUILD="$build" PYTHONDONTWRITEBYTECODE=1
-# The calculator page's build output, when the web page has been built.
-if [ -z "${VELMORAN_WEB_OUTPUT:-}" ] && [ -f "$build/web/index.html" ]; then
-  export VELMORAN_WEB_OUTPUT="$build/web"
+# The calculator page's build output, when the web page has been built
+# (by the test command into build/wasm, or by scripts/web.sh into build-wasm):
+# the site serves it at calculator/.
+if [ -z "${VELMORAN_WEB_OUTPUT:-}" ]; then
+  for page in "$build/wasm/page" "$root/build-wasm/page"; do
+    if [ -f "$page/index.html" ]; then export VELMORAN_WEB_OUTPUT="$page"; break; fi
+  done
 fi
 pages=("$root/README.md")
 while IFS= read -r -d '' f; do pages+=("$f"); done < <(find "$site" -name '*.md' -not -path '*/_generated/*' -print0 | sort -z)
