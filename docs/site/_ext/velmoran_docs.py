@@ -424,18 +424,21 @@ def copy_calculator(app, exception):
 
 def bundle_debian_furo(app, exception):
     """Debian's furo ships its sources unbundled: furo.js imports
-    gumshoe-patched.js as an ES module while the pages load it as a classic
-    script (a syntax error in the browser), and furo.css imports normalize.css
-    from /javascript/, where only a web server with Debian's javascript
-    configuration serves it. Make both self-contained, as furo's own release
-    bundles them."""
+    gumshoe-patched.js, a script that defines window.Gumshoe, as if it were
+    an ES module (Debian 12: `import Gumshoe from`, in a page that loads
+    furo.js as a classic script, a syntax error; Debian 13: `import * as
+    Gumshoe from`, a namespace without the constructor), and furo.css
+    imports normalize.css from /javascript/, where only a web server with
+    Debian's javascript configuration serves it. Make both self-contained,
+    as furo's own release bundles them: gumshoe's text in place of the
+    import, in a classic script or a module alike."""
     if exception is not None or app.builder.format != "html":
         return
     static = Path(app.outdir) / "_static"
     js, gumshoe = static / "scripts" / "furo.js", static / "scripts" / "gumshoe-patched.js"
-    importing = 'import Gumshoe from "./gumshoe-patched.js";'
-    if js.is_file() and gumshoe.is_file() and importing in js.read_text():
-        js.write_text(js.read_text().replace(importing, gumshoe.read_text()))
+    importing = re.compile(r'^import [^;\n]*Gumshoe[^;\n]* from "\./gumshoe-patched\.js";$', re.M)
+    if js.is_file() and gumshoe.is_file() and importing.search(js.read_text()):
+        js.write_text(importing.sub(lambda m: gumshoe.read_text(), js.read_text(), count=1))
     css = static / "styles" / "furo.css"
     system = "/javascript/normalize.css/normalize.css"
     if css.is_file() and system in css.read_text():
