@@ -339,8 +339,64 @@
 %     adds to the total roughness (OUT1 6 and 7).
 %   OUT1(9) and OUT1(10) return the ripple the case ends with.
 %
-%   MEASURED RIPPLES -- Against 6965 measured wave ripples on sand finer
-%   than 0.5 mm (Nelson et al. 2013), the predicted wave-ripple length
+%   RIPPLE PREDICTOR -- the named interfaces (velmoran07m_cases, Python,
+%   the command line's column, the C library by name, the BMI
+%   configuration; not IN1) take ripple_predictor, 0 to 6 or a name, which
+%   replaces the model's wave-ripple geometry where the model forms wave
+%   ripples: under waves alone on active ripples (u*cr <= u*w < u*up, sand
+%   up to 0.5 mm), and under waves and a current on wave-dominated
+%   equilibrium ripples (u*w/u*c >= 1.25, u*cr <= u*cw < u*bf). No
+%   transport, weak transport, break-off ripples, the upper plane bed and
+%   current-dominated ripples keep the model's own geometry, and a given
+%   ripple stays given; the roughness 27.7*height^2/length of the ripple
+%   then sets the friction, stress, profile and transport. With
+%   psi = u^2/((s-1) g D), d0 = 2 A and Delta = A/D (u, A: near-bed orbital
+%   velocity and excursion, OUT1(1) and OUT2(1)):
+%     0 model               Boyd et al. (1988) length, Allen (1970) height
+%                           (the default)
+%     1 nielsen_laboratory  Nielsen (1981, eqs. 4-5), regular waves:
+%                           length/A = 2.2 - 0.345 psi^0.34, height/A =
+%                           0.275 - 0.022 psi^0.5 for psi < 156, else 0
+%     2 nielsen_field       Nielsen (1981, eqs. 6-7): length/A =
+%                           exp((693 - 0.37 ln^8 psi)/(1000 + 0.75 ln^7 psi)),
+%                           height/A = 21 psi^-1.85 (psi > 10)
+%     3 wiberg_harris       Wiberg and Harris (1994): orbital length 0.62 d0,
+%                           anorbital 535 D, suborbital between (ln length
+%                           linear in ln(d0/eta_ano), d0/eta_ano 20 to 100);
+%                           height/length = exp(-0.095 y^2 + 0.442 y - 2.28),
+%                           y = ln(d0/height), solved without iteration
+%                           (Malarkey and Davies 2003)
+%     4 soulsby_whitehouse  Soulsby and Whitehouse (2005), as in Soulsby,
+%                           Whitehouse and Marten (2012, eqs. 12-13):
+%                           length/A = 1/(1 + 1.87e-3 Delta (1 -
+%                           exp(-(2.0e-4 Delta)^1.5))), height/length =
+%                           0.15 (1 - exp(-(5000/Delta)^3.5))
+%     5 traykovski          Traykovski et al. (1999): length 0.75 d0
+%     6 miller_komar        Miller and Komar (1980): length 0.65 d0
+%   Traykovski and Miller-Komar give a length alone; the height is the
+%   model's own for that length, Allen (1970) under waves alone and the
+%   steepness 0.15 of wave-dominated ripples under a current, so that the
+%   roughness changes through the length these authors fitted and the
+%   model's steepness stays. A predictor that gives no positive height or
+%   length gives a flat bed (0 and 0). Outside its stated range a
+%   predictor sets the quality flag's bit 8 (ripple_predictor_outside_range,
+%   256): Nielsen laboratory psi >= 156 (the height formula's limit),
+%   Nielsen field psi <= 10 (the height formula's domain), Wiberg-Harris
+%   without a height (d0/length above about 24.3, Malarkey and Davies
+%   2003), Traykovski and Miller-Komar on ripples that are not orbital by
+%   Wiberg and Harris (1994), d0/eta_ano >= 20; Soulsby-Whitehouse states
+%   no bound beyond the threshold and wash-out, which the model decides.
+%   The description names the predictor in its ripple lines. To choose the
+%   wave-ripple predictor (ripple_predictor): on the 6965 measured ripples
+%   of docs/validation.md, run through the model's regimes,
+%   soulsby_whitehouse predicts the length of laboratory regular-wave
+%   ripples best (74 % within a factor 2), wiberg_harris that of field
+%   ripples (36 %) and soulsby_whitehouse does best with the experiments
+%   weighted equally (66 %), against 12 % for the model's own; keep the
+%   model's own (0, the default) only to reproduce earlier results.
+%
+%   MEASURED RIPPLES -- Against 6965 measured wave ripples on sand of 0.5
+%   mm or finer (Nelson et al. 2013), the predicted wave-ripple length
 %   holds only for small orbits, d0/D up to 300 (68 % of those within a
 %   factor 2); for larger orbits it is too short (median
 %   predicted/measured 0.16, field 0.13) and 48 % of the cases get no

@@ -35,12 +35,21 @@ column: a float64 array in Fortran order is used in place, any other
 (C order, another dtype, a strided view) is copied once into Fortran order.
 Nothing is ever written into the caller's arrays.
 
-Against 6965 measured wave ripples on sand finer than 0.5 mm (Nelson et al.
+Against 6965 measured wave ripples on sand of 0.5 mm or finer (Nelson et al.
 2013), the predicted wave-ripple length holds only for small orbits, d0/D up
 to 300 (68 % of those within a factor 2); for larger orbits it is too short
 (median predicted/measured 0.16, field 0.13) and 48 % of the cases get no
 ripple; the threshold of motion is within a factor 2 for 90 % of 169 flume
 measurements (docs/validation.md).
+
+To choose the wave-ripple predictor (ripple_predictor): on the 6965 measured
+ripples of docs/validation.md, run through the model's regimes,
+soulsby_whitehouse predicts the length of laboratory regular-wave ripples best
+(74 % within a factor 2), wiberg_harris that of field ripples (36 %) and
+soulsby_whitehouse does best with the experiments weighted equally (66 %),
+against 12 % for the model's own; keep the model's own (0, the default) only
+to reproduce earlier results. The predictors and their equations:
+``velmoran.cases`` (``ripple_predictor``).
 """
 
 from . import _core  # noqa: F401 (velmoran._core)

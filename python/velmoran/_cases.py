@@ -343,11 +343,13 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         Harris 1994, in the form of Malarkey and Davies 2003),
         ``soulsby_whitehouse`` (Soulsby, Whitehouse and Marten 2012, eqs.
         12-13), ``traykovski`` (0.75 d0, Traykovski et al. 1999) or
-        ``miller_komar`` (0.65 d0, Miller and Komar 1980). On the 6,965
-        measured ripples of docs/validation.md, choose
-        ``wiberg_harris`` or ``soulsby_whitehouse`` for field waves and
-        irregular seas, ``nielsen_laboratory`` for regular laboratory
-        waves, and the model's own only to keep earlier results.
+        ``miller_komar`` (0.65 d0, Miller and Komar 1980; a length, with
+        the model's own height of it). On the 6965 measured ripples of
+        docs/validation.md, ``soulsby_whitehouse`` predicts laboratory
+        regular-wave ripples best, ``wiberg_harris`` field ripples; keep
+        ``model`` only to reproduce earlier results. Outside its stated
+        range a predictor sets the quality flag's bit 8
+        (``ripple_predictor_outside_range``).
 
     Returns
     -------
