@@ -592,6 +592,12 @@
 %     McCowan, J. (1894). On the highest wave of permanent type.
 %       Philosophical Magazine, series 5, 38, 351-358. The breaking limit
 %       H/h = 0.78 of the quality flag (velmoran07m_cases).
+%     Malarkey, J., Davies, A.G. (2003). A non-iterative procedure for the
+%       Wiberg and Harris (1994) oscillatory sand ripple predictor. Journal
+%       of Coastal Research 19, 738-739. ripple_predictor wiberg_harris.
+%     Miller, M.C., Komar, P.D. (1980). Oscillation sand ripples generated
+%       by laboratory apparatus. Journal of Sedimentary Petrology 50,
+%       173-182. ripple_predictor miller_komar: length 0.65 d0.
 %     Millero, F.J., Poisson, A. (1981). International one-atmosphere
 %       equation of state of seawater. Deep-Sea Research 28A, 625-629.
 %       With UNESCO (1981): the density OUT2(25), fitted for salinity 0 to
@@ -600,6 +606,9 @@
 %       wave-induced ripple equilibrium geometry. Journal of Geophysical
 %       Research: Oceans 118, doi:10.1002/jgrc.20241. The measured ripples
 %       of the validation report (docs/validation.md).
+%     Nielsen, P. (1981). Dynamics and geometry of wave-generated ripples.
+%       Journal of Geophysical Research 86(C7), 6467-6472. ripple_predictor
+%       nielsen_laboratory and nielsen_field.
 %     Shields, A. (1936). Anwendung der Aehnlichkeitsmechanik und der
 %       Turbulenzforschung auf die Geschiebebewegung. Mitteilungen der
 %       Preussischen Versuchsanstalt fuer Wasserbau und Schiffbau 26,
@@ -609,9 +618,19 @@
 %       Practical Applications. Thomas Telford, London. Settling velocity
 %       OUT1(8), and that of flocs in hindered settling (mud options); the
 %       regular wave of a random sea (WAVE HEIGHT).
+%     Soulsby, R.L., Whitehouse, R.J.S. (2005). Prediction of ripple
+%       properties in shelf seas. HR Wallingford report. With Soulsby,
+%       Whitehouse and Marten (2012): ripple_predictor soulsby_whitehouse.
+%     Soulsby, R.L., Whitehouse, R.J.S., Marten, K.V. (2012). Prediction of
+%       time-evolving sand ripples in shelf seas. Continental Shelf Research
+%       38, 47-62. The equilibrium ripple length and height (eqs. 12-13).
 %     Swart, D.H. (1974). Offshore sediment transport and equilibrium beach
 %       profiles. Delft Hydraulics Laboratory Publication 131, Delft. Wave
 %       friction factor, OUT1(2) under waves alone.
+%     Traykovski, P., Hay, A.E., Irish, J.D., Lynch, J.F. (1999). Geometry,
+%       migration, and evolution of wave orbital ripples at LEO-15. Journal
+%       of Geophysical Research 104(C1), 1505-1524. ripple_predictor
+%       traykovski: length 0.75 d0.
 %     UNESCO (1981). Tenth report of the Joint Panel on Oceanographic
 %       Tables and Standards. UNESCO Technical Papers in Marine Science 36,
 %       Paris. The equation of state EOS-80, OUT2(25).
@@ -623,6 +642,9 @@
 %       transport. Journal of Hydraulic Engineering 110(11), 1613-1641,
 %       doi:10.1061/(ASCE)0733-9429(1984)110:11(1613). Threshold of
 %       suspension, OUT2(4).
+%     Wiberg, P.L., Harris, C.K. (1994). Ripple geometry in wave-dominated
+%       environments. Journal of Geophysical Research 99(C1), 775-789.
+%       ripple_predictor wiberg_harris.
 %     Wentworth, C.K. (1922). A scale of grade and class terms for clastic
 %       sediments. Journal of Geology 30, 377-392. Grain-size class, OUT5.
 %     Yalin, M.S. (1963). An expression for bed-load transportation.

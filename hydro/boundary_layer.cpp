@@ -282,9 +282,6 @@ private:
             .water_density = ctx_.water.water_density,
             .sediment_density = ctx_.forcing.sediment_density,
             .base_roughness = 0.0,
-            .ripple_predictor = ripple_predictor_of(ctx_.forcing.ripple_predictor),
-            .orbital_velocity = ctx_.waves.orbital_velocity,
-            .orbital_excursion = ctx_.waves.orbital_excursion,
         };
     }
     CombinedFlowRippleInputs ripple_inputs_over_bedload() const {
@@ -293,6 +290,12 @@ private:
         rin.wave_shear_velocity = r_.wave_shear_velocity;
         rin.combined_shear_velocity = r_.combined_shear_velocity;
         rin.base_roughness = r_.bed_roughness;
+        // The chosen wave-ripple predictor shapes this second ripple, the one
+        // that stands; the first feeds only the bedload layer, which depends
+        // on u*cw alone, and keeps the model's own geometry.
+        rin.ripple_predictor = ripple_predictor_of(ctx_.forcing.ripple_predictor);
+        rin.orbital_velocity = ctx_.waves.orbital_velocity;
+        rin.orbital_excursion = ctx_.waves.orbital_excursion;
         return rin;
     }
 

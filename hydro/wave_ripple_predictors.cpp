@@ -19,6 +19,7 @@ constexpr double NIELSEN_FIELD_MOBILITY_MIN = 10.0;  // height formula for psi >
 constexpr double WH_ORBITAL = 0.62;       // lambda_orb = 0.62 d0
 constexpr double WH_ANORBITAL = 535.0;    // lambda_ano = 535 D
 constexpr double WH_ORBITAL_BELOW = 20.0, WH_ANORBITAL_ABOVE = 100.0;  // d0 / eta_ano
+constexpr double WH_LOG_SPAN = -1.6094379124341003;  // ln(20 / 100), the double nearest ln 0.2
 // eta / lambda = exp(-a y^2 + b y - c), y = ln(d0 / eta).
 constexpr double WH_A = 0.095, WH_B = 0.442, WH_C = 2.28;
 
@@ -73,9 +74,11 @@ WaveRipple wiberg_harris(double d0, double d) {
         } else if (r > WH_ANORBITAL_ABOVE) {
             length = ano.length;
         } else {
-            const double t = (std::log(r) - std::log(WH_ANORBITAL_ABOVE)) /
-                             (std::log(WH_ORBITAL_BELOW) - std::log(WH_ANORBITAL_ABOVE));
-            length = std::exp(t * (std::log(orb) - std::log(ano.length)) + std::log(ano.length));
+            // ln lambda = ln lambda_ano + t (ln lambda_orb - ln lambda_ano),
+            // t = ln(r / 100) / ln(20 / 100): lambda = lambda_ano (lambda_orb
+            // / lambda_ano)^t.
+            const double t = std::log(r / WH_ANORBITAL_ABOVE) / WH_LOG_SPAN;
+            length = ano.length * std::pow(orb / ano.length, t);
         }
     }
     bool found = false;

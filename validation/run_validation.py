@@ -338,8 +338,8 @@ def choice_formula(name, u, A, D, s):
         if name == "wiberg_harris":
             orb, ano = 0.62 * d0, 535.0 * D
             r = wh_ratio(d0, D)
-            t = (np.log(r) - np.log(100.0)) / (np.log(20.0) - np.log(100.0))
-            sub = np.exp(t * (np.log(orb) - np.log(ano)) + np.log(ano))
+            t = np.log(r / 100.0) / math.log(0.2)
+            sub = ano * (orb / ano)**t
             lam = np.where(r < 20.0, orb, np.where(r > 100.0, ano, sub))
             return lam, wh_height(d0, lam)
         if name == "soulsby_whitehouse":

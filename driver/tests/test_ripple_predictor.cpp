@@ -96,3 +96,19 @@ TEST(RipplePredictor, CodesThatAreNoPredictor) {
         EXPECT_FALSE(std::isnan(r.out.OUT1[out1::orbital_velocity])) << row.code;
     }
 }
+
+// Under waves and a weak current along them (wave-dominated equilibrium
+// ripples) the predictor gives the ripple and the description names it on a
+// line of its own; the model's own adds no line.
+TEST(RipplePredictor, CombinedFlowDescriptionNamesThePredictor) {
+    const double IN1[IN1_SIZE] = {1, 10, 0.03, 1, 0, 0.42, 8, 0, 2e-4, 0, 0, 0, 2650, 35, 10};
+    CaseInputs in = decode_case_inputs(IN1);
+    const CaseRun own = run(in);
+    in.ripple_predictor = static_cast<double>(RipplePredictor::wiberg_harris);
+    const CaseRun wh = run(in);
+    EXPECT_EQ(wh.out.bedform_code, own.out.bedform_code);
+    EXPECT_NE(wh.out.OUT1[out1::ripple_length], own.out.OUT1[out1::ripple_length]);
+    EXPECT_EQ(own.lines().find("wave ripple geometry from"), std::string::npos);
+    EXPECT_NE(wh.lines().find("wave ripple geometry from Wiberg and Harris (1994)"), std::string::npos)
+        << wh.lines();
+}
