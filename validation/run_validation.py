@@ -1357,6 +1357,19 @@ which this model does not have.
   anorbital lambda = 535 D, eta/lambda = exp(-0.095 (ln(d0/eta))^2 + 0.442 ln(d0/eta) - 2.28);
   orbital for d0/eta_ano < 20, anorbital above 100, suborbital between with
   ln lambda linear in ln(d0/eta_ano).
+- Malarkey, J. and Davies, A. G. (2003), A non-iterative procedure for the
+  Wiberg and Harris (1994) oscillatory sand ripple predictor, *J. Coastal
+  Res.*, 19(3), 738-739: the height equation solved for ln(d0/eta) as a
+  quadratic (the model's form, and this report's for `ripple_predictor`).
+- Soulsby, R. L. and Whitehouse, R. J. S. (2005), Prediction of ripple
+  properties in shelf seas, HR Wallingford report, as given in Soulsby, R. L.,
+  Whitehouse, R. J. S. and Marten, K. V. (2012), Prediction of time-evolving
+  sand ripples in shelf seas, *Cont. Shelf Res.*, 38, 47-62 (eqs. 12-13):
+  lambda/A = [1 + 1.87e-3 Delta (1 - exp(-(2.0e-4 Delta)^1.5))]^-1,
+  eta/lambda = 0.15 [1 - exp(-(5000/Delta)^3.5)], Delta = A/D.
+- Traykovski, P., Hay, A. E., Irish, J. D. and Lynch, J. F. (1999), Geometry,
+  migration, and evolution of wave orbital ripples at LEO-15, *J. Geophys.
+  Res.*, 104(C1), 1505-1524: orbital ripples, lambda = 0.75 d0.
 - Soulsby, R. L. and Whitehouse, R. J. S. (1997), Threshold of sediment motion
   in coastal environments, *Proc. Pacific Coasts and Ports '97*, Christchurch,
   1, 149-154.
