@@ -65,6 +65,8 @@ def element_names():
         names.setdefault(name, "bedform")
     for name in velmoran.TRANSPORT_FORMULA_NAMES:
         names.setdefault(name, "formula")
+    for name in getattr(velmoran, "RIPPLE_PREDICTORS", {}):
+        names.setdefault(name, "ripple_predictor")
     return names
 
 
@@ -259,6 +261,11 @@ class CodeTable(Directive):
         if kind == "formula":
             rows = [[str(velmoran.FORMULAS[n]), n] for n in velmoran.TRANSPORT_FORMULA_NAMES]
             return [_table(["IOPT1", "name"], rows, [1, 3], [tid(n) for n in velmoran.TRANSPORT_FORMULA_NAMES],
+                           self.state.document)]
+        if kind == "ripple_predictor":
+            predictors = velmoran.RIPPLE_PREDICTORS
+            rows = [[str(number), name] for name, number in predictors.items()]
+            return [_table(["ripple_predictor", "name"], rows, [1, 3], [tid(n) for n in predictors],
                            self.state.document)]
         raise self.error(f"unknown code table {kind!r}")
 
