@@ -238,5 +238,6 @@ Bmi* register_bmi_velmoran_sand_transport(Bmi* model) {
 Bmi* register_bmi_velmoran_mud_bed(Bmi* model) { return velmoran::register_component<velmoran::MudBed>(model); }
 
 const char* bmi_velmoran_last_error(void) { return velmoran::last_error.c_str(); }
+void bmi_velmoran_fail(const char* message) { velmoran::last_error = message ? message : ""; }
 
 }  // extern "C"

@@ -41,6 +41,9 @@ Bmi *register_bmi_velmoran_mud_bed(Bmi *model);
 /* The message of the last BMI_FAILURE on the calling thread ("" if none);
    valid until the thread's next failing call. */
 const char *bmi_velmoran_last_error(void);
+/* Sets that message: the Fortran module's failures of its own (an array of
+   the wrong kind or size, a call before initialize). */
+void bmi_velmoran_fail(const char *message);
 
 #if defined(__cplusplus)
 }

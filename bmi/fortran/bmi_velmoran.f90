@@ -156,6 +156,10 @@ module bmi_velmoran
      type(c_ptr) function c_last_error() bind(c, name="bmi_velmoran_last_error")
        import :: c_ptr
      end function c_last_error
+     subroutine c_fail(message) bind(c, name="bmi_velmoran_fail")
+       import :: c_char
+       character(kind=c_char) :: message(*)
+     end subroutine c_fail
      integer(c_size_t) function c_strlen(s) bind(c, name="strlen")
        import :: c_ptr, c_size_t
        type(c_ptr), value :: s
@@ -178,6 +182,13 @@ contains
        message(k:k) = chars(k)
     end do
   end function velmoran_bmi_last_error
+
+  ! A failure of this module's own (a call before initialize, an array of
+  ! the wrong kind or size): the text velmoran_bmi_last_error() gives.
+  subroutine fail(message)
+    character(len=*), intent(in) :: message
+    call c_fail(message // c_null_char)
+  end subroutine fail
 
   ! A C text of a buffer, as Fortran text: up to the NUL, blank-padded.
   subroutine from_c(buffer, text)
@@ -233,10 +244,17 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     items = 0
     status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_type, f)
     if (f(c_loc(this%c), c_name(name), c_loc(type)) /= BMI_SUCCESS) return
-    if (type(1:index(type, c_null_char) - 1) /= wanted) return
+    if (type(1:index(type, c_null_char) - 1) /= wanted) then
+       call fail("'" // trim(name) // "' is of the C type " // type(1:index(type, c_null_char) - 1) // &
+            ", not " // wanted)
+       return
+    end if
     call c_f_procpointer(this%c%get_var_nbytes, f)
     if (f(c_loc(this%c), c_name(name), c_loc(nbytes)) /= BMI_SUCCESS) return
     call c_f_procpointer(this%c%get_var_itemsize, f)
@@ -283,7 +301,10 @@ contains
     integer :: bmi_status
     procedure(c_of_self), pointer :: f
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%finalize, f)
     bmi_status = f(c_loc(this%c))
     deallocate(this%c)
@@ -297,7 +318,10 @@ contains
     integer :: bmi_status
     procedure(c_of_self), pointer :: f
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%update, f)
     bmi_status = f(c_loc(this%c))
   end function vm_update
@@ -308,7 +332,10 @@ contains
     integer :: bmi_status
     procedure(c_of_double), pointer :: f
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%update_until, f)
     bmi_status = f(c_loc(this%c), real(time, c_double))
   end function vm_update_until
@@ -319,7 +346,10 @@ contains
     integer :: bmi_status
     bmi_status = BMI_FAILURE
     nullify(name)
-    if (.not. associated(this%component_name)) return
+    if (.not. associated(this%component_name)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     name => this%component_name
     bmi_status = BMI_SUCCESS
   end function vm_get_component_name
@@ -330,7 +360,10 @@ contains
     integer :: bmi_status
     bmi_status = BMI_FAILURE
     count = 0
-    if (.not. associated(this%input_names)) return
+    if (.not. associated(this%input_names)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     count = size(this%input_names)
     bmi_status = BMI_SUCCESS
   end function vm_get_input_item_count
@@ -341,7 +374,10 @@ contains
     integer :: bmi_status
     bmi_status = BMI_FAILURE
     nullify(names)
-    if (.not. associated(this%input_names)) return
+    if (.not. associated(this%input_names)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     names => this%input_names
     bmi_status = BMI_SUCCESS
   end function vm_get_input_var_names
@@ -352,7 +388,10 @@ contains
     integer :: bmi_status
     bmi_status = BMI_FAILURE
     count = 0
-    if (.not. associated(this%output_names)) return
+    if (.not. associated(this%output_names)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     count = size(this%output_names)
     bmi_status = BMI_SUCCESS
   end function vm_get_output_item_count
@@ -363,7 +402,10 @@ contains
     integer :: bmi_status
     bmi_status = BMI_FAILURE
     nullify(names)
-    if (.not. associated(this%output_names)) return
+    if (.not. associated(this%output_names)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     names => this%output_names
     bmi_status = BMI_SUCCESS
   end function vm_get_output_var_names
@@ -375,7 +417,10 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_start_time, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time = value
@@ -388,7 +433,10 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_end_time, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time = value
@@ -401,7 +449,10 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_current_time, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time = value
@@ -414,7 +465,10 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_time_step, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time_step = value
@@ -427,7 +481,10 @@ contains
     procedure(c_of_pointer), pointer :: f
     character(len=BMI_MAX_UNITS_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_time_units, f)
     bmi_status = f(c_loc(this%c), c_loc(text))
     call from_c(text, units)
@@ -441,7 +498,10 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_grid, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(value))
     grid = value
@@ -455,7 +515,10 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_itemsize, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(value))
     size = value
@@ -469,7 +532,10 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_nbytes, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(value))
     nbytes = value
@@ -483,7 +549,10 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_type, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(text))
     call from_c(text, type)
@@ -500,7 +569,10 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_units, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(text))
     call from_c(text, units)
@@ -514,7 +586,10 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_var_location, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(text))
     call from_c(text, location)
@@ -528,7 +603,10 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_rank, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     rank = value
@@ -542,7 +620,10 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     size = value
@@ -556,7 +637,10 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_node_count, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     count = value
@@ -570,7 +654,10 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_edge_count, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     count = value
@@ -584,7 +671,10 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_face_count, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     count = value
@@ -598,7 +688,10 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_type, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(text))
     call from_c(text, type)
@@ -613,7 +706,10 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(shape), int(cells), 3)))
@@ -631,7 +727,10 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(spacing), int(cells), 3)))
@@ -649,7 +748,10 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(origin), int(cells), 3)))
@@ -667,7 +769,10 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(x), int(cells), 3)))
@@ -685,7 +790,10 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(y), int(cells), 3)))
@@ -703,7 +811,10 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(z), int(cells), 3)))
@@ -721,7 +832,10 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(edge_nodes), int(cells), 3)))
@@ -739,7 +853,10 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(face_edges), int(cells), 3)))
@@ -757,7 +874,10 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(face_nodes), int(cells), 3)))
@@ -775,7 +895,10 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) return
+    if (.not. associated(this%c)) then
+       call fail('the component is not initialized (or is finalized)')
+       return
+    end if
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(nodes_per_face), int(cells), 3)))
@@ -795,7 +918,10 @@ contains
     bmi_status = variable_of(this, name, "int", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(dest) < items) return
+    if (size(dest) < items) then
+       call fail("'" // trim(name) // "' has more values than dest holds")
+       return
+    end if
     allocate(buffer(items))
     call c_f_procpointer(this%c%get_value, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(buffer))
@@ -813,7 +939,10 @@ contains
     bmi_status = variable_of(this, name, "float", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(dest) < items) return
+    if (size(dest) < items) then
+       call fail("'" // trim(name) // "' has more values than dest holds")
+       return
+    end if
     allocate(buffer(items))
     call c_f_procpointer(this%c%get_value, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(buffer))
@@ -831,7 +960,10 @@ contains
     bmi_status = variable_of(this, name, "double", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(dest) < items) return
+    if (size(dest) < items) then
+       call fail("'" // trim(name) // "' has more values than dest holds")
+       return
+    end if
     allocate(buffer(items))
     call c_f_procpointer(this%c%get_value, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(buffer))
@@ -896,7 +1028,10 @@ contains
     bmi_status = variable_of(this, name, "int", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(dest) < size(inds)) return
+    if (size(dest) < size(inds)) then
+       call fail('fewer places in dest than indices')
+       return
+    end if
     allocate(buffer(size(inds)), zero_based(size(inds)))
     zero_based = inds - 1
     call c_f_procpointer(this%c%get_value_at_indices, f)
@@ -917,7 +1052,10 @@ contains
     bmi_status = variable_of(this, name, "float", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(dest) < size(inds)) return
+    if (size(dest) < size(inds)) then
+       call fail('fewer places in dest than indices')
+       return
+    end if
     allocate(buffer(size(inds)), zero_based(size(inds)))
     zero_based = inds - 1
     call c_f_procpointer(this%c%get_value_at_indices, f)
@@ -938,7 +1076,10 @@ contains
     bmi_status = variable_of(this, name, "double", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(dest) < size(inds)) return
+    if (size(dest) < size(inds)) then
+       call fail('fewer places in dest than indices')
+       return
+    end if
     allocate(buffer(size(inds)), zero_based(size(inds)))
     zero_based = inds - 1
     call c_f_procpointer(this%c%get_value_at_indices, f)
@@ -957,7 +1098,10 @@ contains
     bmi_status = variable_of(this, name, "int", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(src) < items) return
+    if (size(src) < items) then
+       call fail("'" // trim(name) // "' takes more values than src holds")
+       return
+    end if
     allocate(buffer(items))
     buffer = src(1:items)
     call c_f_procpointer(this%c%set_value, f)
@@ -975,7 +1119,10 @@ contains
     bmi_status = variable_of(this, name, "float", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(src) < items) return
+    if (size(src) < items) then
+       call fail("'" // trim(name) // "' takes more values than src holds")
+       return
+    end if
     allocate(buffer(items))
     buffer = src(1:items)
     call c_f_procpointer(this%c%set_value, f)
@@ -993,7 +1140,10 @@ contains
     bmi_status = variable_of(this, name, "double", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(src) < items) return
+    if (size(src) < items) then
+       call fail("'" // trim(name) // "' takes more values than src holds")
+       return
+    end if
     allocate(buffer(items))
     buffer = src(1:items)
     call c_f_procpointer(this%c%set_value, f)
@@ -1013,7 +1163,10 @@ contains
     bmi_status = variable_of(this, name, "int", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(src) < size(inds)) return
+    if (size(src) < size(inds)) then
+       call fail('fewer values in src than indices')
+       return
+    end if
     allocate(buffer(size(inds)), zero_based(size(inds)))
     buffer = src(1:size(inds))
     zero_based = inds - 1
@@ -1034,7 +1187,10 @@ contains
     bmi_status = variable_of(this, name, "float", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(src) < size(inds)) return
+    if (size(src) < size(inds)) then
+       call fail('fewer values in src than indices')
+       return
+    end if
     allocate(buffer(size(inds)), zero_based(size(inds)))
     buffer = src(1:size(inds))
     zero_based = inds - 1
@@ -1055,7 +1211,10 @@ contains
     bmi_status = variable_of(this, name, "double", items)
     if (bmi_status /= BMI_SUCCESS) return
     bmi_status = BMI_FAILURE
-    if (size(src) < size(inds)) return
+    if (size(src) < size(inds)) then
+       call fail('fewer values in src than indices')
+       return
+    end if
     allocate(buffer(size(inds)), zero_based(size(inds)))
     buffer = src(1:size(inds))
     zero_based = inds - 1
