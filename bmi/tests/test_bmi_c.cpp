@@ -1,7 +1,9 @@
 // The C BMI of libvelmoran_bmi (velmoran_bmi.h) as a C framework meets it:
 // the struct a registration fills, C's type strings, failures as
 // BMI_FAILURE with the component's reason, the life of a component from
-// initialize to finalize, and distinct components on distinct threads.
+// initialize to finalize, distinct components on distinct threads, and the
+// single-component libraries under the frameworks' default names.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -148,6 +150,40 @@ TEST(BmiC, DistinctComponentsRunAtOnceOnDistinctThreads) {
     EXPECT_EQ(std::memcmp(alone.data(), second.data(), 12 * sizeof(double)), 0);
     EXPECT_NE(e1.find("no variable named 'none'"), std::string::npos);
     EXPECT_EQ(e1, e2);
+}
+
+}  // namespace
+
+namespace {
+
+// libvelmoran_bmi_sand_transport.so and libvelmoran_bmi_mud_bed.so, opened
+// by their names: register_bmi and bmi_model_create are their component's.
+TEST(BmiC, EachComponentsLibraryGivesItUnderTheDefaultNames) {
+    const struct {
+        const char* library;
+        const char* component;
+        const char* config;
+    } libraries[] = {{SAND_TRANSPORT_LIBRARY, "velmoran SandTransport", "sand.yaml"},
+                     {MUD_BED_LIBRARY, "velmoran MudBed", "mud.yaml"}};
+    for (const auto& l : libraries) {
+        void* library = dlopen(l.library, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto registration = reinterpret_cast<Bmi* (*)(Bmi*)>(dlsym(library, "register_bmi"));
+        auto create = reinterpret_cast<void* (*)()>(dlsym(library, "bmi_model_create"));
+        auto destroy = reinterpret_cast<void (*)(void*)>(dlsym(library, "bmi_model_destroy"));
+        ASSERT_TRUE(registration && create && destroy) << l.library;
+        Bmi m;
+        ASSERT_EQ(registration(&m), &m);
+        ASSERT_EQ(m.initialize(&m, (DATA + l.config).c_str()), BMI_SUCCESS) << bmi_velmoran_last_error();
+        char name[BMI_MAX_COMPONENT_NAME];
+        ASSERT_EQ(m.get_component_name(&m, name), BMI_SUCCESS);
+        EXPECT_STREQ(name, l.component);
+        EXPECT_EQ(m.finalize(&m), BMI_SUCCESS);
+        void* model = create();
+        EXPECT_NE(model, nullptr);
+        destroy(model);
+        dlclose(library);
+    }
 }
 
 }  // namespace

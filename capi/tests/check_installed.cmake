@@ -158,11 +158,19 @@ endif()
 
 if(BMI_DRIVERS)
   foreach(f include/velmoran/bmi/velmoran_bmi.h include/velmoran/bmi/velmoran_bmi.hxx include/velmoran/bmi/bmi.h
-            include/velmoran/bmi/bmi.hxx ${LIBDIR}/libvelmoran_bmi.so.0 ${LIBDIR}/pkgconfig/velmoran_bmi.pc)
+            include/velmoran/bmi/bmi.hxx ${LIBDIR}/libvelmoran_bmi.so.0 ${LIBDIR}/pkgconfig/velmoran_bmi.pc
+            ${LIBDIR}/libvelmoran_bmi_sand_transport.so.0 ${LIBDIR}/libvelmoran_bmi_mud_bed.so.0)
     if(NOT EXISTS ${PREFIX}/${f})
       message(FATAL_ERROR "not installed: ${f}")
     endif()
   endforeach()
+  # A component's library finds libvelmoran_bmi beside it, and the build
+  # tree nowhere.
+  execute_process(COMMAND readelf -d ${PREFIX}/${LIBDIR}/libvelmoran_bmi_mud_bed.so.0 OUTPUT_VARIABLE dynamic)
+  string(REGEX MATCH "runpath: \\[([^]]*)\\]" found "${dynamic}")
+  if(NOT CMAKE_MATCH_1 STREQUAL "$ORIGIN")
+    message(FATAL_ERROR "libvelmoran_bmi_mud_bed.so.0's runpath is '${CMAKE_MATCH_1}', not $ORIGIN")
+  endif()
   # The BMI headers only under the project's folder: an installed bmi.h or
   # bmi.hxx of the BMI project keeps its place.
   if(EXISTS ${PREFIX}/include/bmi.h OR EXISTS ${PREFIX}/include/bmi.hxx)
