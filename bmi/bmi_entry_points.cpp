@@ -61,7 +61,14 @@ int initialize(Bmi* self, const char* config_file) {
         if (!self) throw BmiError("a null Bmi");
         if (!config_file) throw BmiError("initialize: a null configuration file name");
         if (!self->data) self->data = static_cast<bmi::Bmi*>(new Component());
-        model(self)->Initialize(config_file);
+        try {
+            model(self)->Initialize(config_file);
+        } catch (...) {
+            // Nothing remains of a failed initialize: no finalize is owed.
+            delete model(self);
+            self->data = nullptr;
+            throw;
+        }
     });
 }
 

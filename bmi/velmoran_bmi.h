@@ -7,7 +7,7 @@
 
    fill a Bmi struct (bmi.h: its data NULL and every function) and return
    it; initialize creates the component from a YAML configuration (README,
-   BMI), finalize deletes it. A failing call returns BMI_FAILURE and
+   BMI), finalize deletes it (a failed initialize leaves none, data NULL). A failing call returns BMI_FAILURE and
    bmi_velmoran_last_error() says why. Types are C's, "double" and "int".
    C++ has velmoran_bmi.hxx (the factories of bmi::Bmi components), Fortran
    the module bmi_velmoran; the three are one implementation.

@@ -5,7 +5,10 @@
 ! spacings and origins are ordered [ny, nx] as in C. initialize reads the
 ! same YAML configuration as C and C++; finalize frees the component.
 ! A failing function returns BMI_FAILURE and velmoran_bmi_last_error() says
-! why. One component is used from one thread at a time.
+! why. One component is used from one thread at a time. An object owns its
+! component from initialize to finalize: finalize it before it goes out of
+! scope or is initialized again, and do not copy it by assignment (the
+! copy would share the component).
 module bmi_velmoran
 
   use, intrinsic :: iso_c_binding

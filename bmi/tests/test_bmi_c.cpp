@@ -74,6 +74,7 @@ TEST(BmiC, FailuresReturnBmiFailureWithTheComponentsReason) {
     EXPECT_EQ(m->initialize(m, "no-such-file.yaml"), BMI_FAILURE);
     EXPECT_NE(std::string(bmi_velmoran_last_error()).find("velmoran SandTransport: cannot read"), std::string::npos)
         << bmi_velmoran_last_error();
+    EXPECT_EQ(m->data, nullptr);  // nothing left to finalize
     EXPECT_EQ(m->initialize(m, nullptr), BMI_FAILURE);
     ASSERT_EQ(m->initialize(m, (DATA + "sand.yaml").c_str()), BMI_SUCCESS);
 
