@@ -276,9 +276,9 @@ contains
     character(len=BMI_MAX_COMPONENT_NAME, kind=c_char), target :: name
     allocate(this%c)
     select type (this)
-    type is (bmi_velmoran_sand_transport)
+    class is (bmi_velmoran_sand_transport)
        registered = register_sand_transport(c_loc(this%c))
-    type is (bmi_velmoran_mud_bed)
+    class is (bmi_velmoran_mud_bed)
        registered = register_mud_bed(c_loc(this%c))
     end select
     call c_f_procpointer(this%c%initialize, f)
