@@ -1,6 +1,10 @@
 // The Basic Model Interface 2.0 for C++: the abstract class a coupling
-// framework drives. Failures are reported by exceptions.
-#pragma once
+// framework drives. Failures are reported by exceptions. The declarations
+// are those of the BMI project's bmi.hxx (class bmi::Bmi) under its include
+// guard, so that a program including both this copy and an installed
+// bmi.hxx sees one class, and a framework's bmi::Bmi* drives the components.
+#ifndef BMI_HXX
+#define BMI_HXX
 
 #include <string>
 #include <vector>
@@ -80,3 +84,5 @@ public:
 };
 
 }  // namespace bmi
+
+#endif  // BMI_HXX

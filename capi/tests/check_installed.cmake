@@ -4,9 +4,14 @@
 # results against the Python package. The C program is built twice more:
 # fully static with `pkg-config --static` and through find_package. The
 # Fortran program is built with the installed .mod (fflags) and again with
-# the module compiled from its installed source.
+# the module compiled from its installed source. With BMI_DRIVERS, the BMI
+# library's drivers (bmi/tests/drivers) are built from the prefix alone: C
+# and C++ open libvelmoran_bmi.so.0 by its name, Fortran uses the installed
+# modules and then the modules built from their installed sources; all
+# write the same answers (compare_drivers.cmake, with Python's).
 # cmake -DBUILD_DIR= -DPREFIX= -DLIBDIR= -DCC= -DC_TEST= [-DFC= -DFORTRAN_TEST=
-#       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=]] -P check_installed.cmake
+#       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=]]
+#       [-DCXX= -DBMI_DRIVERS= -DBMI_DATA=] -P check_installed.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/install_into_prefix.cmake)
 foreach(f include/velmoran.h include/velmoran_sizes.h include/velmoran_version.h
           ${LIBDIR}/libvelmoran.a ${LIBDIR}/libvelmoran.so.0
@@ -92,8 +97,12 @@ if(NOT rc EQUAL 0 OR headers MATCHES "INTERP|DYNAMIC")
 endif()
 
 # The same program through find_package(velmoran).
+set(bmi_driver_arg)
+if(BMI_DRIVERS)
+  set(bmi_driver_arg -DCMAKE_CXX_COMPILER=${CXX} -DBMI_DRIVER=${BMI_DRIVERS}/driver.cpp)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${work}/cmake-user
-                        -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${CC} -DC_TEST=${C_TEST}
+                        -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${CC} -DC_TEST=${C_TEST} ${bmi_driver_arg}
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "find_package(velmoran) fails:\n${err}")
@@ -145,4 +154,105 @@ if(FC)
   separate_arguments(flags UNIX_COMMAND "-I${work}/own-module ${work}/own-module/velmoran.o ${libs}")
   build_and_run(${FC} ${FORTRAN_TEST} check_fortran_own_module -std=f2008 -Wall)
   check_fortran_results()
+endif()
+
+if(BMI_DRIVERS)
+  foreach(f include/velmoran/bmi/velmoran_bmi.h include/velmoran/bmi/velmoran_bmi.hxx include/velmoran/bmi/bmi.h
+            include/velmoran/bmi/bmi.hxx ${LIBDIR}/libvelmoran_bmi.so.0 ${LIBDIR}/pkgconfig/velmoran_bmi.pc
+            ${LIBDIR}/libvelmoran_bmi_sand_transport.so.0 ${LIBDIR}/libvelmoran_bmi_mud_bed.so.0)
+    if(NOT EXISTS ${PREFIX}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+  # A component's library finds libvelmoran_bmi beside it, and the build
+  # tree nowhere.
+  execute_process(COMMAND readelf -d ${PREFIX}/${LIBDIR}/libvelmoran_bmi_mud_bed.so.0 OUTPUT_VARIABLE dynamic)
+  string(REGEX MATCH "runpath: \\[([^]]*)\\]" found "${dynamic}")
+  if(NOT CMAKE_MATCH_1 STREQUAL "$ORIGIN")
+    message(FATAL_ERROR "libvelmoran_bmi_mud_bed.so.0's runpath is '${CMAKE_MATCH_1}', not $ORIGIN")
+  endif()
+  # The BMI headers only under the project's folder: an installed bmi.h or
+  # bmi.hxx of the BMI project keeps its place.
+  if(EXISTS ${PREFIX}/include/bmi.h OR EXISTS ${PREFIX}/include/bmi.hxx)
+    message(FATAL_ERROR "a BMI header lies at the include root")
+  endif()
+  execute_process(COMMAND pkg-config --cflags velmoran_bmi RESULT_VARIABLE rc OUTPUT_VARIABLE bmi_cflags
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config does not find velmoran_bmi")
+  endif()
+  # C and C++: the headers alone; the library is opened at run time.
+  separate_arguments(flags UNIX_COMMAND "${bmi_cflags} -ldl")
+  set(drivers -DCPP=${work}/bmi_driver_cpp -DC=${work}/bmi_driver_c)
+  foreach(step IN ITEMS "C;${CC};driver.c;bmi_driver_c;-std=c99;-pedantic;-Werror"
+                        "C++;${CXX};driver.cpp;bmi_driver_cpp;-std=c++17")
+    list(GET step 1 compiler)
+    list(GET step 2 source)
+    list(GET step 3 program)
+    list(SUBLIST step 4 -1 options)
+    execute_process(COMMAND ${compiler} ${options} -Wall -o ${work}/${program} ${BMI_DRIVERS}/${source} ${flags}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${program} does not build with velmoran_bmi's flags:\n${err}")
+    endif()
+  endforeach()
+  set(compare_args -DLIBRARY=libvelmoran_bmi.so.0 -DSAND=${BMI_DATA}/sand.yaml -DMUD=${BMI_DATA}/mud.yaml ${drivers})
+  if(PYTHON)
+    list(APPEND compare_args -DPYTHON=${PYTHON} -DPYTHONPATH=${PYTHONPATH} -DPY_DRIVER=${BMI_DRIVERS}/driver.py)
+  endif()
+  function(compare_drivers work_dir)
+    execute_process(COMMAND ${CMAKE_COMMAND} ${compare_args} -DWORK=${work_dir} ${ARGN}
+                            -P ${BMI_DRIVERS}/compare_drivers.cmake
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "the installed BMI drivers disagree or fail:\n${out}\n${err}")
+    endif()
+    message(STATUS "${out}${err}")
+  endfunction()
+  if(NOT FC)
+    compare_drivers(${work}/bmi-drivers)
+  else()
+    # Fortran on the installed modules (fflags), then on the modules built
+    # from their installed sources, as another compiler would.
+    execute_process(COMMAND pkg-config --variable=fflags velmoran_bmi OUTPUT_VARIABLE fflags
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND pkg-config --variable=fortran_sources velmoran_bmi OUTPUT_VARIABLE sources
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND pkg-config --libs velmoran_bmi OUTPUT_VARIABLE libs OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(sources UNIX_COMMAND "${sources}")
+    separate_arguments(flags UNIX_COMMAND "${fflags} ${libs}")
+    execute_process(COMMAND ${FC} -std=f2008 -Wall -o ${work}/bmi_driver_fortran ${BMI_DRIVERS}/driver.f90 ${flags}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "the Fortran BMI driver does not build with velmoran_bmi's fflags:\n${err}")
+    endif()
+    compare_drivers(${work}/bmi-drivers -DFORTRAN=${work}/bmi_driver_fortran)
+    file(MAKE_DIRECTORY ${work}/own-bmi-modules)
+    set(objects)
+    foreach(source IN LISTS sources)
+      get_filename_component(stem ${source} NAME_WE)
+      execute_process(COMMAND ${FC} -std=f2008 -c ${source} -o ${work}/own-bmi-modules/${stem}.o
+                      WORKING_DIRECTORY ${work}/own-bmi-modules RESULT_VARIABLE rc ERROR_VARIABLE err)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "the installed BMI module source ${source} does not compile:\n${err}")
+      endif()
+      list(APPEND objects ${work}/own-bmi-modules/${stem}.o)
+    endforeach()
+    separate_arguments(libs UNIX_COMMAND "${libs}")
+    execute_process(COMMAND ${FC} -std=f2008 -Wall -I${work}/own-bmi-modules -o ${work}/bmi_driver_fortran_own
+                            ${BMI_DRIVERS}/driver.f90 ${objects} ${libs}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "the Fortran BMI driver does not build on the modules of the installed sources:\n${err}")
+    endif()
+    compare_drivers(${work}/bmi-drivers-own -DFORTRAN=${work}/bmi_driver_fortran_own)
+  endif()
+  # The C++ driver built through find_package(velmoran), velmoran::velmoran_bmi.
+  execute_process(COMMAND ${work}/cmake-user/bmi_driver_cmake libvelmoran_bmi.so.0 ${BMI_DATA}/sand.yaml
+                          ${BMI_DATA}/mud.yaml ${work}/bmi_driver_cmake.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/bmi-drivers/cpp.txt ${work}/bmi_driver_cmake.txt
+                  RESULT_VARIABLE same)
+  if(NOT rc EQUAL 0 OR NOT same EQUAL 0)
+    message(FATAL_ERROR "the C++ BMI driver of find_package(velmoran) fails or reads other answers (${rc}):\n${err}")
+  endif()
 endif()

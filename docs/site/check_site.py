@@ -211,7 +211,10 @@ def check_names(build, pages):
             text = text.replace(body, "")
         for m in _NAME.finditer(text):
             name = m.group(1)
-            if name not in names and not name.startswith(("velmoran_", "run_", "bench_")):
+            # The C, Fortran and BMI entry points, the benchmarks and the
+            # tests are named by their own prefixes, not by the tables.
+            if name not in names and not name.startswith(("velmoran_", "run_", "bench_", "bmi_", "bmif_",
+                                                          "register_bmi")):
                 bad.append(f"{page}: `{name}` is no name of the model's tables or of the package")
     for b in sorted(set(bad)):
         print(b)
