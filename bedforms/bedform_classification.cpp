@@ -5,7 +5,11 @@
 
 #include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
+<<<<<<< HEAD
 #include "mathlib/math.hpp"
+=======
+#include "hydro/wave_ripple_predictors.hpp"
+>>>>>>> main
 
 namespace velmoran {
 
@@ -124,7 +128,13 @@ BedformCode describe_combined_flow_ripples(const BoundaryLayerState& b, const Be
         code = lines.add(B::weak_transport_ripples);
     }
     const BoundaryLayerResults& bl = in.records.boundary_layer;
-    if (lines.text) append_ripple_dimensions(*lines.text, bl.ripple_height, bl.ripple_length);
+    if (lines.text) {
+        append_ripple_dimensions(*lines.text, bl.ripple_height, bl.ripple_length);
+        if (bl.ripple_predictor_applied)
+            append_wave_ripple_source(
+                *lines.text,
+                RIPPLE_PREDICTOR_SOURCES[static_cast<int>(ripple_predictor_of(in.records.forcing.ripple_predictor))]);
+    }
     return code;
 }
 
@@ -137,8 +147,19 @@ void describe_wave_ripples(double wave_shields, double current_shields, const Be
         append_message(text, "Poorly developed ripples may exist depending on");
         append_message(text, "local bioturbation rates and broadness of wave spectrum");
     }
-    append_wave_ripple_length(text, in.records.boundary_layer.ripple_length);
-    append_wave_ripple_height(text, in.records.boundary_layer.ripple_height);
+    const double predictor = in.records.forcing.ripple_predictor;
+    if (predictor == 0.0) {
+        append_wave_ripple_length(text, in.records.boundary_layer.ripple_length);
+        append_wave_ripple_height(text, in.records.boundary_layer.ripple_height);
+        return;
+    }
+    // A published predictor; the length-only ones take Allen's height.
+    const RipplePredictor p = ripple_predictor_of(predictor);
+    const bool length_only = p == RipplePredictor::traykovski || p == RipplePredictor::miller_komar;
+    const char* source = RIPPLE_PREDICTOR_SOURCES[static_cast<int>(p)];
+    append_wave_ripple_length(text, in.records.boundary_layer.ripple_length, source);
+    append_wave_ripple_height(text, in.records.boundary_layer.ripple_height,
+                              length_only ? "Allen (1970)" : source);
 }
 
 void describe_current_ripples(const BedformInputs& in, DescriptionText& text) {

@@ -1,6 +1,7 @@
 #include "bedforms/description_text.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -109,6 +110,24 @@ void append_wave_ripple_length(DescriptionText& text, double ripple_length) {
 
 void append_wave_ripple_height(DescriptionText& text, double ripple_height) {
     append_dimension_line(text, "wave ripple height from Allen (1970)      =", ripple_height);
+}
+
+void append_wave_ripple_length(DescriptionText& text, double ripple_length, const char* source) {
+    char prefix[TEXT_WIDTH];
+    std::snprintf(prefix, sizeof prefix, "wave ripple length from %s =", source);
+    append_dimension_line(text, prefix, ripple_length);
+}
+
+void append_wave_ripple_height(DescriptionText& text, double ripple_height, const char* source) {
+    char prefix[TEXT_WIDTH];
+    std::snprintf(prefix, sizeof prefix, "wave ripple height from %s =", source);
+    append_dimension_line(text, prefix, ripple_height);
+}
+
+void append_wave_ripple_source(DescriptionText& text, const char* source) {
+    char message[TEXT_WIDTH];
+    std::snprintf(message, sizeof message, "wave ripple geometry from %s", source);
+    append_message(text, message);
 }
 
 void append_current_ripple_length(DescriptionText& text, double ripple_length) {

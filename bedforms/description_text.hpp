@@ -27,6 +27,12 @@ void write_fixed_field(double x, int width, char* field);
 // The ripple dimension lines (m).
 void append_wave_ripple_length(DescriptionText& text, double ripple_length);
 void append_wave_ripple_height(DescriptionText& text, double ripple_height);
+// The same lines naming a published predictor (`source`, as
+// RIPPLE_PREDICTOR_SOURCES), and the line that names it under a combined
+// flow.
+void append_wave_ripple_length(DescriptionText& text, double ripple_length, const char* source);
+void append_wave_ripple_height(DescriptionText& text, double ripple_height, const char* source);
+void append_wave_ripple_source(DescriptionText& text, const char* source);
 void append_current_ripple_length(DescriptionText& text, double ripple_length);
 void append_current_ripple_height(DescriptionText& text, double ripple_height);
 void append_ripple_dimensions(DescriptionText& text, double ripple_height, double ripple_length);

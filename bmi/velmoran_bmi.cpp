@@ -188,7 +188,12 @@ void BmiGridComponent::add_inputs(const YAML::Node& config, std::vector<std::str
         }
         double value = CASE_INPUT_USE[k].default_value;
         if (config[e.name]) {
-            value = config_number(config[e.name], e.name);
+            // A wave-ripple predictor also by its name.
+            const YAML::Node& n = config[e.name];
+            const int code = k == case_input::ripple_predictor && n.IsScalar()
+                                 ? ripple_predictor_code(n.as<std::string>())
+                                 : -1;
+            value = code >= 0 ? code : config_number(n, e.name);
             used.push_back(e.name);
         } else if (std::isnan(value)) {
             fail(std::string(e.name) + " has no default: give its start value in the configuration");

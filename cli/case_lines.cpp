@@ -42,12 +42,12 @@ bool is_missing(std::string_view s) { return s.empty() || s == "NA"; }
 
 bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
-// A field that stands for a value: a number, a missing value or a formula
-// name (which a header never holds).
+// A field that stands for a value: a number, a missing value, a formula or
+// ripple predictor name (which a header never holds).
 bool is_value(std::string_view s) {
     double v;
     return read_number(s, v) != NumberRead::not_a_number || s == "NA" ||
-           transport_formula_option(s) > 0;
+           transport_formula_option(s) > 0 || ripple_predictor_code(s) >= 0;
 }
 
 enum class FieldStatus { ok, unclosed_quote, text_after_quote };
@@ -185,6 +185,9 @@ LineResult read_case_line(std::string_view line, const CaseColumns& columns,
             } else if (const int formula = element == in1::IOPT1 ? transport_formula_option(field) : 0;
                        formula > 0) {
                 IN1[element] = formula;
+            } else if (const int code = element == case_input::ripple_predictor ? ripple_predictor_code(field) : -1;
+                       code >= 0) {
+                IN1[element] = code;
             } else {
                 e = has_nul(field) ? LineError::nul_byte : LineError::not_a_number;
             }

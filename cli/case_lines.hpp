@@ -97,7 +97,8 @@ struct LineResult {
 // or exponent form with an optional sign, or NaN, Inf or Infinity in any
 // case; an empty field and NA are a missing value, NaN, as spreadsheets and
 // pandas write one; the IOPT1 field may be a formula name
-// (TRANSPORT_FORMULA_NAMES). On `values`, `inputs` (by case_input::) holds
+// (TRANSPORT_FORMULA_NAMES), a ripple_predictor field a predictor name
+// (RIPPLE_PREDICTOR_NAMES). On `values`, `inputs` (by case_input::) holds
 // the fields where `columns` puts them and the defaults elsewhere, and
 // kept[k] the text of kept column k as the line has it (quotes and all),
 // when `kept` is given.

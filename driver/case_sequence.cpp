@@ -73,7 +73,7 @@ constexpr std::size_t field_count() {
 // A boundary layer that could not be computed: every quantity NaN, no
 // iteration run, nothing left unconverged.
 BoundaryLayerResults withheld_boundary_layer() {
-    static_assert(field_count<BoundaryLayerResults>() == 12,
+    static_assert(field_count<BoundaryLayerResults>() == 14,
                   "a new field of BoundaryLayerResults needs its withheld value here");
     return BoundaryLayerResults{
         .roughness_length = NaN,
@@ -88,6 +88,8 @@ BoundaryLayerResults withheld_boundary_layer() {
         .iteration_passes = 0,
         .converged = true,
         .ripple_converged = true,
+        .ripple_predictor_applied = false,
+        .ripple_predictor_outside_range = false,
     };
 }
 
@@ -111,6 +113,8 @@ void withhold_unconverged_flow(bool keep_ripple, CaseResults& r) {
         bl.ripple_height = solved.ripple_height;
         bl.ripple_length = solved.ripple_length;
         bl.layer.crest_amplification = solved.layer.crest_amplification;
+        bl.ripple_predictor_applied = solved.ripple_predictor_applied;
+        bl.ripple_predictor_outside_range = solved.ripple_predictor_outside_range;
     }
     r.shear = nan_record<BedShearVelocities>();
 }
@@ -168,7 +172,10 @@ void finish_flags(const CaseInputs& in, CaseResults& r) {
     const bool flow = r.check.usable(record_flow) && r.converged;
     r.quality_flag = r.check.quality_flag |
                      range_flags(in, r.check, r.transport.stream_power_efficiency) |
-                     (r.check.usable(record_flow) && !r.converged ? quality_not_converged : 0);
+                     (r.check.usable(record_flow) && !r.converged ? quality_not_converged : 0) |
+                     (r.boundary_layer.ripple_predictor_outside_range
+                          ? quality_ripple_predictor_outside_range
+                          : 0);
     // The description of IOPT1 = 7 names the mud algorithm and reads no
     // result; IOPT1 = 10 has no boundary layer to converge.
     r.bed_defined = in.option == CaseOption::mud_with_flow ||

@@ -77,6 +77,7 @@ inline bool breaks_rule(InputRule rule, double v, const CaseInputs& in) {
         // A given ripple of some height has a length: over a length of 0 it
         // would be read as no ripple, a flat bed.
         case InputRule::positive_under_ripple: return v < 0.0 || (in.ripple_height > 0.0 && !(v > 0.0));
+        case InputRule::predictor_code: return v == v && !is_ripple_predictor_code(v);
     }
     return false;
 }
@@ -100,6 +101,7 @@ inline bool sand_input_passes(const CaseInputs& in) {
             return in.wave_height == 0.0 ? v == v : v > 0.0;
         if constexpr (use.rule == InputRule::positive_under_ripple)
             return in.ripple_height > 0.0 ? v > 0.0 : v >= 0.0;
+        if constexpr (use.rule == InputRule::predictor_code) return v == 0.0 || is_ripple_predictor_code(v);
     }
 }
 template <int... k>

@@ -71,7 +71,14 @@ CaseInputs decode_case_inputs(const double IN1[IN1_SIZE]) {
         v[k] = k < IN1_SIZE ? IN1[k] : CASE_INPUT_USE[k].default_value;
     v[case_input::imposed_bed_shear_stress] = IN1[in1::current_speed];
     v[case_input::significant_wave_height] = 0.0;  // the wave is IN1's wave_height
+    v[case_input::ripple_predictor] = 0.0;         // IN1 takes the model's own predictor
     return case_inputs_from(v);
+}
+
+int ripple_predictor_code(std::string_view name) {
+    for (int k = 0; k < RIPPLE_PREDICTOR_COUNT; ++k)
+        if (name == RIPPLE_PREDICTOR_NAMES[k]) return k;
+    return -1;
 }
 
 int transport_formula_option(std::string_view name) {

@@ -42,6 +42,32 @@ constexpr int TRANSPORT_FORMULA_COUNT = static_cast<int>(std::size(TRANSPORT_FOR
 static_assert(static_cast<int>(CaseOption::van_rijn) + 1 == TRANSPORT_FORMULA_COUNT,
               "one name per formula, in the order of CaseOption");
 
+// The predictors of the geometry of wave ripples, ripple_predictor = 0 to 6
+// in order: the model's own (Boyd et al 1988 with Allen 1970 under waves
+// alone, the wave-dominated fit of Qo and Orvo 1998 under combined flow),
+// then the published ones (hydro/wave_ripple_predictors.hpp).
+enum class RipplePredictor {
+    model,
+    nielsen_laboratory,
+    nielsen_field,
+    wiberg_harris,
+    soulsby_whitehouse,
+    traykovski,
+    miller_komar,
+};
+inline constexpr const char* RIPPLE_PREDICTOR_NAMES[] = {
+    "model",         "nielsen_laboratory", "nielsen_field", "wiberg_harris",
+    "soulsby_whitehouse", "traykovski",    "miller_komar"};
+constexpr int RIPPLE_PREDICTOR_COUNT = static_cast<int>(std::size(RIPPLE_PREDICTOR_NAMES));
+static_assert(static_cast<int>(RipplePredictor::miller_komar) + 1 == RIPPLE_PREDICTOR_COUNT,
+              "one name per predictor, in the order of RipplePredictor");
+// The code of a name in RIPPLE_PREDICTOR_NAMES (0 to 6), or -1 for none.
+int ripple_predictor_code(std::string_view name);
+// A code given as a number: an integer 0 to RIPPLE_PREDICTOR_COUNT - 1.
+inline bool is_ripple_predictor_code(double v) {
+    return v >= 0.0 && v <= RIPPLE_PREDICTOR_COUNT - 1 && v == static_cast<double>(static_cast<int>(v));
+}
+
 // IOPT1 truncated toward zero: 1 to 5 the formulas, 7 and 10 the mud
 // algorithm; any other value runs formula 1.
 CaseOption decode_case_option(double IOPT1);
@@ -133,7 +159,10 @@ struct CaseOutputs {
       "bed shear stress imposed on the mud step (IOPT1 = 10), before drag reduction and ULVA")     \
     X(significant_wave_height, "m", "m", "sea_surface_wave_significant_height",                    \
       "sea_surface_water_wave__significant_height",                                                \
-      "significant height of a random sea, taken as the linear wave of height H_s / sqrt(2)")
+      "significant height of a random sea, taken as the linear wave of height H_s / sqrt(2)")   \
+    X(ripple_predictor, "-", "1", "", "model__wave_ripple_predictor_code",                         \
+      "predictor of wave ripples: 0 model, 1 nielsen_laboratory, 2 nielsen_field, "                \
+      "3 wiberg_harris, 4 soulsby_whitehouse, 5 traykovski, 6 miller_komar")
 // Every input of a case by name: the option, the forcing of IN1, the rest.
 #define VELMORAN_CASE_INPUT_ELEMENTS(X) VELMORAN_IN1_ELEMENTS(X) VELMORAN_CASE_ONLY_INPUTS(X)
 
@@ -336,6 +365,7 @@ inline CaseInputs case_inputs_from(const double (&v)[CASE_INPUT_COUNT]) {
         c.current_speed = 0.0;
     else
         c.imposed_bed_shear_stress = 0.0;
+    if (is_cohesive(c.option)) c.ripple_predictor = 0.0;
     return c;
 }
 
@@ -355,6 +385,7 @@ enum class InputRule {
     positive_under_current,  // > 0 where current_speed is not 0
     positive_under_waves,    // > 0 where wave_height is above 0
     positive_under_ripple,   // >= 0, and > 0 where ripple_height is above 0
+    predictor_code,          // an integer 0 to RIPPLE_PREDICTOR_COUNT - 1
 };
 enum CaseRecord : unsigned {
     record_water = 1u << 0,
@@ -405,6 +436,9 @@ inline constexpr CaseInputUse CASE_INPUT_USE[] = {
     // Read as wave_height (which it replaces, and whose rule it has); 0 when
     // not given, where wave_height holds the wave.
     {"significant_wave_height", 0.0, InputRule::not_negative, record_waves, record_waves, 0},
+    // The model's own predictor unless another is asked for; read by the
+    // sand options (the mud options keep the model's own).
+    {"ripple_predictor", 0.0, InputRule::predictor_code, record_flow, 0, 0},
 };
 
 // The height of the one linear wave that stands for a random sea of

@@ -38,6 +38,10 @@ enum QualityBit : std::int32_t {
     // 0 to 11,000 m, grain 1e-6 to 0.1 m, ...), hence likely in another
     // unit: computed as given. Set by the front ends that read units.
     quality_input_implausible = 1 << 7,
+    // The chosen published wave-ripple predictor was applied outside the
+    // range its authors state (RIPPLE_PREDICTOR_RANGES,
+    // hydro/wave_ripple_predictors.hpp): computed, not NaN.
+    quality_ripple_predictor_outside_range = 1 << 8,
 };
 
 struct QualityBitEntry {
@@ -62,6 +66,10 @@ inline constexpr QualityBitEntry QUALITY_BITS[] = {
      "an input given without units lies outside the plausible range of its element (depth 0 to "
      "11,000 m: the deepest ocean; grain 1e-6 to 0.1 m: clay to cobbles, Wentworth 1922; "
      "PLAUSIBLE_RANGES)"},
+    {quality_ripple_predictor_outside_range, "ripple_predictor_outside_range",
+     "the chosen wave-ripple predictor was applied outside its stated range (Nielsen laboratory: "
+     "psi < 156; Nielsen field: psi > 10; Wiberg and Harris: a height exists, d0/lambda below "
+     "about 24.3; Traykovski, Miller and Komar: orbital ripples, d0/eta_ano < 20)"},
 };
 constexpr int QUALITY_BIT_COUNT = static_cast<int>(std::size(QUALITY_BITS));
 

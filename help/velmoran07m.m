@@ -339,8 +339,64 @@
 %     adds to the total roughness (OUT1 6 and 7).
 %   OUT1(9) and OUT1(10) return the ripple the case ends with.
 %
-%   MEASURED RIPPLES -- Against 6965 measured wave ripples on sand finer
-%   than 0.5 mm (Nelson et al. 2013), the predicted wave-ripple length
+%   RIPPLE PREDICTOR -- the named interfaces (velmoran07m_cases, Python,
+%   the command line's column, the C library by name, the BMI
+%   configuration; not IN1) take ripple_predictor, 0 to 6 or a name, which
+%   replaces the model's wave-ripple geometry where the model forms wave
+%   ripples: under waves alone on active ripples (u*cr <= u*w < u*up, sand
+%   up to 0.5 mm), and under waves and a current on wave-dominated
+%   equilibrium ripples (u*w/u*c >= 1.25, u*cr <= u*cw < u*bf). No
+%   transport, weak transport, break-off ripples, the upper plane bed and
+%   current-dominated ripples keep the model's own geometry, and a given
+%   ripple stays given; the roughness 27.7*height^2/length of the ripple
+%   then sets the friction, stress, profile and transport. With
+%   psi = u^2/((s-1) g D), d0 = 2 A and Delta = A/D (u, A: near-bed orbital
+%   velocity and excursion, OUT1(1) and OUT2(1)):
+%     0 model               Boyd et al. (1988) length, Allen (1970) height
+%                           (the default)
+%     1 nielsen_laboratory  Nielsen (1981, eqs. 4-5), regular waves:
+%                           length/A = 2.2 - 0.345 psi^0.34, height/A =
+%                           0.275 - 0.022 psi^0.5 for psi < 156, else 0
+%     2 nielsen_field       Nielsen (1981, eqs. 6-7): length/A =
+%                           exp((693 - 0.37 ln^8 psi)/(1000 + 0.75 ln^7 psi)),
+%                           height/A = 21 psi^-1.85 (psi > 10)
+%     3 wiberg_harris       Wiberg and Harris (1994): orbital length 0.62 d0,
+%                           anorbital 535 D, suborbital between (ln length
+%                           linear in ln(d0/eta_ano), d0/eta_ano 20 to 100);
+%                           height/length = exp(-0.095 y^2 + 0.442 y - 2.28),
+%                           y = ln(d0/height), solved without iteration
+%                           (Malarkey and Davies 2003)
+%     4 soulsby_whitehouse  Soulsby and Whitehouse (2005), as in Soulsby,
+%                           Whitehouse and Marten (2012, eqs. 12-13):
+%                           length/A = 1/(1 + 1.87e-3 Delta (1 -
+%                           exp(-(2.0e-4 Delta)^1.5))), height/length =
+%                           0.15 (1 - exp(-(5000/Delta)^3.5))
+%     5 traykovski          Traykovski et al. (1999): length 0.75 d0
+%     6 miller_komar        Miller and Komar (1980): length 0.65 d0
+%   Traykovski and Miller-Komar give a length alone; the height is the
+%   model's own for that length, Allen (1970) under waves alone and the
+%   steepness 0.15 of wave-dominated ripples under a current, so that the
+%   roughness changes through the length these authors fitted and the
+%   model's steepness stays. A predictor that gives no positive height or
+%   length gives a flat bed (0 and 0). Outside its stated range a
+%   predictor sets the quality flag's bit 8 (ripple_predictor_outside_range,
+%   256): Nielsen laboratory psi >= 156 (the height formula's limit),
+%   Nielsen field psi <= 10 (the height formula's domain), Wiberg-Harris
+%   without a height (d0/length above about 24.3, Malarkey and Davies
+%   2003), Traykovski and Miller-Komar on ripples that are not orbital by
+%   Wiberg and Harris (1994), d0/eta_ano >= 20; Soulsby-Whitehouse states
+%   no bound beyond the threshold and wash-out, which the model decides.
+%   The description names the predictor in its ripple lines. To choose the
+%   wave-ripple predictor (ripple_predictor): on the 6965 measured ripples
+%   of docs/validation.md, run through the model's regimes,
+%   soulsby_whitehouse predicts the length of laboratory regular-wave
+%   ripples best (74 % within a factor 2), wiberg_harris that of field
+%   ripples (36 %) and soulsby_whitehouse does best with the experiments
+%   weighted equally (66 %), against 12 % for the model's own; keep the
+%   model's own (0, the default) only to reproduce earlier results.
+%
+%   MEASURED RIPPLES -- Against 6965 measured wave ripples on sand of 0.5
+%   mm or finer (Nelson et al. 2013), the predicted wave-ripple length
 %   holds only for small orbits, d0/D up to 300 (68 % of those within a
 %   factor 2); for larger orbits it is too short (median
 %   predicted/measured 0.16, field 0.13) and 48 % of the cases get no
@@ -536,6 +592,12 @@
 %     McCowan, J. (1894). On the highest wave of permanent type.
 %       Philosophical Magazine, series 5, 38, 351-358. The breaking limit
 %       H/h = 0.78 of the quality flag (velmoran07m_cases).
+%     Malarkey, J., Davies, A.G. (2003). A non-iterative procedure for the
+%       Wiberg and Harris (1994) oscillatory sand ripple predictor. Journal
+%       of Coastal Research 19, 738-739. ripple_predictor wiberg_harris.
+%     Miller, M.C., Komar, P.D. (1980). Oscillation sand ripples generated
+%       by laboratory apparatus. Journal of Sedimentary Petrology 50,
+%       173-182. ripple_predictor miller_komar: length 0.65 d0.
 %     Millero, F.J., Poisson, A. (1981). International one-atmosphere
 %       equation of state of seawater. Deep-Sea Research 28A, 625-629.
 %       With UNESCO (1981): the density OUT2(25), fitted for salinity 0 to
@@ -544,6 +606,9 @@
 %       wave-induced ripple equilibrium geometry. Journal of Geophysical
 %       Research: Oceans 118, doi:10.1002/jgrc.20241. The measured ripples
 %       of the validation report (docs/validation.md).
+%     Nielsen, P. (1981). Dynamics and geometry of wave-generated ripples.
+%       Journal of Geophysical Research 86(C7), 6467-6472. ripple_predictor
+%       nielsen_laboratory and nielsen_field.
 %     Shields, A. (1936). Anwendung der Aehnlichkeitsmechanik und der
 %       Turbulenzforschung auf die Geschiebebewegung. Mitteilungen der
 %       Preussischen Versuchsanstalt fuer Wasserbau und Schiffbau 26,
@@ -553,9 +618,19 @@
 %       Practical Applications. Thomas Telford, London. Settling velocity
 %       OUT1(8), and that of flocs in hindered settling (mud options); the
 %       regular wave of a random sea (WAVE HEIGHT).
+%     Soulsby, R.L., Whitehouse, R.J.S. (2005). Prediction of ripple
+%       properties in shelf seas. HR Wallingford report. With Soulsby,
+%       Whitehouse and Marten (2012): ripple_predictor soulsby_whitehouse.
+%     Soulsby, R.L., Whitehouse, R.J.S., Marten, K.V. (2012). Prediction of
+%       time-evolving sand ripples in shelf seas. Continental Shelf Research
+%       38, 47-62. The equilibrium ripple length and height (eqs. 12-13).
 %     Swart, D.H. (1974). Offshore sediment transport and equilibrium beach
 %       profiles. Delft Hydraulics Laboratory Publication 131, Delft. Wave
 %       friction factor, OUT1(2) under waves alone.
+%     Traykovski, P., Hay, A.E., Irish, J.D., Lynch, J.F. (1999). Geometry,
+%       migration, and evolution of wave orbital ripples at LEO-15. Journal
+%       of Geophysical Research 104(C1), 1505-1524. ripple_predictor
+%       traykovski: length 0.75 d0.
 %     UNESCO (1981). Tenth report of the Joint Panel on Oceanographic
 %       Tables and Standards. UNESCO Technical Papers in Marine Science 36,
 %       Paris. The equation of state EOS-80, OUT2(25).
@@ -567,6 +642,9 @@
 %       transport. Journal of Hydraulic Engineering 110(11), 1613-1641,
 %       doi:10.1061/(ASCE)0733-9429(1984)110:11(1613). Threshold of
 %       suspension, OUT2(4).
+%     Wiberg, P.L., Harris, C.K. (1994). Ripple geometry in wave-dominated
+%       environments. Journal of Geophysical Research 99(C1), 775-789.
+%       ripple_predictor wiberg_harris.
 %     Wentworth, C.K. (1922). A scale of grade and class terms for clastic
 %       sediments. Journal of Geology 30, 377-392. Grain-size class, OUT5.
 %     Yalin, M.S. (1963). An expression for bed-load transportation.

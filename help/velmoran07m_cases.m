@@ -57,6 +57,13 @@
 %         significant_wave_height  m  [m]        in place of wave_height, for a
 %                                                     random sea: the case of
 %                                                     wave_height = H_s/sqrt(2)
+%         ripple_predictor  -  [1]          0    the wave-ripple predictor: 0 to
+%                                                     6 or model, nielsen_laboratory,
+%                                                     nielsen_field, wiberg_harris,
+%                                                     soulsby_whitehouse, traykovski,
+%                                                     miller_komar (a cell of names:
+%                                                     one per case; help velmoran07m,
+%                                                     RIPPLE PREDICTOR)
 %   Sand only: the mud options (IOPT1 = 7 and 10, time_step, ulva_cover and
 %   the parameters of IN2) advance a mud bed given by CONC and BEDCHA and
 %   run one case per call, velmoran07m(IN1, CONC, BEDCHA, IN2); their names
@@ -185,6 +192,7 @@
 %     missing       water_depth or grain_diameter not given
 %     wavePeriod    a wave_height without a wave_period
 %     exclusiveInputs  wave_height and significant_wave_height both given
+%     ripplePredictor  ripple_predictor given as a name of no predictor
 %     nulCharacter  a NUL character inside a name or a formula name
 %     outputCount   more than one output
 %

@@ -5,7 +5,11 @@
 #include "ground/constants.hpp"
 #include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
+<<<<<<< HEAD
 #include "mathlib/math.hpp"
+=======
+#include "hydro/wave_ripple_predictors.hpp"
+>>>>>>> main
 
 namespace velmoran {
 
@@ -161,8 +165,25 @@ void waves_only(const Context& ctx, const Bed& bed,
     } else {
         double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
         if (!(b.skin_wave_shear_velocity >= ctx.grain.upper_plane_bed_shear_velocity)) {
+<<<<<<< HEAD
             lambda = BOYD_COEFF * ab * vm_pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
             eta = allen_height(lambda);
+=======
+            const RipplePredictor predictor = ripple_predictor_of(ctx.forcing.ripple_predictor);
+            if (predictor == RipplePredictor::model) {
+                lambda = BOYD_COEFF * ab * std::pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
+                eta = allen_height(lambda);
+            } else {
+                // A published predictor; a length alone takes the model's
+                // own height of a length (Allen 1970).
+                const WaveRipple w = predict_wave_ripple(
+                    predictor, ub, ab, d, ctx.forcing.sediment_density / ctx.water.water_density);
+                lambda = w.length;
+                eta = (w.length_only && lambda > 0.0) ? allen_height(lambda) : w.height;
+                out.ripple_predictor_applied = true;
+                out.ripple_predictor_outside_range = w.outside_range;
+            }
+>>>>>>> main
         }
         out.ripple_height = eta;
         out.ripple_length = lambda;
@@ -218,6 +239,7 @@ private:
     void unconverged() {
         out_.converged = false;
         restore_given_ripple(bed_, out_);
+        out_.ripple_predictor_applied = out_.ripple_predictor_outside_range = false;
         out_.ripple_converged = bed_.coarse || bed_.mud;
         if (bed_.coarse && !bed_.mud)
             b_.crest_amplification = ripple_crest_amplification(bed_.given_height, bed_.given_length);
@@ -277,6 +299,12 @@ private:
         rin.wave_shear_velocity = r_.wave_shear_velocity;
         rin.combined_shear_velocity = r_.combined_shear_velocity;
         rin.base_roughness = r_.bed_roughness;
+        // The chosen wave-ripple predictor shapes this second ripple, the one
+        // that stands; the first feeds only the bedload layer, which depends
+        // on u*cw alone, and keeps the model's own geometry.
+        rin.ripple_predictor = ripple_predictor_of(ctx_.forcing.ripple_predictor);
+        rin.orbital_velocity = ctx_.waves.orbital_velocity;
+        rin.orbital_excursion = ctx_.waves.orbital_excursion;
         return rin;
     }
 
@@ -287,6 +315,8 @@ private:
         b_.crest_shear_velocity = rip.crest_shear_velocity;
         b_.crest_amplification = rip.crest_amplification;
         b_.breakoff_shear_velocity = rip.breakoff_shear_velocity;
+        out_.ripple_predictor_applied = rip.predictor_applied;
+        out_.ripple_predictor_outside_range = rip.predictor_outside_range;
         return rip;
     }
 

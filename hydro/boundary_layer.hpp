@@ -49,6 +49,10 @@ struct BoundaryLayerResults {
     // converged, and for the given ripple of coarse sand and mud, which the
     // flow does not reshape.
     bool ripple_converged;
+    // A published wave-ripple predictor (CaseInputs::ripple_predictor) gave
+    // the ripple, and outside its stated range.
+    bool ripple_predictor_applied;
+    bool ripple_predictor_outside_range;
 };
 
 // The combined skin and total shear velocities that act on the bed (m/s):

@@ -5,6 +5,7 @@
 
 #include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
+#include "hydro/wave_ripple_predictors.hpp"
 #include "mathlib/math.hpp"
 
 namespace velmoran {
@@ -80,18 +81,31 @@ CombinedFlowRippleResults predict_combined_flow_ripples(const CombinedFlowRipple
                 if (in.wave_shear_velocity / in.current_shear_velocity < WAVE_DOMINANCE_RATIO) {
                     sigma = CURRENT_STEEPNESS;
                     eta = d * (CURRENT_SLOPE * ucw / ucr + CURRENT_OFFSET);
-                } else {
+                    lambda = eta / sigma;
+                } else if (in.ripple_predictor == RipplePredictor::model) {
                     sigma = WAVE_STEEPNESS;
                     eta = d * (WAVE_SLOPE * ucw / ucr + WAVE_OFFSET);
+                    lambda = eta / sigma;
+                } else {
+                    // Wave-dominated: a published predictor; a length alone
+                    // takes this branch's own steepness.
+                    const WaveRipple w = predict_wave_ripple(in.ripple_predictor, in.orbital_velocity,
+                                                             in.orbital_excursion, d, s);
+                    lambda = w.length;
+                    eta = w.length_only ? WAVE_STEEPNESS * lambda : w.height;
+                    sigma = lambda > 0.0 ? eta / lambda : 0.0;
+                    out.predictor_applied = true;
+                    out.predictor_outside_range = w.outside_range;
                 }
-                lambda = eta / sigma;
             }
             if (ubf <= ucw && ucw < uup) {  // break-off ripples, flattening towards u*up
+                out.predictor_applied = out.predictor_outside_range = false;
                 lambda = BREAKOFF_LENGTH * d;
                 sigma = (1.0 - ucw / uup) * WAVE_STEEPNESS / (1.0 - ubf / uup);
                 eta = lambda * sigma;
             }
             if (ucw >= uup) {  // upper plane bed
+                out.predictor_applied = out.predictor_outside_range = false;
                 eta = 0.0;
                 lambda = 0.0;
                 sigma = 0.0;

@@ -2,6 +2,7 @@
 // a current (after Qo and Orvo 1998; roughness of Grant and Madsen 1982).
 #pragma once
 
+#include "ground/case_layout.hpp"
 #include "ground/parameters.hpp"
 
 namespace velmoran {
@@ -19,6 +20,12 @@ struct CombinedFlowRippleInputs {
     double water_density;                   // rho (kg/m^3)
     double sediment_density;                // rho_s (kg/m^3)
     double base_roughness;                  // kb_base (m), added to the ripple roughness
+    // The geometry of wave-dominated equilibrium ripples (u*w/u*c at or
+    // above 1.25, u*cr <= u*cw < u*bf): the model's own fit, or a published
+    // predictor on the near-bed orbital velocity and excursion.
+    RipplePredictor ripple_predictor = RipplePredictor::model;
+    double orbital_velocity = 0.0;   // u_b (m/s), read by a published predictor
+    double orbital_excursion = 0.0;  // A_b (m)
 };
 
 struct CombinedFlowRippleResults {
@@ -29,6 +36,9 @@ struct CombinedFlowRippleResults {
     double crest_shear_velocity;     // u*cw*F (m/s)
     double crest_amplification;      // F (-)
     double breakoff_shear_velocity;  // u*bf (m/s)
+    // A published predictor gave the ripple, and outside its stated range.
+    bool predictor_applied;
+    bool predictor_outside_range;
 };
 
 CombinedFlowRippleResults predict_combined_flow_ripples(const CombinedFlowRippleInputs& in);

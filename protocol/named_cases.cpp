@@ -132,8 +132,35 @@ bool read_name(const char* name, int i, const bool (&given)[CASE_INPUT_COUNT], i
 
 // Formula names, one per case, as their numbers in cases.formulas and an
 // array over them.
+// Predictor names (RIPPLE_PREDICTOR_NAMES) as their codes.
+bool unknown_predictor(const char* text, std::size_t element, NamedCallMessage& error) {
+    char where[32] = "";
+    if (element > 0) std::snprintf(where, sizeof where, " (element %zu)", element);
+    return fail(error, VELMORAN_NAMED_ID("ripplePredictor"),
+                "unknown ripple predictor '%s'%s; ripple_predictor is 0 to 6 or model, "
+                "nielsen_laboratory, nielsen_field, wiberg_harris, soulsby_whitehouse, "
+                "traykovski or miller_komar",
+                text ? shown(text) : "(not text)", where);
+}
+bool read_predictor_names(const NamedArgument& v, NamedCases& cases, ArgumentArray& numbers,
+                          NamedCallMessage& error) {
+    const std::size_t n = v.text_rows * v.text_cols;
+    cases.predictors.assign(n, 0.0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = v.texts[r] ? ripple_predictor_code(v.texts[r]) : -1;
+        if (code < 0) return unknown_predictor(v.texts[r], r + 1, error);
+        cases.predictors[r] = code;
+    }
+    numbers.is_double = true;
+    numbers.rows = v.text_rows;
+    numbers.cols = v.text_cols;
+    numbers.data = cases.predictors.data();
+    return true;
+}
+
 bool read_formula_names(const NamedArgument& v, const char* name, int position, NamedCases& cases,
                         ArgumentArray& numbers, NamedCallMessage& error) {
+    if (position == case_input::ripple_predictor) return read_predictor_names(v, cases, numbers, error);
     if (position != case_input::IOPT1)
         return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
                     name);
@@ -158,6 +185,12 @@ bool read_formula_names(const NamedArgument& v, const char* name, int position, 
 // One formula by name.
 bool read_formula_name(const char* text, const char* name, int position, NamedCases& cases,
                        NamedCallMessage& error) {
+    if (position == case_input::ripple_predictor) {
+        const int code = ripple_predictor_code(text);
+        if (code < 0) return unknown_predictor(text, 0, error);
+        cases.values[position] = code;
+        return true;
+    }
     if (position != case_input::IOPT1)
         return fail(error, VELMORAN_NAMED_ID("valueClass"), "the value of '%s' must be a real double array",
                     name);

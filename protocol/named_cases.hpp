@@ -88,6 +88,7 @@ public:
     InputColumns in{};
     double values[CASE_INPUT_COUNT] = {};  // the scalars and defaults, by case_input::
     std::vector<double> formulas;          // IOPT1 of formula names given per case
+    std::vector<double> predictors;        // ripple_predictor of names given per case
 };
 
 // Reads `count` arguments as name-value pairs and fills `cases`, or returns

@@ -724,6 +724,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("nearest_name", &nearest_name, py::arg("names"), py::arg("name"),
           "the one 'did you mean' of the model (nearest_element_name)");
     m.def("transport_formula_option", [](const std::string& name) { return transport_formula_option(name); });
+    m.def("ripple_predictor_code", [](const std::string& name) { return ripple_predictor_code(name); });
     m.attr("CASE_INPUT_TABLE") = case_input_table();
     py::list ranges;
     for (const PlausibleRange& r : PLAUSIBLE_RANGES) ranges.append(py::make_tuple(r.name, r.low, r.high, r.source));
@@ -749,6 +750,9 @@ PYBIND11_MODULE(_core, m) {
     py::list formulas;
     for (const char* f : TRANSPORT_FORMULA_NAMES) formulas.append(f);
     m.attr("TRANSPORT_FORMULA_NAMES") = formulas;
+    py::list predictors;
+    for (const char* p : RIPPLE_PREDICTOR_NAMES) predictors.append(p);
+    m.attr("RIPPLE_PREDICTOR_NAMES") = predictors;
     py::list bedforms;
     for (const BedformCodeEntry& e : BEDFORM_CODES)
         bedforms.append(py::make_tuple(static_cast<int>(e.code), e.name, e.message));

@@ -137,8 +137,9 @@ def select_ripples(d):
     leave(~np.isin(app, list(APPARATUS)),
           "apparatus code not one of 0 to 8 (0.00066 and 0.001148: the column is shifted or "
           "corrupt in these rows, so their other columns are not trusted either)")
-    leave(dd >= COARSE_LIMIT, "D50 of 0.5 mm or more: the model predicts no wave ripple on "
-          "medium-to-coarse sand of 0.5 mm and up (it returns the given ripple)")
+    leave(dd >= COARSE_LIMIT, "D50 above 0.5 mm: the model predicts no wave ripple on sand of "
+          "its coarse limit, 0.5 mm in single precision (0.50000002 mm), and up (it returns the "
+          "given ripple); a D50 of 0.5 mm itself is below that limit and kept")
     return keep, reasons
 
 
@@ -279,6 +280,121 @@ PREDICTORS = (
 )
 
 
+# ------------------------------------------- the choice of the model (ripple_predictor) --
+# The predictors the model offers (ripple_predictor 1 to 6), as functions of
+# the near-bed orbital velocity u, excursion A, grain D and relative density
+# s: (length, height), the height None for a length-only predictor and NaN
+# where the published formula gives none. The arithmetic is the model's
+# (hydro/wave_ripple_predictors.cpp) in numpy; the check compares the
+# model's ripple with these.
+
+CHOICE = ("nielsen_laboratory", "nielsen_field", "wiberg_harris", "soulsby_whitehouse",
+          "traykovski", "miller_komar")
+CHOICE_LABELS = {"model": "the model's own", "nielsen_laboratory": "Nielsen (1981), laboratory",
+                 "nielsen_field": "Nielsen (1981), field", "wiberg_harris": "Wiberg and Harris (1994)",
+                 "soulsby_whitehouse": "Soulsby and Whitehouse (2005)",
+                 "traykovski": "Traykovski et al. (1999), 0.75 d0",
+                 "miller_komar": "Miller and Komar (1980), 0.65 d0"}
+ALLEN = (float(np.float32(0.00074)), float(np.float32(1.19)))  # eta = 0.00074 (100 lambda)^1.19
+EQUAL_TOLERANCE = 1e-12
+# The exit code of a run without its data: CTest reports the test as skipped
+# (SKIP_RETURN_CODE), not as passed.
+SKIPPED = 77
+
+
+def choice_mobility(u, D, s):
+    return (u * u) / ((s - 1.0) * G * D)
+
+
+def wh_height(d0, lam):
+    """Wiberg and Harris (1994) height for a length: the smaller root y of
+    0.095 y^2 - 1.442 y + 2.28 + ln(d0/lambda) = 0 (Malarkey and Davies
+    2003), as 2 q / (p + sqrt(p^2 - 4 a q)); NaN without a root."""
+    p = 1.0 + 0.442
+    q = 2.28 + np.log(d0 / lam)
+    disc = p * p - 4.0 * 0.095 * q
+    with np.errstate(invalid="ignore"):
+        y = 2.0 * q / (p + np.sqrt(disc))
+    return np.where(disc >= 0.0, d0 * np.exp(-y), np.nan)
+
+
+def wh_ratio(d0, D):
+    """d0 / eta_ano (inf where the anorbital ripple has no height)."""
+    eta_ano = wh_height(d0, 535.0 * D)
+    return np.where(np.isfinite(eta_ano), d0 / eta_ano, np.inf)
+
+
+def choice_formula(name, u, A, D, s):
+    psi = choice_mobility(u, D, s)
+    d0 = 2.0 * A
+    with np.errstate(over="ignore", invalid="ignore", divide="ignore"):
+        if name == "nielsen_laboratory":
+            lam = A * (2.2 - 0.345 * psi**0.34)
+            return lam, np.where(psi < 156.0, A * (0.275 - 0.022 * np.sqrt(psi)), 0.0)
+        if name == "nielsen_field":
+            ln = np.log(psi)
+            l7 = ln**7
+            return A * np.exp((693.0 - 0.37 * (l7 * ln)) / (1000.0 + 0.75 * l7)), A * (21.0 * psi**-1.85)
+        if name == "wiberg_harris":
+            orb, ano = 0.62 * d0, 535.0 * D
+            r = wh_ratio(d0, D)
+            t = np.log(r / 100.0) / math.log(0.2)
+            sub = ano * (orb / ano)**t
+            lam = np.where(r < 20.0, orb, np.where(r > 100.0, ano, sub))
+            return lam, wh_height(d0, lam)
+        if name == "soulsby_whitehouse":
+            delta = A / D
+            lam = A / (1.0 + 1.87e-3 * delta * (1.0 - np.exp(-(2.0e-4 * delta)**1.5)))
+            return lam, lam * (0.15 * (1.0 - np.exp(-(5000.0 / delta)**3.5)))
+        if name == "traykovski":
+            return 0.75 * d0, None
+        if name == "miller_komar":
+            return 0.65 * d0, None
+    raise ValueError(name)
+
+
+def choice_outside(name, u, A, D, s):
+    """The cases outside the predictor's stated range (the quality bit)."""
+    psi = choice_mobility(u, D, s)
+    d0 = 2.0 * A
+    if name == "nielsen_laboratory":
+        return ~(psi < 156.0)
+    if name == "nielsen_field":
+        return ~(psi > 10.0)
+    if name == "wiberg_harris":
+        return ~np.isfinite(choice_formula(name, u, A, D, s)[1])
+    if name in ("traykovski", "miller_komar"):
+        return ~(wh_ratio(d0, D) < 20.0)
+    return np.zeros(u.shape, bool)
+
+
+def choice_in_model(name, u, A, D, s):
+    """The predictor as the model applies it under waves alone: a length
+    alone takes Allen's height; no positive dimension is a flat bed (0)."""
+    lam, eta = choice_formula(name, u, A, D, s)
+    if eta is None:
+        with np.errstate(invalid="ignore"):
+            eta = np.where(lam > 0, ALLEN[0] * (100.0 * lam)**ALLEN[1], 0.0)
+        flat = ~(lam > 0)
+    else:
+        flat = ~(lam > 0) | ~(eta > 0)
+    return np.where(flat, 0.0, lam), np.where(flat, 0.0, eta)
+
+
+def choice_published(name, u, A, D, s):
+    """As published, on the measured motion alone: a negative length or
+    height is a flat bed (0); a height the formula does not give is NaN
+    (Nielsen's field height below psi = 10, Wiberg and Harris without a
+    root)."""
+    lam, eta = choice_formula(name, u, A, D, s)
+    lam = np.maximum(lam, 0.0)
+    if eta is not None:
+        if name == "nielsen_field":
+            eta = np.where(choice_mobility(u, D, s) > 10.0, eta, np.nan)
+        eta = np.where(np.isnan(eta), np.nan, np.maximum(eta, 0.0))
+    return lam, eta
+
+
 # ------------------------------------------------------------ statistics ----
 
 def skill(pred, meas, weights=None):
@@ -410,6 +526,57 @@ def loglog_slope(x, y):
     return float(np.polyfit(np.log10(x[ok]), np.log10(y[ok]), 1)[0])
 
 
+# A weak current beside the waves, for the transport rate (waves alone carry
+# no net load): 0.1 m/s at 1 m along the waves.
+CHOICE_CURRENT = dict(current_speed=0.1, current_height=1.0)
+
+
+def analyse_choice(velmoran, fc, o, lam_m, eta_m, r, threads):
+    """Each predictor as published (measured u, A, D, s) and in the model
+    (ripple_predictor, through its regimes), its bed shear stress, suspended
+    load and transport rate beside the model's own, and the check that the
+    model's ripple is the formula on the model's own u and A."""
+    u, A, D, s = (fc["orbital_velocity"], fc["orbital_excursion"], fc["grain_diameter"],
+                  fc["specific_gravity"])
+    active = r["lam"] > 0  # the model's own regimes give an active wave ripple
+    out = dict(active=int(active.sum()), runs={}, published={}, worst=0.0)
+    depth = fc["water_depth"]
+    water = o["water_density"]
+    height = wave_height_for(u, fc["wave_period"], depth)
+    base = dict(water_depth=depth, wave_height=height, wave_period=fc["wave_period"],
+                grain_diameter=D, sediment_density=fc["specific_gravity"] * water,
+                salinity=fc["salinity"], water_temperature=fc["temperature"], formula=1, threads=threads)
+    keys = ("ripple_length", "ripple_height", "total_shear_velocity", "water_density",
+            "depth_mean_concentration", "orbital_velocity", "orbital_excursion", "quality_flag")
+    for name in ("model",) + CHOICE:
+        run = velmoran.cases(**base, ripple_predictor=name, outputs=list(keys))
+        flow = velmoran.cases(**base, **CHOICE_CURRENT, ripple_predictor=name,
+                              outputs=["mass_transport_rate", "ripple_length"])
+        rec = {k: np.asarray(run[k]) for k in keys}
+        rec["q"] = np.asarray(flow["mass_transport_rate"])
+        rec["flow_lam"] = np.asarray(flow["ripple_length"])
+        rec["tau"] = rec["water_density"] * rec["total_shear_velocity"]**2
+        out["runs"][name] = rec
+        if name == "model":
+            continue
+        out["published"][name] = choice_published(name, u, A, D, s)
+        # The model's ripple against the formula on its own u and A.
+        s_model = (fc["specific_gravity"] * water) / rec["water_density"]
+        lam_f, eta_f = choice_in_model(name, rec["orbital_velocity"], rec["orbital_excursion"], D, s_model)
+        for got, want in ((rec["ripple_length"], lam_f), (rec["ripple_height"], eta_f)):
+            g, w = got[active], want[active]
+            same = g == w
+            with np.errstate(invalid="ignore"):
+                rel = np.abs(g - w) / np.maximum(np.abs(g), np.abs(w))
+            worst = float(np.max(np.where(same, 0.0, rel), initial=0.0))
+            out["worst"] = max(out["worst"], worst if np.isfinite(worst) else np.inf)
+        outside = choice_outside(name, rec["orbital_velocity"], rec["orbital_excursion"], D, s_model)
+        flagged = (rec["quality_flag"].astype(np.int64) & 256) != 0
+        rec["outside"] = int((active & outside).sum())
+        rec["flag_agrees"] = bool(np.array_equal(flagged, active & outside))
+    return out
+
+
 def analyse(velmoran, files, threads):
     ripples_path, threshold_path, bedload_path = files
     d = read_csv(ripples_path)
@@ -445,8 +612,13 @@ def analyse(velmoran, files, threads):
     r["washed"] = zero & (uw >= uup)
     r["group"] = group_of(fc)
     r["preds"] = [(name, *fn(fc)) for name, fn in PREDICTORS]
-    r["slopes"] = dict(measured=loglog_slope(2 * fc["orbital_excursion"], lam_m),
-                       model=loglog_slope(2 * fc["orbital_excursion"], lam))
+    # The slopes on the same cases: those the model gives a ripple (and the
+    # measurements on every case beside them).
+    given = lam > 0
+    r["slopes"] = dict(measured=loglog_slope(2 * fc["orbital_excursion"][given], lam_m[given]),
+                       model=loglog_slope(2 * fc["orbital_excursion"][given], lam[given]),
+                       measured_all=loglog_slope(2 * fc["orbital_excursion"], lam_m),
+                       n=int(given.sum()))
     names = np.asarray(velmoran.BEDFORM_NAMES)[o["bedform_code"]]
     r["code_names"] = names
     ripples_named = np.isin(names, RIPPLE_CODES)
@@ -475,6 +647,18 @@ def analyse(velmoran, files, threads):
     dd = np.logspace(math.log10(1.5e-5), math.log10(2e-3), 200)
     ct, cd, crp, _ = model_threshold(velmoran, dd, np.full(dd.size, 2650.0), threads)
     r["thr_curve"] = (cd, ct, crp)
+    # The step of that curve where its fit changes pieces, at the particle
+    # parameter Xi = sqrt((s - 1) g D^3) / nu = 100 (sediment/sediment_properties.cpp).
+    probe = model_threshold(velmoran, np.array([1e-3]), np.array([2650.0]), threads)
+    rho_probe = velmoran.cases(water_depth=1.0, grain_diameter=1e-3, threads=threads,
+                               **FRESH_WATER)["water_density"]
+    sub = (2650.0 - rho_probe) / rho_probe
+    d_step = float(np.cbrt((100.0 * probe[3][0])**2 / (float(np.ravel(sub)[0]) * G)))
+    sides = model_threshold(velmoran, np.array([d_step * (1 - 1e-6), d_step * (1 + 1e-6)]),
+                            np.full(2, 2650.0), threads)[0]
+    r["thr_step"] = (d_step, float(sides[0]), float(sides[1]))
+
+    r["choice"] = analyse_choice(velmoran, fc, o, lam_m, eta_m, r, threads)
 
     b = read_csv(bedload_path) if os.path.exists(bedload_path) else None
     if b is not None:
@@ -542,6 +726,33 @@ def figures(r, folder):
     fig.tight_layout()
     fig.savefig(os.path.join(folder, "ripple_length_orbital_diameter.png"), dpi=110)
     plt.close(fig)
+
+    # Each predictor of the choice: predicted against measured length, as
+    # published and in the model, laboratory and field apart.
+    for name in CHOICE:
+        fig, axes = plt.subplots(1, 2, figsize=(10, 4.8))
+        panels = ((axes[0], r["choice"]["published"][name][0], "as published (measured u, A, D)"),
+                  (axes[1], r["choice"]["runs"][name]["ripple_length"], "in the model (its regimes)"))
+        meas = r["lam_m"]
+        for ax, pred, what in panels:
+            ok = np.isfinite(pred) & (pred > 0)
+            lo, hi = meas.min() / 2, meas.max() * 2
+            for label, m, colour in (("laboratory", ok & ~fc["field"], "tab:blue"),
+                                     ("field", ok & fc["field"], "tab:green")):
+                ax.loglog(meas[m], pred[m], ".", ms=2.5, color=colour, alpha=0.6,
+                          label=f"{label} ({int(m.sum())})")
+            x = np.array([lo, hi])
+            ax.loglog(x, x, "k-", lw=1, label="1:1")
+            ax.loglog(x, 2 * x, "k--", lw=0.8, label="factor 2")
+            ax.loglog(x, x / 2, "k--", lw=0.8)
+            ax.set_xlim(lo, hi), ax.set_ylim(lo, hi)
+            ax.set_xlabel("measured ripple length (m)"), ax.set_ylabel("predicted ripple length (m)")
+            ax.set_title(f"{what}: {int((~ok).sum())} zero not shown", fontsize=10)
+            ax.legend(fontsize=7, loc="upper left", markerscale=3)
+        fig.suptitle(f"Wave-ripple length: {CHOICE_LABELS[name]}", fontsize=11)
+        fig.tight_layout()
+        fig.savefig(os.path.join(folder, f"ripple_length_{name}.png"), dpi=110)
+        plt.close(fig)
 
     # The critical Shields number against D*.
     t = r["thr"]
@@ -632,6 +843,70 @@ def skill_tables(r, which):
     return "\n".join(out)
 
 
+def choice_cells(pred, meas, g, exp):
+    """'within x2 of N / median' for all cases, each group, and the
+    experiments weighted equally (within x2 of N)."""
+    has = np.isfinite(meas) & (meas > 0) & np.isfinite(pred)
+    cells = []
+    for m in [has] + [has & (g == k) for k in range(3)]:
+        sk = skill(pred[m], meas[m])
+        cells.append(f"{fmt(sk['within_all'])} / {fmt(sk['median'])}")
+    w = equal_experiment_weights(exp, has)
+    cells.append(fmt(skill(pred[has], meas[has], w[has])["within_all"]))
+    return cells
+
+
+def choice_tables(r):
+    c, fc, g = r["choice"], r["fc"], r["group"]
+    exp = fc["experiment"]
+    head = ("| predictor | all | lab regular | lab irregular | field | experiments equal |\n"
+            "|---|---|---|---|---|---|")
+    out = []
+    for which, k, meas in (("length", 0, r["lam_m"]), ("height", 1, r["eta_m"])):
+        key = "ripple_length" if k == 0 else "ripple_height"
+        out.append(f"**Ripple {which}** (within a factor 2, of all N / median predicted/measured "
+                   "of the nonzero predictions; the experiments weighted equally in the last column):\n")
+        out.append(head)
+        out.append("| the model's own | " + " | ".join(choice_cells(c["runs"]["model"][key], meas, g, exp))
+                   + " |")
+        for name in CHOICE:
+            pub = c["published"][name][k]
+            if pub is not None:
+                out.append(f"| {CHOICE_LABELS[name]}, as published | "
+                           + " | ".join(choice_cells(pub, meas, g, exp)) + " |")
+            hint = ", in the model" if pub is not None else ", in the model (height: Allen 1970)"
+            out.append(f"| {CHOICE_LABELS[name]}{hint} | "
+                       + " | ".join(choice_cells(c["runs"][name][key], meas, g, exp)) + " |")
+        out.append("")
+    return "\n".join(out)
+
+
+def spread(x, ref):
+    """Median and 5 to 95 % of x/ref where both are above 0."""
+    ok = (x > 0) & (ref > 0) & np.isfinite(x) & np.isfinite(ref)
+    if not ok.any():
+        return "-"
+    q = np.percentile(x[ok] / ref[ok], [5, 50, 95])
+    return f"{q[1]:.2f} ({q[0]:.2f} to {q[2]:.2f})"
+
+
+def choice_effects(r):
+    c = r["choice"]
+    own = c["runs"]["model"]
+    active = r["lam"] > 0
+    flow_own = own["flow_lam"]
+    lines = ["| predictor | bed shear stress | depth-mean concentration | transport rate, 0.1 m/s current "
+             "| cases with another ripple under the current | outside its range (bit 8) |",
+             "|---|---|---|---|---:|---:|"]
+    for name in CHOICE:
+        rec = c["runs"][name]
+        lines.append(f"| {CHOICE_LABELS[name]} | {spread(rec['tau'][active], own['tau'][active])} | "
+                     f"{spread(rec['depth_mean_concentration'][active], own['depth_mean_concentration'][active])} | "
+                     f"{spread(rec['q'][active], own['q'][active])} | "
+                     f"{int((active & (rec['flow_lam'] != flow_own)).sum())} | {rec['outside']} |")
+    return "\n".join(lines)
+
+
 def threshold_table(r):
     t = r["thr"]
     lines = ["| grain-size class | N | model median | model within x2 | model RMS log10 | "
@@ -676,7 +951,7 @@ def holds(r, d0D_rows, d0_rows):
         text = (f"The predicted length holds (median predicted/measured within a factor 2, half "
                 f"the cases or more within a factor 2) only for {where}.")
     small = "none (-" if a is None else f"d0/D {a[0]} ({100 * a[1]['within_all']:.0f} %"
-    sentence = (f"Against {n} measured wave ripples on sand finer than 0.5 mm (Nelson et al. 2013), "
+    sentence = (f"Against {n} measured wave ripples on sand of 0.5 mm or finer (Nelson et al. 2013), "
                 f"the predicted wave-ripple length holds only for small orbits, "
                 f"{small} of those within a factor 2); for larger orbits it is too short (median "
                 f"predicted/measured {fmt(all_len['median'])}, field {fmt(field['median'])}) and "
@@ -684,6 +959,36 @@ def holds(r, d0D_rows, d0_rows):
                 f"within a factor 2 for {100 * t['within']:.0f} % of {t['n']} flume measurements "
                 f"(docs/validation.md).")
     return text, sentence
+
+
+def choice_sentence(r):
+    """Which predictor to choose for what, from the skill in the model
+    (within a factor 2 of all N, length): the best for the laboratory's
+    regular waves, for the field, and with the experiments weighted
+    equally."""
+    c, g = r["choice"], r["group"]
+    meas = r["lam_m"]
+    has = np.isfinite(meas) & (meas > 0)
+    w = equal_experiment_weights(r["fc"]["experiment"], has)
+
+    def best(mask, weights=None):
+        scores = []
+        for name in CHOICE:
+            p = c["runs"][name]["ripple_length"]
+            sk = skill(p[mask], meas[mask], None if weights is None else weights[mask])
+            scores.append((sk["within_all"], name))
+        score, name = max(scores)
+        return name, score
+    lab, lab_s = best(has & (g == 0))
+    field, field_s = best(has & (g == 2))
+    eq, eq_s = best(has, w)
+    own = skill(c["runs"]["model"]["ripple_length"][has], meas[has])["within_all"]
+    return (f"To choose the wave-ripple predictor (ripple_predictor): on the {r['kept']} measured "
+            f"ripples of docs/validation.md, run through the model's regimes, {lab} predicts the "
+            f"length of laboratory regular-wave ripples best ({100 * lab_s:.0f} % within a factor 2), "
+            f"{field} that of field ripples ({100 * field_s:.0f} %) and {eq} does best with the "
+            f"experiments weighted equally ({100 * eq_s:.0f} %), against {100 * own:.0f} % for the "
+            f"model's own; keep the model's own (0, the default) only to reproduce earlier results.")
 
 
 # Where the one sentence of the report is repeated: it must stay the same.
@@ -759,6 +1064,8 @@ def report(r):
     wave_zero_below = int((dis_r & r["below"]).sum())
     wave_zero_washed = int((dis_r & r["washed"]).sum())
     bl = r.get("bedload")
+    at_limit = int((fc["grain_diameter"] >= 0.0005).sum())
+    coarser = next(cnt for why, cnt, _ in r["reasons"] if why.startswith("D50 above 0.5 mm"))
 
     S = []
     S.append("<!-- Generated by validation/run_validation.py; do not edit by hand. "
@@ -775,7 +1082,11 @@ number here is no longer what the model gives (see `validation/README.md`).
 """)
     S.append("## Summary\n")
     S.append(f"- Ripples: {n} measured wave ripples (of {r['total']} in the database) with a "
-             f"ripple length, the near-bed motion and a D50 below 0.5 mm. The model's length "
+             f"ripple length, the near-bed motion and a D50 of 0.5 mm or less ({at_limit} of them "
+             f"at 0.5 mm exactly, which the model's coarse limit of 0.5 mm in single precision, "
+             f"0.50000002 mm, keeps as fine sand). The {coarser} coarser-sand rows are left out: "
+             f"the model predicts no ripple for any of them (it returns the given ripple, here "
+             f"none). The model's length "
              f"has a median predicted/measured of {fmt(all_len['median'])} over the {n - zero} "
              f"cases it gives a ripple (within a factor 2: {fmt(all_len['within'])} of them, "
              f"{fmt(all_len['within_all'])} of all {n}); {zero} cases get no ripple "
@@ -783,9 +1094,11 @@ number here is no longer what the model gives (see `validation/README.md`).
              f"lambda = 0.65 d0 (Miller and Komar 1980) gives a median of {fmt(mk['median'])} "
              f"and {fmt(mk['within_all'])} within a factor 2 on the same cases.")
     S.append(f"- The predicted length hardly follows the flow: {p5:.3f} to {p95:.3f} m (5 to 95 %, "
-             f"nonzero) against {m5:.3f} to {m95:.3f} m measured; the slope of log10(lambda) "
-             f"against log10(d0) is {r['slopes']['model']:.2f} for the model and "
-             f"{r['slopes']['measured']:.2f} for the measurements. The model's median "
+             f"nonzero) against {m5:.3f} to {m95:.3f} m measured; on the {r['slopes']['n']} "
+             f"cases the model gives a ripple, the slope of log10(lambda) against log10(d0) is "
+             f"{r['slopes']['model']:.2f} for the model and {r['slopes']['measured']:.2f} for "
+             f"the measurements of the same cases ({r['slopes']['measured_all']:.2f} over all "
+             f"{n}). The model's median "
              f"steepness eta/lambda is {r['steep_model']:.3f} against {r['steep_measured']:.3f} "
              f"measured; heights: median predicted/measured {fmt(all_h['median'])} "
              f"({all_h['n']} cases with a measured height).")
@@ -932,6 +1245,47 @@ orbits poorly. Its steepness is set by the height relation of Allen (1970)
              "that predictor's statistics.\n")
     S.append(skill_tables(r, "height"))
 
+    c = r["choice"]
+    S.append("\n## A choice of wave-ripple predictor\n")
+    S.append(f"""The model's wave-ripple geometry can be replaced by a published predictor
+(`ripple_predictor`, in every named interface; the model's own is the default).
+The predictor acts where the model forms wave ripples: under waves alone, in the
+branch of active ripples (u*cr <= u*w < u*up on sand up to 0.5 mm), and under
+combined flow in the branch of wave-dominated equilibrium ripples (u*w/u*c at
+or above 1.25, u*cr <= u*cw < u*bf); no transport, weak transport, break-off
+ripples, the upper plane bed and current-dominated ripples keep the model's own
+geometry, and a given ripple stays given. The roughness 27.7 eta^2/lambda of the
+predicted ripple then sets the friction, the stress and every rate. Traykovski
+et al. (1999) and Miller and Komar (1980) give a length alone: under waves alone
+its height is the model's own height of a length (Allen 1970), under combined
+flow the branch's steepness 0.15.
+
+Each predictor twice on the same {n} cases: *as published*, on the measured u,
+A and D alone (no threshold or wash-out), and *in the model*, with
+`ripple_predictor` through the model's regimes (so the {zero} cases the model
+gives no ripple are zeros for every predictor):
+""")
+    S.append(choice_tables(r))
+    S.append(f"""On the {c['active']} cases with active wave ripples, the model's length and
+height with each published predictor equal that predictor's formula on the
+model's own orbital velocity and excursion to {EQUAL_TOLERANCE:g} relative or better
+(checked by the test command, `ctest -R validation`), and the quality bit
+`ripple_predictor_outside_range` (bit 8) is set on exactly the cases outside each
+predictor's stated range.
+
+What the choice does to the flow, in the model, on those {c['active']} cases: each
+predictor's value over the model's own, median (5 to 95 %). The bed shear stress is
+that of the total shear velocity, rho u*^2, which the ripple roughness sets; the
+depth-mean concentration is that of the suspended sand; waves alone carry no net
+load (the model's wave is symmetric), so the transport rate (Engelund-Hansen) is
+that of the same cases with a current of 0.1 m/s at 1 m along the waves, where the
+predictor acts only on wave-dominated equilibrium ripples:
+
+""")
+    S.append(choice_effects(r))
+    S.append(f"""
+{choice_sentence(r)}
+""")
     S.append("\n## Bedform description against the predicted dimensions\n")
     S.append(f"""The description's bedform line (`bedform_code`) comes from the speed tables
 of each grain-size class, the ripple dimensions from the boundary layer's
@@ -961,6 +1315,14 @@ and Brownlie (1981), theta_cr = 0.22 Rp^-0.6 + 0.06 x 10^(-7.7 Rp^-0.6) with
 Rp = sqrt((s - 1) g D) D / nu. The compilation's definitions of incipient motion
 differ (visual and reference-transport criteria), so a scatter of about 50 %
 about any curve is expected.
+
+The model's curve (the red line of the figure) steps down near D = {1e3 * r['thr_step'][0]:.2f} mm
+for quartz in this water: its critical Shields number is a fit in three pieces of the
+particle parameter Xi = sqrt((s - 1) g D^3) / nu, and the lower piece (a parabola in
+log10 Xi, up to Xi = 100) and the middle one (a line in log10 Xi, above) do not meet
+at Xi = 100, where theta_cr falls from {r['thr_step'][1]:.4f} to {r['thr_step'][2]:.4f}
+({100 * (r['thr_step'][2] / r['thr_step'][1] - 1):.1f} %). The upper piece, a constant 0.045
+from Xi = 3000, meets the middle one within 1 %.
 """)
     S.append(threshold_table(r))
 
@@ -995,6 +1357,19 @@ which this model does not have.
   anorbital lambda = 535 D, eta/lambda = exp(-0.095 (ln(d0/eta))^2 + 0.442 ln(d0/eta) - 2.28);
   orbital for d0/eta_ano < 20, anorbital above 100, suborbital between with
   ln lambda linear in ln(d0/eta_ano).
+- Malarkey, J. and Davies, A. G. (2003), A non-iterative procedure for the
+  Wiberg and Harris (1994) oscillatory sand ripple predictor, *J. Coastal
+  Res.*, 19(3), 738-739: the height equation solved for ln(d0/eta) as a
+  quadratic (the model's form, and this report's for `ripple_predictor`).
+- Soulsby, R. L. and Whitehouse, R. J. S. (2005), Prediction of ripple
+  properties in shelf seas, HR Wallingford report, as given in Soulsby, R. L.,
+  Whitehouse, R. J. S. and Marten, K. V. (2012), Prediction of time-evolving
+  sand ripples in shelf seas, *Cont. Shelf Res.*, 38, 47-62 (eqs. 12-13):
+  lambda/A = [1 + 1.87e-3 Delta (1 - exp(-(2.0e-4 Delta)^1.5))]^-1,
+  eta/lambda = 0.15 [1 - exp(-(5000/Delta)^3.5)], Delta = A/D.
+- Traykovski, P., Hay, A. E., Irish, J. D. and Lynch, J. F. (1999), Geometry,
+  migration, and evolution of wave orbital ripples at LEO-15, *J. Geophys.
+  Res.*, 104(C1), 1505-1524: orbital ripples, lambda = 0.75 d0.
 - Soulsby, R. L. and Whitehouse, R. J. S. (1997), Threshold of sediment motion
   in coastal environments, *Proc. Pacific Coasts and Ports '97*, Christchurch,
   1, 149-154.
@@ -1021,6 +1396,13 @@ orbital rule 0.65 d0 and the curve of Wiberg and Harris (1994), whose orbital
 seen. The model's points lie in a narrow band that crosses the orbital line.
 Nielsen (1981) depends on the mobility number as well as on d0/D and is no
 single curve here.*
+
+""" + "\n".join(f"![Ripple length, {CHOICE_LABELS[k]}](validation/ripple_length_{k}.png)\n"
+                for k in CHOICE) + """
+*Each published predictor of `ripple_predictor`: predicted against measured
+ripple length, as published on the measured motion (left) and through the
+model's regimes (right), laboratory (blue) and field (green) apart, with the 1:1
+line and a factor 2 either side.*
 
 ![Critical Shields number against D*](validation/threshold_shields.png)
 
@@ -1062,7 +1444,7 @@ def main(argv=None):
     missing = [f for f in files[:2] if not os.path.exists(f)]
     if missing:
         print("validation skipped: data not found: " + ", ".join(missing))
-        return 0
+        return SKIPPED
     import velmoran
 
     start = time.perf_counter()
@@ -1085,7 +1467,17 @@ def main(argv=None):
                   "(rerun validation/run_validation.py and review):")
             print("\n".join(list(diff)[:60]))
             return 1
-        missing = sentence_missing(sentence)
+        if r["choice"]["worst"] > EQUAL_TOLERANCE:
+            print(f"validation: a published predictor in the model differs from its formula on the "
+                  f"model's own u and A by {r['choice']['worst']:.3g} relative (above "
+                  f"{EQUAL_TOLERANCE:g})")
+            return 1
+        bad_flags = [n for n in CHOICE if not r["choice"]["runs"][n]["flag_agrees"]]
+        if bad_flags:
+            print("validation: the bit ripple_predictor_outside_range disagrees with the stated range "
+                  "of " + ", ".join(bad_flags))
+            return 1
+        missing = sentence_missing(sentence) + sentence_missing(choice_sentence(r))
         if missing:
             print("validation: the report's sentence on where the ripple prediction holds is not "
                   "in " + ", ".join(missing) + ":\n" + sentence)
@@ -1099,6 +1491,8 @@ def main(argv=None):
         f.write(text)
     for path in sentence_missing(sentence):
         print(f"validation: put the report's sentence into {path}:\n{sentence}")
+    for path in sentence_missing(choice_sentence(r)):
+        print(f"validation: put the report's choice sentence into {path}:\n{choice_sentence(r)}")
     print(f"validation: wrote {args.report} and its figures in {time.perf_counter() - start:.2f} s "
           f"(tables {computed:.2f} s)")
     return 0

@@ -359,3 +359,18 @@ def test_every_answer_is_the_cpp_components(tmp_path):
     assert len(mine) == len(cpp)
     for a, b in zip(mine, cpp):
         assert a == b
+
+
+def test_ripple_predictor_by_name_or_number_in_the_configuration(tmp_path):
+    # Waves alone over the sand of the data: active wave ripples.
+    base = (DATA / "sand.yaml").read_text().replace("current_speed: 0.4", "current_speed: 0")
+    rate = "sea_bottom_water_flowing__total_shear_speed"
+    got = {}
+    for value in ("wiberg_harris", "3", "0"):
+        c = component(SandTransport, text=base + f"ripple_predictor: {value}\n", tmp_path=tmp_path)
+        c.update()
+        got[value] = (c.get_value_ptr("sea_bottom_surface_ripple__wavelength").copy(), c.get_value_ptr(rate).copy())
+    assert all(same_bits(a, b) for a, b in zip(got["wiberg_harris"], got["3"]))
+    assert not same_bits(got["3"][0], got["0"][0])
+    with pytest.raises(BmiError):
+        component(SandTransport, text=base + "ripple_predictor: wiberg\n", tmp_path=tmp_path)

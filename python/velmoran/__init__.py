@@ -35,12 +35,21 @@ column: a float64 array in Fortran order is used in place, any other
 (C order, another dtype, a strided view) is copied once into Fortran order.
 Nothing is ever written into the caller's arrays.
 
-Against 6965 measured wave ripples on sand finer than 0.5 mm (Nelson et al.
+Against 6965 measured wave ripples on sand of 0.5 mm or finer (Nelson et al.
 2013), the predicted wave-ripple length holds only for small orbits, d0/D up
 to 300 (68 % of those within a factor 2); for larger orbits it is too short
 (median predicted/measured 0.16, field 0.13) and 48 % of the cases get no
 ripple; the threshold of motion is within a factor 2 for 90 % of 169 flume
 measurements (docs/validation.md).
+
+To choose the wave-ripple predictor (ripple_predictor): on the 6965 measured
+ripples of docs/validation.md, run through the model's regimes,
+soulsby_whitehouse predicts the length of laboratory regular-wave ripples best
+(74 % within a factor 2), wiberg_harris that of field ripples (36 %) and
+soulsby_whitehouse does best with the experiments weighted equally (66 %),
+against 12 % for the model's own; keep the model's own (0, the default) only
+to reproduce earlier results. The predictors and their equations:
+``velmoran.cases`` (``ripple_predictor``).
 """
 
 from . import _core  # noqa: F401 (velmoran._core)
@@ -51,7 +60,7 @@ from ._steps import Series, Steps, mud_steps
 from ._tables import (BEDFORM_CODE_UNDEFINED, BEDFORM_CODES, BEDFORM_NAMES, CASE_DEFAULTS, CASE_INPUTS,
                       CASE_OUTPUTS, ELEMENTS, FORMULAS, INPUT_ELEMENTS, INPUT_NAMES, LAYOUT, MODULE_VERSION,
                       OUTPUT_NAMES, PLAUSIBLE_RANGES, QUALITY_BITS, SERIES_DEFAULTS, SERIES_INPUTS, SERIES_OUTPUTS, SERIES_READ,
-                      TRANSPORT_FORMULA_NAMES, UNITS, VERSION, Element, __version__,  # noqa: F401
+                      TRANSPORT_FORMULA_NAMES, RIPPLE_PREDICTORS, UNITS, VERSION, Element, __version__,  # noqa: F401
                       _nearest)
 
 __all__ = [
@@ -59,6 +68,6 @@ __all__ = [
     "VelmoranWarning", "LAYOUT", "INPUT_NAMES", "CASE_INPUTS", "CASE_DEFAULTS", "OUTPUT_NAMES",
     "CASE_OUTPUTS", "UNITS", "FORMULAS", "BEDFORM_CODES", "BEDFORM_NAMES", "BEDFORM_CODE_UNDEFINED", "QUALITY_BITS",
     "__version__", "MODULE_VERSION", "ELEMENTS", "Element", "SERIES_INPUTS", "SERIES_DEFAULTS",
-    "SERIES_OUTPUTS", "Steps", "INPUT_ELEMENTS", "SERIES_READ", "TRANSPORT_FORMULA_NAMES",
+    "SERIES_OUTPUTS", "Steps", "INPUT_ELEMENTS", "SERIES_READ", "TRANSPORT_FORMULA_NAMES", "RIPPLE_PREDICTORS",
     "PLAUSIBLE_RANGES",
 ]

@@ -7,7 +7,7 @@ import numpy as _np
 from . import _core
 from ._errors import VelmoranError, _refused, _warn
 from ._tables import (BEDFORM_CODE_UNDEFINED, BEDFORM_NAMES, CASE_INPUTS, CASE_OUTPUTS, IN1_SIZE, LAYOUT,
-                      MATRIX_IN1_COLUMNS, OUT1_SIZE, OUTPUT_NAMES, SERIES_INPUTS, TRANSPORT_FORMULA_NAMES, UNITS,
+                      MATRIX_IN1_COLUMNS, OUT1_SIZE, OUTPUT_NAMES, SERIES_INPUTS, TRANSPORT_FORMULA_NAMES, RIPPLE_PREDICTORS, UNITS,
                       _MUD_ONLY_INPUTS, _nearest)
 from ._watch import _Progress, _threads, _too_large, _with_task_check
 
@@ -205,6 +205,21 @@ def _formula_numbers(v):
     return numbers.reshape(names.shape)
 
 
+def _predictor_numbers(v):
+    """ripple_predictor given as names (one, or an array of them): their
+    codes (ripple_predictor_code); an unknown name is refused with the
+    model's nearest name."""
+    names = _np.asarray(v).astype(str)
+    known = tuple(RIPPLE_PREDICTORS)
+    for name in _np.unique(names):
+        if _core.ripple_predictor_code(str(name)) < 0:
+            raise VelmoranError("velmoran:ripplePredictor", f"unknown ripple predictor {str(name)!r}"
+                                f"{_nearest(name, known)}; ripple_predictor is 0 to {len(known) - 1} or "
+                                + ", ".join(known))
+    numbers = _np.vectorize(lambda n: float(_core.ripple_predictor_code(n)), otypes=[_np.float64])(names)
+    return numbers.reshape(names.shape)
+
+
 def _refuse_nul(text, what):
     """Refuse a name or option string with a NUL character in it: the C
     strings of the core would end at it ("water_depth\x00x" read as
@@ -237,6 +252,10 @@ def _named_values(named, known, mud_only, caller):
             for text in ([v] if isinstance(v, str) else _np.asarray(v, dtype=object).ravel()):
                 _refuse_nul(text, f"the value of {k!r}")
             a = _formula_numbers(a)
+        if name == "ripple_predictor" and a.dtype.kind in "US":
+            for text in ([v] if isinstance(v, str) else _np.asarray(v, dtype=object).ravel()):
+                _refuse_nul(text, f"the value of {k!r}")
+            a = _predictor_numbers(a)
         if a.dtype.kind not in "fiu":
             what = "complex" if a.dtype.kind == "c" else f"of dtype {a.dtype}"
             raise VelmoranError("velmoran:valueClass", f"the value of {k!r} must be real numbers, not {what}")
@@ -314,7 +333,23 @@ def cases(in1=None, *, outputs=None, threads=None, progress=False, **named):
         goes in as ``significant_wave_height`` (m, H_s, with the peak
         period) in place of ``wave_height``: the case is that of the
         regular wave H_s/sqrt(2) (Longuet-Higgins 1952); giving both is
-        refused (``velmoran:exclusiveInputs``).
+        refused (``velmoran:exclusiveInputs``). ``ripple_predictor``
+        (0 to 6 or a name of ``RIPPLE_PREDICTORS``, also one per case)
+        chooses the geometry of wave ripples under waves alone and of
+        wave-dominated equilibrium ripples under combined flow: ``model``
+        (0, the default: Boyd et al. 1988 with Allen 1970),
+        ``nielsen_laboratory`` (Nielsen 1981, eqs. 4-5),
+        ``nielsen_field`` (eqs. 6-7), ``wiberg_harris`` (Wiberg and
+        Harris 1994, in the form of Malarkey and Davies 2003),
+        ``soulsby_whitehouse`` (Soulsby, Whitehouse and Marten 2012, eqs.
+        12-13), ``traykovski`` (0.75 d0, Traykovski et al. 1999) or
+        ``miller_komar`` (0.65 d0, Miller and Komar 1980; a length, with
+        the model's own height of it). On the 6965 measured ripples of
+        docs/validation.md, ``soulsby_whitehouse`` predicts laboratory
+        regular-wave ripples best, ``wiberg_harris`` field ripples; keep
+        ``model`` only to reproduce earlier results. Outside its stated
+        range a predictor sets the quality flag's bit 8
+        (``ripple_predictor_outside_range``).
 
     Returns
     -------

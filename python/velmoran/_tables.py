@@ -72,6 +72,9 @@ QUALITY_BITS = tuple(tuple(e) for e in _core.QUALITY_BITS)
 TRANSPORT_FORMULA_NAMES = tuple(_core.TRANSPORT_FORMULA_NAMES)
 #: The transport formulas of IOPT1 1 to 5 by name.
 FORMULAS = {name: _core.transport_formula_option(name) for name in TRANSPORT_FORMULA_NAMES}
+#: The wave-ripple predictors of ``ripple_predictor`` by name, 0 (the
+#: model's own, the default) to 6.
+RIPPLE_PREDICTORS = {name: _core.ripple_predictor_code(name) for name in _core.RIPPLE_PREDICTOR_NAMES}
 
 #: The named inputs of a sand case: those a transport formula reads, in
 #: IN1's order (IOPT1 also as ``formula``), then ``significant_wave_height``

@@ -28,7 +28,7 @@ import numpy as _np
 import xarray as _xr
 
 import velmoran as _v
-from velmoran._cases import _formula_numbers
+from velmoran._cases import _formula_numbers, _predictor_numbers
 
 __all__ = ["cases", "mud_steps", "forcing_variables", "read_units", "CONVENTIONS", "STATE_VARIABLES"]
 
@@ -467,6 +467,8 @@ def _input_echo(read, output_names):
     for name in _v.CASE_INPUTS:
         if name in read:
             da = read[name]
+        elif name == "ripple_predictor":
+            continue  # an option: echoed where it is chosen
         elif name in _v.CASE_DEFAULTS:
             da = _xr.DataArray(_v.CASE_DEFAULTS[name])
         else:
@@ -476,6 +478,10 @@ def _input_echo(read, output_names):
             attrs = {"long_name": _element("IN1", name).description,
                      "flag_values": _np.arange(1, len(_v.FORMULAS) + 1, dtype=_np.float64),
                      "flag_meanings": " ".join(_v.FORMULAS)}
+        elif name == "ripple_predictor":
+            attrs = {"long_name": attrs.get("long_name", name),
+                     "flag_values": _np.arange(len(_v.RIPPLE_PREDICTORS), dtype=_np.float64),
+                     "flag_meanings": " ".join(_v.RIPPLE_PREDICTORS)}
         key = f"given_{name}" if name in output_names else name
         out[key] = _xr.Variable(da.dims, da.data, attrs=attrs)
     return out
@@ -554,6 +560,9 @@ def cases(ds, *, ignore=None, outputs=None, inputs=False, threads=None, accept_p
     read, implausible = _read_inputs(ds, None, lambda k: _v.INPUT_ELEMENTS[k].udunits, taken)
     if "IOPT1" in read:
         read["IOPT1"] = _option_numbers(read["IOPT1"])
+    if "ripple_predictor" in read and read["ripple_predictor"].dtype.kind in "US":
+        read["ripple_predictor"] = read["ripple_predictor"].copy(
+            data=_predictor_numbers(read["ripple_predictor"].values))
     # Dimensions in the order of the input with the most of them, then the others.
     order = []
     for k in sorted(read, key=lambda k: -read[k].ndim):

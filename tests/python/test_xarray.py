@@ -166,8 +166,13 @@ def test_inputs_beside_the_outputs():
     assert out.water_depth.dims == ("x",) and out.salinity.values == velmoran.CASE_DEFAULTS["salinity"]
     assert out.IOPT1.values == velmoran.FORMULAS["van_rijn"]
     assert out.given_ripple_height.values == 0.02 and out.ripple_height.dims == ("x",)
-    assert set(velmoran.CASE_INPUTS) - {"ripple_height", "ripple_length", "significant_wave_height"} <= \
-        set(out.data_vars)
+    assert set(velmoran.CASE_INPUTS) - {"ripple_height", "ripple_length", "significant_wave_height",
+                                        "ripple_predictor"} <= set(out.data_vars)
+    # The predictor, an option, is echoed where it is chosen, with its names.
+    assert "ripple_predictor" not in out.data_vars
+    chosen = vx.cases(small(ripple_predictor="wiberg_harris"), inputs=True, outputs=["ripple_length"])
+    assert chosen.ripple_predictor.values == velmoran.RIPPLE_PREDICTORS["wiberg_harris"]
+    assert chosen.ripple_predictor.attrs["flag_meanings"].split() == list(velmoran.RIPPLE_PREDICTORS)
 
 
 def test_outputs_asked_for_and_an_unknown_one():
