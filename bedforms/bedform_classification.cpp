@@ -5,11 +5,8 @@
 
 #include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
-<<<<<<< HEAD
-#include "mathlib/math.hpp"
-=======
 #include "hydro/wave_ripple_predictors.hpp"
->>>>>>> main
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 

@@ -5,11 +5,8 @@
 #include "ground/constants.hpp"
 #include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
-<<<<<<< HEAD
-#include "mathlib/math.hpp"
-=======
 #include "hydro/wave_ripple_predictors.hpp"
->>>>>>> main
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -165,13 +162,9 @@ void waves_only(const Context& ctx, const Bed& bed,
     } else {
         double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
         if (!(b.skin_wave_shear_velocity >= ctx.grain.upper_plane_bed_shear_velocity)) {
-<<<<<<< HEAD
-            lambda = BOYD_COEFF * ab * vm_pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
-            eta = allen_height(lambda);
-=======
             const RipplePredictor predictor = ripple_predictor_of(ctx.forcing.ripple_predictor);
             if (predictor == RipplePredictor::model) {
-                lambda = BOYD_COEFF * ab * std::pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
+                lambda = BOYD_COEFF * ab * vm_pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
                 eta = allen_height(lambda);
             } else {
                 // A published predictor; a length alone takes the model's
@@ -183,7 +176,6 @@ void waves_only(const Context& ctx, const Bed& bed,
                 out.ripple_predictor_applied = true;
                 out.ripple_predictor_outside_range = w.outside_range;
             }
->>>>>>> main
         }
         out.ripple_height = eta;
         out.ripple_length = lambda;
