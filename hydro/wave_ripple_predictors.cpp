@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -38,12 +39,12 @@ constexpr double MILLER_KOMAR = 0.65;  // lambda = 0.65 d0
 // real root: no height (0), and `found` is false.
 double wiberg_harris_height(double d0, double length, bool& found) {
     const double p = 1.0 + WH_B;
-    const double q = WH_C + std::log(d0 / length);
+    const double q = WH_C + vm_log(d0 / length);
     const double disc = p * p - 4.0 * WH_A * q;
     found = disc >= 0.0;
     if (!found) return 0.0;
     const double y = 2.0 * q / (p + std::sqrt(disc));
-    return d0 * std::exp(-y);
+    return d0 * vm_exp(-y);
 }
 
 struct Anorbital {
@@ -77,8 +78,8 @@ WaveRipple wiberg_harris(double d0, double d) {
             // ln lambda = ln lambda_ano + t (ln lambda_orb - ln lambda_ano),
             // t = ln(r / 100) / ln(20 / 100): lambda = lambda_ano (lambda_orb
             // / lambda_ano)^t.
-            const double t = std::log(r / WH_ANORBITAL_ABOVE) / WH_LOG_SPAN;
-            length = ano.length * std::pow(orb / ano.length, t);
+            const double t = vm_log(r / WH_ANORBITAL_ABOVE) / WH_LOG_SPAN;
+            length = ano.length * vm_pow(orb / ano.length, t);
         }
     }
     bool found = false;
@@ -96,17 +97,17 @@ WaveRipple predict_wave_ripple(RipplePredictor predictor, double u, double A, do
         case RipplePredictor::model:
             break;
         case RipplePredictor::nielsen_laboratory:
-            w.length = A * (NIELSEN_LAB_LENGTH_A - NIELSEN_LAB_LENGTH_B * std::pow(psi, NIELSEN_LAB_LENGTH_E));
+            w.length = A * (NIELSEN_LAB_LENGTH_A - NIELSEN_LAB_LENGTH_B * vm_pow(psi, NIELSEN_LAB_LENGTH_E));
             w.height = psi < NIELSEN_LAB_MOBILITY_MAX
                            ? A * (NIELSEN_LAB_HEIGHT_A - NIELSEN_LAB_HEIGHT_B * std::sqrt(psi))
                            : 0.0;
             w.outside_range = !(psi < NIELSEN_LAB_MOBILITY_MAX);
             break;
         case RipplePredictor::nielsen_field: {
-            const double l = std::log(psi);
-            const double l7 = std::pow(l, 7.0);
-            w.length = A * std::exp((693.0 - 0.37 * (l7 * l)) / (1000.0 + 0.75 * l7));
-            w.height = A * (NIELSEN_FIELD_HEIGHT_A * std::pow(psi, NIELSEN_FIELD_HEIGHT_E));
+            const double l = vm_log(psi);
+            const double l7 = vm_pow(l, 7.0);
+            w.length = A * vm_exp((693.0 - 0.37 * (l7 * l)) / (1000.0 + 0.75 * l7));
+            w.height = A * (NIELSEN_FIELD_HEIGHT_A * vm_pow(psi, NIELSEN_FIELD_HEIGHT_E));
             w.outside_range = !(psi > NIELSEN_FIELD_MOBILITY_MIN);
             break;
         }
@@ -116,9 +117,9 @@ WaveRipple predict_wave_ripple(RipplePredictor predictor, double u, double A, do
         case RipplePredictor::soulsby_whitehouse: {
             const double delta = A / d;
             w.length = A / (1.0 + SW_LENGTH_A * delta *
-                                      (1.0 - std::exp(-std::pow(SW_LENGTH_B * delta, SW_LENGTH_E))));
+                                      (1.0 - vm_exp(-vm_pow(SW_LENGTH_B * delta, SW_LENGTH_E))));
             w.height = w.length *
-                       (SW_STEEPNESS * (1.0 - std::exp(-std::pow(SW_HEIGHT_DELTA / delta, SW_HEIGHT_E))));
+                       (SW_STEEPNESS * (1.0 - vm_exp(-vm_pow(SW_HEIGHT_DELTA / delta, SW_HEIGHT_E))));
             break;
         }
         case RipplePredictor::traykovski:

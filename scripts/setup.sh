@@ -38,6 +38,9 @@ needs=(
   # Unit strings checked against UDUNITS-2, BMI configuration files, the
   # Fortran module.
   udunits-bin libudunits2-dev python3-yaml libyaml-cpp-dev gfortran
+  # The portable maths (mathlib/): musl's sources as the emscripten package
+  # installs them, the same files on Debian 12 and 13.
+  emscripten
   # The documentation site: Sphinx with Markdown pages, numpydoc docstrings
   # and the furo theme, and its check in headless Chromium through Selenium
   # (the same names on Debian 12 and 13).
