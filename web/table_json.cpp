@@ -52,6 +52,19 @@ const char* rule_name(InputRule r) {
     return "number";
 }
 
+// The rule in words, for a message next to its field.
+const char* rule_text(InputRule r) {
+    switch (r) {
+        case InputRule::number: return "any number";
+        case InputRule::positive: return "above 0";
+        case InputRule::not_negative: return "0 or more";
+        case InputRule::positive_under_current: return "above 0 where current_speed is not 0";
+        case InputRule::positive_under_waves: return "above 0 where wave_height is above 0";
+        case InputRule::positive_under_ripple: return "0 or more, and above 0 where ripple_height is above 0";
+    }
+    return "any number";
+}
+
 void element(const LayoutElement& e, bool last_field = true) {
     std::printf("{\"name\":%s,\"unit\":%s,\"udunits\":%s,\"description\":%s%s", quoted(e.name).c_str(),
                 quoted(e.unit).c_str(), quoted(e.udunits).c_str(), quoted(e.description).c_str(),
@@ -80,8 +93,15 @@ int main(int argc, char** argv) {
         if (k) std::printf(",\n");
         const CaseInputUse& u = CASE_INPUT_USE[k];
         element(CASE_INPUT_ELEMENTS[k], false);
-        std::printf(",\"default\":%s,\"rule\":\"%s\",\"sand\":%s", number(u.default_value).c_str(),
-                    rule_name(u.rule), header_takes(k) ? "true" : "false");
+        std::printf(",\"default\":%s,\"rule\":\"%s\",\"rule_text\":%s,\"column\":%s",
+                    number(u.default_value).c_str(), rule_name(u.rule), quoted(rule_text(u.rule)).c_str(),
+                    header_takes(k) ? "true" : "false");
+        // The options that read it: a sand formula, the mud step after the
+        // flow (IOPT1 = 7), under an imposed stress (IOPT1 = 10).
+        std::printf(",\"read_by\":{\"sand\":%s,\"mud_with_flow\":%s,\"mud_imposed_stress\":%s}",
+                    option_reads(CaseOption::engelund_hansen, k) ? "true" : "false",
+                    option_reads(CaseOption::mud_with_flow, k) ? "true" : "false",
+                    option_reads(CaseOption::mud_imposed_stress, k) ? "true" : "false");
         for (const PlausibleRange& r : PLAUSIBLE_RANGES)
             if (std::string(r.name) == CASE_INPUT_ELEMENTS[k].name)
                 std::printf(",\"plausible\":[%s,%s],\"plausible_source\":%s", number(r.low).c_str(),

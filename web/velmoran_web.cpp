@@ -18,6 +18,7 @@
 #include "cli/messages.hpp"
 #include "cli/output_columns.hpp"
 #include "driver/case_driver.hpp"
+#include "driver/input_check.hpp"
 
 using namespace velmoran;
 
@@ -91,6 +92,30 @@ int vm_case_detail(const double* row, const unsigned char* given, double* out4, 
         *p++ = '\n';
     }
     *p = '\0';
+    return 0;
+}
+
+int vm_blame_inputs(const double* row, const unsigned char* given, std::int32_t* bits) {
+    const InputColumns in = columns_of(1, row, given);
+    for (int k = 0; k < CASE_INPUT_COUNT; ++k) bits[k] = 0;
+    if (refused(check_cases(in))) return 1;
+    double values[CASE_INPUT_COUNT];
+    load_case(in, 0, values);
+    const std::int32_t input_bits = quality_input_missing | quality_input_impossible;
+    const std::int32_t all = check_case_inputs_in_full(case_inputs_from(values)).quality_flag & input_bits;
+    if (all == 0) return 0;
+    // An input is to blame for the bits that go when it alone takes a value
+    // its rule accepts: its default, or 1 for an input without one (depth and
+    // grain diameter, which must be positive).
+    for (int k = 1; k < CASE_INPUT_COUNT; ++k) {
+        if (!given[k]) continue;
+        double other[CASE_INPUT_COUNT];
+        std::memcpy(other, values, sizeof other);
+        const double d = CASE_INPUT_USE[k].default_value;
+        other[k] = d == d ? d : 1.0;
+        const std::int32_t left = check_case_inputs_in_full(case_inputs_from(other)).quality_flag & input_bits;
+        bits[k] = all & ~left;
+    }
     return 0;
 }
 

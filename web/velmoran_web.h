@@ -27,6 +27,10 @@ int vm_refusal_index();  // first refused case or site, -1 for the call
 // (7 lines of 80 characters, each ended by '\n'; `text` holds 568 bytes).
 int vm_case_detail(const double* row, const unsigned char* given, double* out4, char* text);
 
+// The quality bits input_missing and input_impossible that each given input
+// causes (by the driver's input check), into bits[CASE_INPUT_COUNT].
+int vm_blame_inputs(const double* row, const unsigned char* given, std::int32_t* bits);
+
 // `steps` steps at `sites` sites from one bed table (bed_rows rows, column
 // by column: layer_top_depth (m), critical_erosion_stress (Pa), dry_density
 // (kg/m^3)); forcing row of site n at step s at forcing[(s * sites + n) *
