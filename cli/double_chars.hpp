@@ -126,10 +126,14 @@ inline char* write_double(char* first, char* last, double v) {
         fixed[fn++] = '.';
         for (int k = 1; k < -exponent; ++k) fixed[fn++] = '0';
         for (int k = 0; k < count; ++k) fixed[fn++] = digits[k];
+    } else if (exponent + 1 >= count) {
+        // A whole number: its exact digits, as to_chars writes them (the
+        // same count as the shortest digits with zeros after them).
+        fn = std::snprintf(fixed, sizeof fixed, "%.0f", v);
     } else {
-        for (int k = 0; k <= exponent || k < count; ++k) {
+        for (int k = 0; k < count; ++k) {
             if (k == exponent + 1) fixed[fn++] = '.';
-            fixed[fn++] = k < count ? digits[k] : '0';
+            fixed[fn++] = digits[k];
         }
     }
     const char* text = fn <= sn ? fixed : scientific;

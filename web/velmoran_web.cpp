@@ -41,6 +41,16 @@ InputColumns columns_of(std::size_t n, const double* rows, const unsigned char* 
     return in;
 }
 
+// The input whose value decides whether a rule applies, or -1.
+int rule_condition(InputRule rule) {
+    switch (rule) {
+        case InputRule::positive_under_current: return case_input::current_speed;
+        case InputRule::positive_under_waves: return case_input::wave_height;
+        case InputRule::positive_under_ripple: return case_input::ripple_height;
+        default: return -1;
+    }
+}
+
 // The state of a batch in the command line's format between calls.
 struct Batch {
     CaseColumns columns = positional_columns();
@@ -105,16 +115,24 @@ int vm_blame_inputs(const double* row, const unsigned char* given, std::int32_t*
     const std::int32_t all = check_case_inputs_in_full(case_inputs_from(values)).quality_flag & input_bits;
     if (all == 0) return 0;
     // An input is to blame for the bits that go when it alone takes a value
-    // its rule accepts: its default, or 1 for an input without one (depth and
-    // grain diameter, which must be positive).
+    // its rule accepts: its default, or 1 where the rule wants a positive
+    // value and the default is none or not positive.
     for (int k = 1; k < CASE_INPUT_COUNT; ++k) {
         if (!given[k]) continue;
         double other[CASE_INPUT_COUNT];
         std::memcpy(other, values, sizeof other);
         const double d = CASE_INPUT_USE[k].default_value;
-        other[k] = d == d ? d : 1.0;
+        const bool positive = CASE_INPUT_USE[k].rule != InputRule::number &&
+                              CASE_INPUT_USE[k].rule != InputRule::not_negative;
+        other[k] = d == d && (!positive || d > 0.0) ? d : 1.0;
         const std::int32_t left = check_case_inputs_in_full(case_inputs_from(other)).quality_flag & input_bits;
         bits[k] = all & ~left;
+    }
+    // A rule that holds under a condition blames the input it is about, not
+    // the condition's input (a wave period of 0 under waves, not the waves).
+    for (int k = 1; k < CASE_INPUT_COUNT; ++k) {
+        const int condition = rule_condition(CASE_INPUT_USE[k].rule);
+        if (bits[k] && condition >= 0) bits[condition] &= ~bits[k];
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 // hexadecimal of its IEEE bits, one case (one site at one step) a line:
 //   web_bits sand SEED COUNT
 //   web_bits mud SITES STEPS
+//   web_bits rows < LINES   (a case a line: for each input in the table's
+//                            order its bits in hex, or "-" for not given)
 // Built natively and to WebAssembly from the same source and the same calls
 // of velmoran_web.h, so that two builds agree when their outputs are equal
 // byte for byte. The cases spread over the sand inputs (formulas 1 to 5,
@@ -43,6 +45,44 @@ void hex(double v) {
     std::printf("%016" PRIx64, b);
 }
 
+void print_cases(int n, const std::vector<double>& out, const std::vector<std::int32_t>& code,
+                 const std::vector<std::int32_t>& flag) {
+    for (int k = 0; k < n; ++k) {
+        for (int c = 0; c < CASE_OUTPUT_COUNT; ++c) {
+            hex(out[static_cast<std::size_t>(c) * n + k]);
+            std::putchar(' ');
+        }
+        std::printf("%d %d\n", code[k], flag[k]);
+    }
+}
+
+int rows() {
+    char line[CASE_INPUT_COUNT * 20 + 16];
+    while (std::fgets(line, sizeof line, stdin)) {
+        double row[CASE_INPUT_COUNT] = {};
+        unsigned char given[CASE_INPUT_COUNT] = {};
+        char* p = line;
+        for (int c = 0; c < CASE_INPUT_COUNT; ++c) {
+            while (*p == ' ') ++p;
+            if (*p == '-') {
+                ++p;
+                continue;
+            }
+            const std::uint64_t b = std::strtoull(p, &p, 16);
+            std::memcpy(&row[c], &b, sizeof b);
+            given[c] = 1;
+        }
+        std::vector<double> out(CASE_OUTPUT_COUNT);
+        std::vector<std::int32_t> code(1), flag(1);
+        if (vm_run_cases(1, row, given, out.data(), code.data(), flag.data()) != 0) {
+            std::printf("refused %s\n", vm_refusal_identifier());
+            continue;
+        }
+        print_cases(1, out, code, flag);
+    }
+    return 0;
+}
+
 int sand(std::uint64_t seed, int n) {
     Stream r{seed};
     std::vector<double> rows(static_cast<std::size_t>(n) * CASE_INPUT_COUNT, 0.0);
@@ -75,13 +115,7 @@ int sand(std::uint64_t seed, int n) {
         std::fprintf(stderr, "web_bits: %s\n", vm_refusal_message());
         return 1;
     }
-    for (int k = 0; k < n; ++k) {
-        for (int c = 0; c < CASE_OUTPUT_COUNT; ++c) {
-            hex(out[static_cast<std::size_t>(c) * n + k]);
-            std::putchar(' ');
-        }
-        std::printf("%d %d\n", code[k], flag[k]);
-    }
+    print_cases(n, out, code, flag);
     return 0;
 }
 
@@ -145,7 +179,8 @@ int mud(int sites, int steps) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "sand") == 0)
         return sand(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "rows") == 0) return rows();
     if (argc == 4 && std::strcmp(argv[1], "mud") == 0) return mud(std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: web_bits sand SEED COUNT | web_bits mud SITES STEPS\n");
+    std::fprintf(stderr, "usage: web_bits sand SEED COUNT | web_bits mud SITES STEPS | web_bits rows\n");
     return 2;
 }

@@ -26,7 +26,7 @@ for kind in sand mud; do
   GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA "$native" "${args[@]}" > "$work/$kind.nofma"
   node "$web_bits_js" "${args[@]}" > "$work/$kind.node"
   for side in nofma node; do
-    if ! python3 "$here/compare_bits.py" "$work/$kind.native" "$work/$kind.$side" "$kind, $side"; then
+    if ! /usr/bin/python3 "$here/compare_bits.py" "$work/$kind.native" "$work/$kind.$side" "$kind, $side"; then
       if [ "$strict" = 1 ]; then status=1; fi
     fi
   done
