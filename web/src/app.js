@@ -212,18 +212,22 @@
     [pr, pg, p4, pt].forEach((p) => M._free(p));
   }
 
+  // The results of an earlier case stay in view, dimmed, until inputs run.
+  const stale = (on) => $("case-results").classList.toggle("stale", on);
   function compute() {
     clearMessages();
     const f = readForm();
-    if (!f) return false;
+    if (!f) return stale(true), false;
     const link = "?" + f.query.toString();
     history.replaceState(null, "", link);
     $("permalink").href = link;
     const r = runCases(1, f.row, f.given);
     if (r.refusal) {
       showRefusal(r.refusal);
+      stale(true);
       return false;
     }
+    stale(false);
     blame(f.row, f.given);
     showCase(f.row, f.given, r);
     return true;
@@ -253,7 +257,7 @@
     }
     const e = table.outputs[q];
     velmoranPlot.draw($("sweep-plot"), series, { xlabel: `current_speed (m/s)`, ylabel: `${e.name} (${e.unit})`,
-      title: "Transport rate by formula" });
+      title: "Transport rate by formula", logy: $("sweep-log").checked });
   }
 
   function mud() {
@@ -356,6 +360,7 @@
   });
   $("reset").addEventListener("click", () => { setForm({}); clearMessages(); });
   $("sweep-run").addEventListener("click", sweep);
+  $("sweep-log").addEventListener("change", sweep);
   $("mud-run").addEventListener("click", mud);
   $("batch-run").addEventListener("click", async () => {
     const file = $("batch-file").files[0];

@@ -13,8 +13,9 @@ const velmoranPlot = (() => {
   }
   function ticks(lo, hi, log) {
     if (log) {
-      const out = [];
-      for (let e = Math.floor(Math.log10(lo)); e <= Math.ceil(Math.log10(hi)); e++) out.push(10 ** e);
+      const out = [], e0 = Math.floor(Math.log10(lo)), e1 = Math.ceil(Math.log10(hi));
+      const every = Math.max(1, Math.ceil((e1 - e0) / 6));  // at most about six decades labelled
+      for (let e = e0; e <= e1; e += every) out.push(10 ** e);
       return out.filter((t) => t >= lo * 0.999 && t <= hi * 1.001);
     }
     const span = hi - lo || Math.abs(hi) || 1;
@@ -26,11 +27,11 @@ const velmoranPlot = (() => {
   }
   function label(v) {
     const a = Math.abs(v);
-    return a !== 0 && (a < 1e-3 || a >= 1e5) ? v.toExponential(0) : String(+v.toPrecision(4));
+    return a !== 0 && (a < 1e-3 || a >= 1e5) ? (+v.toPrecision(3)).toExponential() : String(+v.toPrecision(4));
   }
   // series: [{x: [...], y: [...], label}]; options: xlabel, ylabel, logx, logy, title.
   function draw(container, series, o) {
-    const W = 640, H = 300, L = 70, R = 150, T = 24, B = 44;
+    const W = 640, H = 300, L = 78, R = 150, T = 24, B = 44;
     const ok = (v, log) => Number.isFinite(v) && (!log || v > 0);
     let xs = [], ys = [];
     for (const s of series)
