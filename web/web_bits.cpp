@@ -2,6 +2,7 @@
 // hexadecimal of its IEEE bits, one case (one site at one step) a line:
 //   web_bits sand SEED COUNT
 //   web_bits mud SITES STEPS
+//   web_bits time SEED COUNT ROUNDS   (cases per second, best round)
 //   web_bits rows < LINES   (a case a line: for each input in the table's
 //                            order its bits in hex, or "-" for not given)
 // Built natively and to WebAssembly from the same source and the same calls
@@ -11,6 +12,7 @@
 // grain); the mud sites alternate the two mud options under a tide. The
 // inputs are made with arithmetic alone (no maths library), so that both
 // sides run the same cases.
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -83,11 +85,10 @@ int rows() {
     return 0;
 }
 
-int sand(std::uint64_t seed, int n) {
+std::vector<double> make_cases(std::uint64_t seed, int n, unsigned char (&given)[CASE_INPUT_COUNT]) {
     Stream r{seed};
     std::vector<double> rows(static_cast<std::size_t>(n) * CASE_INPUT_COUNT, 0.0);
-    unsigned char given[CASE_INPUT_COUNT] = {};
-    for (int c = 0; c <= case_input::water_temperature; ++c) given[c] = 1;
+    for (int c = 0; c < CASE_INPUT_COUNT; ++c) given[c] = c <= case_input::water_temperature;
     for (int k = 0; k < n; ++k) {
         double* v = &rows[static_cast<std::size_t>(k) * CASE_INPUT_COUNT];
         v[case_input::IOPT1] = static_cast<double>(1 + r.next() % 5);
@@ -109,6 +110,12 @@ int sand(std::uint64_t seed, int n) {
         v[case_input::salinity] = r.uniform(0.0, 40.0);
         v[case_input::water_temperature] = r.uniform(0.0, 30.0);
     }
+    return rows;
+}
+
+int sand(std::uint64_t seed, int n) {
+    unsigned char given[CASE_INPUT_COUNT];
+    const std::vector<double> rows = make_cases(seed, n, given);
     std::vector<double> out(static_cast<std::size_t>(n) * CASE_OUTPUT_COUNT);
     std::vector<std::int32_t> code(n), flag(n);
     if (vm_run_cases(n, rows.data(), given, out.data(), code.data(), flag.data()) != 0) {
@@ -116,6 +123,24 @@ int sand(std::uint64_t seed, int n) {
         return 1;
     }
     print_cases(n, out, code, flag);
+    return 0;
+}
+
+// The cases of one seed on one thread, `rounds` times: the best round's
+// cases per second (the generation of the cases not counted).
+int time_cases(std::uint64_t seed, int n, int rounds) {
+    unsigned char given[CASE_INPUT_COUNT];
+    const std::vector<double> rows = make_cases(seed, n, given);
+    std::vector<double> out(static_cast<std::size_t>(n) * CASE_OUTPUT_COUNT);
+    std::vector<std::int32_t> code(n), flag(n);
+    double best = 0.0;
+    for (int k = 0; k < rounds; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        vm_run_cases(n, rows.data(), given, out.data(), code.data(), flag.data());
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (s > 0.0 && n / s > best) best = n / s;
+    }
+    std::printf("%.0f cases/s\n", best);
     return 0;
 }
 
@@ -180,7 +205,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "sand") == 0)
         return sand(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]));
     if (argc == 2 && std::strcmp(argv[1], "rows") == 0) return rows();
+    if (argc == 5 && std::strcmp(argv[1], "time") == 0)
+        return time_cases(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "mud") == 0) return mud(std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: web_bits sand SEED COUNT | web_bits mud SITES STEPS | web_bits rows\n");
+    std::fprintf(stderr, "usage: web_bits sand SEED COUNT | web_bits mud SITES STEPS | web_bits time SEED COUNT ROUNDS | web_bits rows\n");
     return 2;
 }
