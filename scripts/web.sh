@@ -18,6 +18,9 @@ elif [ -n "${1:-}" ]; then
   port="$1"
 fi
 
+# Serving is a user's command: it first installs what is missing, as the
+# other commands of the README do.
+[ "$mode" = serve ] && bash "$root/scripts/setup.sh"
 if ! command -v emcmake >/dev/null || ! command -v node >/dev/null; then
   echo "web.sh: emscripten and nodejs are needed (bash scripts/setup.sh installs them)" >&2
   exit 77
