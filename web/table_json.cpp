@@ -3,12 +3,23 @@
 // the page cannot drift from the model's names, units and defaults.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "cli/case_lines.hpp"
 #include "ground/bedform_codes.hpp"
 #include "ground/case_layout.hpp"
 #include "ground/quality_flags.hpp"
+
+// The names of the ripple predictors, where the table has them: the
+// declaration in namespace velmoran hides this empty one of the global
+// namespace, so that the page offers the predictors once the table lists
+// them.
+inline constexpr const char* RIPPLE_PREDICTOR_NAMES[] = {""};
+
+namespace velmoran::web_table {
+constexpr auto& ripple_predictor_names() { return RIPPLE_PREDICTOR_NAMES; }
+}  // namespace velmoran::web_table
 
 using namespace velmoran;
 
@@ -48,8 +59,8 @@ const char* rule_name(InputRule r) {
         case InputRule::positive_under_current: return "positive_under_current";
         case InputRule::positive_under_waves: return "positive_under_waves";
         case InputRule::positive_under_ripple: return "positive_under_ripple";
+        default: return "other";
     }
-    return "number";
 }
 
 // The rule in words, for a message next to its field.
@@ -61,8 +72,8 @@ const char* rule_text(InputRule r) {
         case InputRule::positive_under_current: return "above 0 where current_speed is not 0";
         case InputRule::positive_under_waves: return "above 0 where wave_height is above 0";
         case InputRule::positive_under_ripple: return "0 or more, and above 0 where ripple_height is above 0";
+        default: return "one of its values";
     }
-    return "any number";
 }
 
 void element(const LayoutElement& e, bool last_field = true) {
@@ -102,6 +113,23 @@ int main(int argc, char** argv) {
                     option_reads(CaseOption::engelund_hansen, k) ? "true" : "false",
                     option_reads(CaseOption::mud_with_flow, k) ? "true" : "false",
                     option_reads(CaseOption::mud_imposed_stress, k) ? "true" : "false");
+        // The values of an input that names a choice: IOPT1's formulas (1 to
+        // 5), the ripple predictors (0 onwards).
+        const std::string name = CASE_INPUT_ELEMENTS[k].name;
+        if (name == "IOPT1") {
+            std::printf(",\"choices\":[");
+            for (int f = 0; f < TRANSPORT_FORMULA_COUNT; ++f)
+                std::printf("%s{\"value\":%d,\"name\":%s}", f ? "," : "", f + 1,
+                            quoted(TRANSPORT_FORMULA_NAMES[f]).c_str());
+            std::printf("]");
+        }
+        const auto& predictors = web_table::ripple_predictor_names();
+        if (name == "ripple_predictor" && *predictors[0] != '\0') {
+            std::printf(",\"choices\":[");
+            for (std::size_t f = 0; f < std::size(predictors); ++f)
+                std::printf("%s{\"value\":%zu,\"name\":%s}", f ? "," : "", f, quoted(predictors[f]).c_str());
+            std::printf("]");
+        }
         for (const PlausibleRange& r : PLAUSIBLE_RANGES)
             if (std::string(r.name) == CASE_INPUT_ELEMENTS[k].name)
                 std::printf(",\"plausible\":[%s,%s],\"plausible_source\":%s", number(r.low).c_str(),

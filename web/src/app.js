@@ -55,9 +55,9 @@
     div.className = "field";
     const id = "in-" + e.name;
     let control;
-    if (e.name === "IOPT1") {
+    if (e.choices) {
       control = document.createElement("select");
-      table.formulas.forEach((f, k) => control.append(new Option(`${k + 1} ${f.replaceAll("_", " ")}`, String(k + 1))));
+      for (const c of e.choices) control.append(new Option(`${c.value} ${c.name.replaceAll("_", " ")}`, String(c.value)));
     } else {
       control = document.createElement("input");
       control.type = "text";
@@ -70,7 +70,7 @@
     control.setAttribute("aria-describedby", `desc-${e.name} msg-${e.name}`);
     const label = document.createElement("label");
     label.htmlFor = id;
-    label.textContent = e.name === "IOPT1" ? "IOPT1 (formula)" : e.name;
+    label.textContent = e.name;
     const unit = document.createElement("span");
     unit.className = "unit";
     unit.textContent = e.unit === "-" ? "" : e.unit;
@@ -90,7 +90,7 @@
   function setForm(values) {
     for (const e of formInputs) {
       const c = control(e.name);
-      if (e.name === "IOPT1") c.value = values.IOPT1 || "1";
+      if (e.choices) c.value = values[e.name] || String(e.default ?? e.choices[0].value);
       else c.value = values[e.name] || "";
     }
   }
