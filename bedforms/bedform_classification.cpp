@@ -5,6 +5,7 @@
 
 #include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -161,7 +162,7 @@ double judge_breakoff_shear_velocity(const BedformInputs& in) {
 // Wentworth class of a sand grain: 2 - log2(D in mm), truncated toward zero
 // (1 very coarse, 2 coarse, 3 medium, 4 fine, 5 very fine sand).
 std::int32_t wentworth_class(double grain_diameter) {
-    return truncate_to_int32(1.0 - std::log(500.0 * grain_diameter) / std::log(2.0));
+    return truncate_to_int32(1.0 - vm_log(500.0 * grain_diameter) / vm_log(2.0));
 }
 
 // The bed of a sand case by its Wentworth class and the flows present.

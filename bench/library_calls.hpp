@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "mathlib/math.hpp"
+
 namespace velmoran::bench {
 
 // The math functions the core calls (`nm -u` of its libraries).
@@ -49,7 +51,8 @@ inline GroupedCalls group_library_calls(const std::vector<LibraryCall>& calls) {
     return g;
 }
 
-// Makes every call of the trace and returns the sum of the results, so that
+// Makes every call of the trace (the transcendental ones to the portable
+// functions the case calls) and returns the sum of the results, so that
 // none can be left out.
 inline double replay_library_calls(const GroupedCalls& g) {
     using F = LibraryFunction;
@@ -57,29 +60,29 @@ inline double replay_library_calls(const GroupedCalls& g) {
         return g.by_function[static_cast<int>(f)];
     };
     double sum = 0.0;
-    for (const LibraryCall& c : calls(F::acos)) sum += std::acos(c.a);
-    for (const LibraryCall& c : calls(F::atan2)) sum += std::atan2(c.a, c.b);
-    for (const LibraryCall& c : calls(F::cos)) sum += std::cos(c.a);
-    for (const LibraryCall& c : calls(F::exp)) sum += std::exp(c.a);
+    for (const LibraryCall& c : calls(F::acos)) sum += vm_acos(c.a);
+    for (const LibraryCall& c : calls(F::atan2)) sum += vm_atan2(c.a, c.b);
+    for (const LibraryCall& c : calls(F::cos)) sum += vm_cos(c.a);
+    for (const LibraryCall& c : calls(F::exp)) sum += vm_exp(c.a);
     for (const LibraryCall& c : calls(F::fmod)) sum += std::fmod(c.a, c.b);
     for (const LibraryCall& c : calls(F::frexp)) {
         int e = 0;
         sum += std::frexp(c.a, &e) + e;
     }
     for (const LibraryCall& c : calls(F::ldexp)) sum += std::ldexp(c.a, static_cast<int>(c.b));
-    for (const LibraryCall& c : calls(F::log)) sum += std::log(c.a);
-    for (const LibraryCall& c : calls(F::log10)) sum += std::log10(c.a);
-    for (const LibraryCall& c : calls(F::pow)) sum += std::pow(c.a, c.b);
-    for (const LibraryCall& c : calls(F::sin)) sum += std::sin(c.a);
+    for (const LibraryCall& c : calls(F::log)) sum += vm_log(c.a);
+    for (const LibraryCall& c : calls(F::log10)) sum += vm_log10(c.a);
+    for (const LibraryCall& c : calls(F::pow)) sum += vm_pow(c.a, c.b);
+    for (const LibraryCall& c : calls(F::sin)) sum += vm_sin(c.a);
     for (const LibraryCall& c : calls(F::sincos)) {
         double s = 0.0, co = 0.0;
         ::sincos(c.a, &s, &co);
         sum += s + co;
     }
-    for (const LibraryCall& c : calls(F::sinh)) sum += std::sinh(c.a);
+    for (const LibraryCall& c : calls(F::sinh)) sum += vm_sinh(c.a);
     for (const LibraryCall& c : calls(F::sqrt)) sum += std::sqrt(c.a);
-    for (const LibraryCall& c : calls(F::tan)) sum += std::tan(c.a);
-    for (const LibraryCall& c : calls(F::tanh)) sum += std::tanh(c.a);
+    for (const LibraryCall& c : calls(F::tan)) sum += vm_tan(c.a);
+    for (const LibraryCall& c : calls(F::tanh)) sum += vm_tanh(c.a);
     return sum;
 }
 

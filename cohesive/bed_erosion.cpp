@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -69,7 +70,7 @@ void erode_layer(const CohesiveParameters& p, const BedLayerTable& bed, int i, i
     // Pass 1 finds the eroded thickness under the surface critical stress;
     // pass 2 repeats it under the mean critical stress over that thickness.
     for (int pass = 1; pass <= 2; ++pass) {
-        const double Er = std::exp(p.RKERO * std::pow(tau - tc, EROSION_EXCESS_EXPONENT)) * p.E0;
+        const double Er = vm_exp(p.RKERO * vm_pow(tau - tc, EROSION_EXCESS_EXPONENT)) * p.E0;
         double A = (C >= T * Er) ? T * Er : C;
         // Erosion never puts mass back: a negative capacity or time step
         // (or a NaN) erodes nothing.
@@ -209,7 +210,7 @@ void resuspend_eroded_mass(const CohesiveParameters& p, const ResuspensionInputs
         const double w_above = W[above - 1];
         if (SUSPENDING_SHEAR_RATIO_SQUARED * in.water_density * (w_above * w_above) > tau ||
             W[c - 1] >= p.CDISRUPT * in.front_critical_stress /
-                            std::pow(tau, DISRUPTION_STRESS_EXPONENT)) {
+                            vm_pow(tau, DISRUPTION_STRESS_EXPONENT)) {
             J = c;
             break;
         }

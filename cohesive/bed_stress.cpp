@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -26,7 +27,7 @@ void apply_drag_reduction(const CohesiveParameters& p, double& bed_shear_stress,
                           double total_concentration, double water_depth,
                           double& suspension_capacity) {
     if (p.CDRAGRED < 0.0) {
-        bed_shear_stress = bed_shear_stress * std::exp(p.CDRAGRED * total_concentration);
+        bed_shear_stress = bed_shear_stress * vm_exp(p.CDRAGRED * total_concentration);
         suspension_capacity = (LN_HALF * water_depth) / p.CDRAGRED;
     } else {
         // No reduction (CDRAGRED 0, and also a positive value): the column

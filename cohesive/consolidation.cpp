@@ -1,6 +1,7 @@
 #include "cohesive/consolidation.hpp"
 
 #include <cmath>
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -18,18 +19,18 @@ void consolidate_bed(const CohesiveParameters& p, const BedLayerTable& bed, doub
         overburden_mass[i] = overburden_mass[i - 1] + 0.5 * dz[i - 1] * (rho0[i - 1] + rho0[i]);
     }
 
-    const double relaxation = std::exp(-p.CONSOA * time_step);
+    const double relaxation = vm_exp(-p.CONSOA * time_step);
     for (int i = 1; i <= K; ++i) {
         const double s = overburden_mass[i - 1];
         const double equilibrium_density =
-            p.DPROFA - p.DPROFB * std::exp(-p.DPROFC * s) - p.DPROFD * std::exp(-p.DPROFE * s);
+            p.DPROFA - p.DPROFB * vm_exp(-p.DPROFC * s) - p.DPROFD * vm_exp(-p.DPROFE * s);
         double& rho = bed.dry_density(i);
         if (equilibrium_density > rho)
             rho = equilibrium_density + (rho - equilibrium_density) * relaxation;
         // Critical stress of the consolidated mud from its density and
         // overburden; it never decreases.
         const double tn =
-            p.TEROA * std::pow(rho, p.TEROB) * (1.0 + p.TEROC * (1.0 - std::exp(p.TEROD * s)));
+            p.TEROA * vm_pow(rho, p.TEROB) * (1.0 + p.TEROC * (1.0 - vm_exp(p.TEROD * s)));
         if (tn > bed.critical_erosion_stress(i)) bed.critical_erosion_stress(i) = tn;
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ground/coefficient_sets.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -51,25 +52,25 @@ double sum_classes(const double CONC[CLASS_COUNT]) {
 
 double compute_floc_settling_velocity(const CohesiveParameters& p, double C, double rho,
                                       double nu) {
-    if (C <= p.CLIM2) return std::pow(C, p.MFLOC) * p.KFLOC;
+    if (C <= p.CLIM2) return vm_pow(C, p.MFLOC) * p.KFLOC;
     if (C <= HINDERED_SETTLING_LIMIT) {
         const double rf = rho + (p.RHOCLAY - rho) * FLOC_SOLIDS_FRACTION;
         const double d = rf - rho;
         const double phi = C / p.RHOCLAY;
         // The Stokes velocity goes with Df^2, hence the powers 0.5.
-        const double Df = std::pow(phi, 0.5 * p.MFLOC) *
+        const double Df = vm_pow(phi, 0.5 * p.MFLOC) *
                           std::sqrt(((rho * FLOC_STOKES_FACTOR) * nu) *
-                                    std::pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_SETTLING_GRAVITY));
-        const double R = std::pow(1.0 - phi * (p.RHOCLAY - rho) / d, HINDRANCE_EXPONENT);
+                                    vm_pow(p.RHOCLAY, p.MFLOC) * p.KFLOC / (d * FLOC_SETTLING_GRAVITY));
+        const double R = vm_pow(1.0 - phi * (p.RHOCLAY - rho) / d, HINDRANCE_EXPONENT);
         // Soulsby's law in its own shape (see ground/coefficient_sets.hpp).
         const SoulsbySettlingCoefficients& k = FLOC_SETTLING;
-        return (nu / Df) * (std::pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_SETTLING_GRAVITY * d /
+        return (nu / Df) * (vm_pow(k.c_squared + R * k.k * (Df * Df * Df) * FLOC_SETTLING_GRAVITY * d /
                                                        (rho * (nu * nu)),
                                      0.5) -
                             k.c);
     }
     if (C <= DENSE_SETTLING_LIMIT)
-        return std::pow(1.0 - C * DENSE_CONCENTRATION_SCALE, DENSE_SETTLING_EXPONENT) *
+        return vm_pow(1.0 - C * DENSE_CONCENTRATION_SCALE, DENSE_SETTLING_EXPONENT) *
                DENSE_SETTLING_VELOCITY;
     return SETTLING_FLOOR;
 }
@@ -88,8 +89,8 @@ void deposit_flocs(const CohesiveParameters& p, const DepositionInputs& in,
     if (flocculating) {
         ws = compute_floc_settling_velocity(p, C, rho, in.kinematic_viscosity);
         double S = 0.0;
-        for (int i = 0; i < CLASS_COUNT; ++i) S += std::log10(W[i]) * CONC[i];
-        Wm = std::pow(10.0, S / C);
+        for (int i = 0; i < CLASS_COUNT; ++i) S += vm_log10(W[i]) * CONC[i];
+        Wm = vm_pow(10.0, S / C);
     }
 
     for (int i = CLASS_COUNT; i >= 1; --i) {
@@ -105,7 +106,7 @@ void deposit_flocs(const CohesiveParameters& p, const DepositionInputs& in,
         const double taud = (p.CTAUDEP * rho * SUSPENDING_SHEAR_RATIO_SQUARED) * (w * w);
         if (tau >= taud) break;
         // Exact decay over the time step of dc/dt = -w (1 - tau/taud)(1 - PRS) c / h.
-        c = c * std::exp(-(w * (1.0 - tau / taud) * (1.0 - p.PRS) * in.time_step / in.water_depth));
+        c = c * vm_exp(-(w * (1.0 - tau / taud) * (1.0 - p.PRS) * in.time_step / in.water_depth));
         CONC[i - 1] = (c <= EMPTY_CLASS_CONCENTRATION) ? 0.0 : c;
     }
 
@@ -171,7 +172,7 @@ void add_deposit_to_bed(const CohesiveParameters& p, int& layer_count, const Bed
 
     // Fresh mud at the surface: its critical stress is that of mud of density
     // RHOMUD (TEROA RHOMUD^TEROB), or what the flow has left if higher.
-    const double tc_fresh = p.TEROA * std::pow(RHOMUD, p.TEROB);
+    const double tc_fresh = p.TEROA * vm_pow(RHOMUD, p.TEROB);
     bed.critical_erosion_stress(1) =
         std::max(std::min(bed.critical_erosion_stress(1),
                           FRESH_SURFACE_STRESS_FACTOR * bed_shear_stress),

@@ -8,6 +8,7 @@
 
 #include "ground/quality_flags.hpp"
 #include "ground/seawater.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -196,7 +197,7 @@ void run_imposed_stress_case(const CohesiveParameters& cohesive, const CaseInput
     // The imposed bed shear stress (Pa) as a shear velocity; the
     // boundary layer is not computed.
     r.shear.skin_shear_velocity = check.usable(record_flow)
-                                      ? std::pow(in.imposed_bed_shear_stress / water.water_density, 0.5)
+                                      ? vm_pow(in.imposed_bed_shear_stress / water.water_density, 0.5)
                                       : NaN;
     r.boundary_layer.ripple_height = in.ripple_height;
     r.boundary_layer.ripple_length = in.ripple_length;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -62,7 +63,7 @@ inline double breakoff_shear_velocity(const BreakoffCriterion& criterion,
                                       double density_ratio, double gravity,
                                       double grain_diameter) {
     return std::sqrt(criterion.coefficient * critical_shields *
-                     std::pow(fluid_sediment, criterion.exponent) * (density_ratio - 1.0) *
+                     vm_pow(fluid_sediment, criterion.exponent) * (density_ratio - 1.0) *
                      gravity * grain_diameter);
 }
 

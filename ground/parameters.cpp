@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -34,16 +35,16 @@ DerivedTables build_derived_tables() {
     // Settling classes five to a decade from 1e-5 m/s: the power first, then
     // the product with 1e-5.
     for (int i = 1; i <= CLASS_COUNT; ++i)
-        t.class_settling_velocity[i - 1] = std::pow(10.0, 0.2 * (i - 1)) * 1e-5;
+        t.class_settling_velocity[i - 1] = vm_pow(10.0, 0.2 * (i - 1)) * 1e-5;
 
     // Normal density of standard deviation 0.3 decades sampled at the class
     // spacing of 0.2 decades from -0.6 to 0.6, normalised to sum 1.
-    const double a = 1.0 / (std::sqrt(4.0 * std::acos(0.0)) * 0.3);
+    const double a = 1.0 / (std::sqrt(4.0 * vm_acos(0.0)) * 0.3);
     double raw[RESUSPENSION_WEIGHT_MAX];
     double s = 0.0;
     for (int j = 1; j <= RESUSPENSION_WEIGHT_MAX; ++j) {
         const double x = (0.2 * j - 0.8) / 0.3;
-        raw[j - 1] = std::exp(-(x * x * 0.5)) * a * 0.2;
+        raw[j - 1] = vm_exp(-(x * x * 0.5)) * a * 0.2;
         s += raw[j - 1];
     }
     for (int j = 1; j <= RESUSPENSION_WEIGHT_MAX; ++j) t.resuspension_weights[j - 1] = raw[j - 1] / s;

@@ -5,6 +5,7 @@
 #include "ground/constants.hpp"
 #include "hydro/combined_flow_ripples.hpp"
 #include "hydro/wave_current_interaction.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -42,7 +43,7 @@ constexpr double SWART_MAX = 0.28;
 constexpr double RIGHT_ANGLE = single(static_cast<float>(PI / 2.0));
 
 // Current ripples and the roughness they give, Allen (1970) on Yalin (1964).
-double allen_height(double length) { return ALLEN_COEFF * std::pow(100.0 * length, ALLEN_EXP); }
+double allen_height(double length) { return ALLEN_COEFF * vm_pow(100.0 * length, ALLEN_EXP); }
 
 double ripple_roughness(double height, double length) {
     return RIPPLE_ROUGHNESS * (height * height) / length;
@@ -118,7 +119,7 @@ void current_only(const Context& ctx, const Bed& bed,
         out.ripple_length = lambda;
         if (eta == 0.0) {
             // The roughness that puts the log law through u* at U_z, height z.
-            kb = ROUGHNESS_PER_LENGTH * z * std::exp(-KAPPA * uz / ustar);
+            kb = ROUGHNESS_PER_LENGTH * z * vm_exp(-KAPPA * uz / ustar);
             f = FLAT_DRAG;
         } else {
             kb = ripple_roughness(eta, lambda);
@@ -160,7 +161,7 @@ void waves_only(const Context& ctx, const Bed& bed,
     } else {
         double eta = 0.0, lambda = 0.0;  // washed out at and above u*up
         if (!(b.skin_wave_shear_velocity >= ctx.grain.upper_plane_bed_shear_velocity)) {
-            lambda = BOYD_COEFF * ab * std::pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
+            lambda = BOYD_COEFF * ab * vm_pow(ub * ab / ctx.water.kinematic_viscosity, BOYD_EXP);
             eta = allen_height(lambda);
         }
         out.ripple_height = eta;
@@ -341,9 +342,9 @@ void compute_current_log_profile(double current_speed, double current_height,
                                  double& current_shear_velocity) {
     if (bed_roughness == 0.0) bed_roughness = GRAIN_ROUGHNESS * grain_diameter;
     current_shear_velocity =
-        KAPPA * current_speed / std::log(ROUGHNESS_PER_LENGTH * current_height / bed_roughness);
+        KAPPA * current_speed / vm_log(ROUGHNESS_PER_LENGTH * current_height / bed_roughness);
     const double u100 =
-        (current_shear_velocity / KAPPA) * std::log(ROUGHNESS_PER_LENGTH / bed_roughness);
+        (current_shear_velocity / KAPPA) * vm_log(ROUGHNESS_PER_LENGTH / bed_roughness);
     current_at_boundary_layer_top = u100;
     current_at_1m = u100;
 }
@@ -351,7 +352,7 @@ void compute_current_log_profile(double current_speed, double current_height,
 void compute_wave_friction_factor(double orbital_excursion, double bed_roughness,
                                   double& friction_factor) {
     friction_factor =
-        std::exp(SWART_A * std::pow(bed_roughness / orbital_excursion, SWART_B) - SWART_C);
+        vm_exp(SWART_A * vm_pow(bed_roughness / orbital_excursion, SWART_B) - SWART_C);
     if (friction_factor > SWART_MAX) friction_factor = SWART_MAX;
 }
 

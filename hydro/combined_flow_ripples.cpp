@@ -5,6 +5,7 @@
 
 #include "ground/coefficient_sets.hpp"
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -108,7 +109,7 @@ CombinedFlowRippleResults predict_combined_flow_ripples(const CombinedFlowRipple
     double hb = 0.0;
     if (!(ucw < ucr)) {
         const double shields = ucw * ucw / gd;
-        hb = BEDLOAD_COEFF * d * std::pow(shields - shields_cr, 0.75);
+        hb = BEDLOAD_COEFF * d * vm_pow(shields - shields_cr, 0.75);
         if (hb > BEDLOAD_LIMIT * d) hb = BEDLOAD_LIMIT * d;
     }
     out.bedload_layer_height = hb;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -48,12 +49,12 @@ struct InteractionState {
 // s = 4*sqrt(fcw) for X = C_mu*u_b/(z0*omega), from the fcw of the previous
 // outer pass. Returns the last relative change of fcw (-).
 double solve_friction_factor(double x, double& fcw, std::int64_t& iteration_passes) {
-    const double ln10 = std::log(10.0);
+    const double ln10 = vm_log(10.0);
     double inner = 1.0;
     for (int step = 0; inner >= FRICTION_FACTOR_TOLERANCE && step < MAX_ITERATION_PASSES; ++step) {
         ++iteration_passes;
         double s = 4.0 * std::sqrt(fcw);
-        const double f = std::log10(x * s) + GM_SLOPE * s - GM_OFFSET - 1.0 / s;
+        const double f = vm_log10(x * s) + GM_SLOPE * s - GM_OFFSET - 1.0 / s;
         const double g = 1.0 / (s * s) + GM_SLOPE + 1.0 / (s * ln10);
         s = s - f / g;
         const double fcw_new = (s / 4.0) * (s / 4.0);
@@ -100,8 +101,8 @@ bool grant_madsen_pass(const WaveCurrentInputs& in, double bed_roughness, double
 
     // Log profile above the layer, U_z = (u*c/kappa)*(b + a*u*c), solved
     // for its positive root.
-    const double a = std::log(st.delta / st.z0) / st.ucw;
-    const double b = std::log(z / st.delta);
+    const double a = vm_log(st.delta / st.z0) / st.ucw;
+    const double b = vm_log(z / st.delta);
     st.uc = (std::sqrt(b * b + 4.0 * a * KAPPA * uz) - b) / (2.0 * a);
     // The apparent roughness of this pass, z0c = delta*exp(-a*u*c), is
     // evaluated once, after the last pass that reaches it.
@@ -125,8 +126,8 @@ void current_alone_fallback(const WaveCurrentInputs& in, double bed_roughness,
     const double uz = in.current_speed;
     const double z = in.current_height;
     out.friction_factor = FALLBACK_FRICTION;
-    const double u100 = uz * std::log(ROUGHNESS_PER_LENGTH / bed_roughness) /
-                        std::log(ROUGHNESS_PER_LENGTH * z / bed_roughness);
+    const double u100 = uz * vm_log(ROUGHNESS_PER_LENGTH / bed_roughness) /
+                        vm_log(ROUGHNESS_PER_LENGTH * z / bed_roughness);
     out.current_at_boundary_layer_top = u100;
     out.current_at_1m = u100;
     out.wave_shear_velocity = 0.0;
@@ -134,7 +135,7 @@ void current_alone_fallback(const WaveCurrentInputs& in, double bed_roughness,
     const double ustar = std::sqrt(FALLBACK_DRAG * (u100 * u100));
     out.current_shear_velocity = ustar;
     out.combined_shear_velocity = ustar;
-    bed_roughness = ROUGHNESS_PER_LENGTH * z * std::exp(-KAPPA * uz / ustar);
+    bed_roughness = ROUGHNESS_PER_LENGTH * z * vm_exp(-KAPPA * uz / ustar);
     // As a roughness length: the profile (u*c/kappa)*ln(z/z0c) above the
     // layer then passes through U_z at height z.
     out.apparent_roughness = bed_roughness / ROUGHNESS_PER_LENGTH;
@@ -147,17 +148,17 @@ void current_alone_fallback(const WaveCurrentInputs& in, double bed_roughness,
 void combined_flow_results(const InteractionState& st, double bed_roughness,
                            WaveCurrentResults& out) {
     const double uc = st.uc;
-    const double z0c = st.profile_passes ? st.profile_delta * std::exp(-st.profile_a * uc) : 0.0;
+    const double z0c = st.profile_passes ? st.profile_delta * vm_exp(-st.profile_a * uc) : 0.0;
     out.current_shear_velocity = uc;
     out.wave_shear_velocity = st.uw;
     out.combined_shear_velocity = st.ucw;
     out.apparent_roughness = z0c;
-    out.current_at_boundary_layer_top = (uc / KAPPA) * std::log(st.delta / z0c);
+    out.current_at_boundary_layer_top = (uc / KAPPA) * vm_log(st.delta / z0c);
     if (st.delta > 1.0) {
         // 1 m lies inside the wave boundary layer.
-        out.current_at_1m = (uc / st.ucw) * (uc / KAPPA) * std::log(1.0 / st.z0);
+        out.current_at_1m = (uc / st.ucw) * (uc / KAPPA) * vm_log(1.0 / st.z0);
     } else {
-        out.current_at_1m = (uc / KAPPA) * std::log(1.0 / z0c);
+        out.current_at_1m = (uc / KAPPA) * vm_log(1.0 / z0c);
     }
     out.bed_roughness = bed_roughness;
 }
@@ -170,7 +171,7 @@ WaveCurrentResults solve_wave_current_interaction(const WaveCurrentInputs& in) {
     const double omega = 2.0 * PI / in.wave_period;
 
     out.effective_wave_current_angle = in.wave_current_angle;
-    const double cos_phi = std::cos(out.effective_wave_current_angle);
+    const double cos_phi = vm_cos(out.effective_wave_current_angle);
     InteractionState st;
     out.friction_factor = st.fcw;
     out.outer_passes = 0;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -25,9 +26,9 @@ DispersionSolution solve_dispersion_relation(double x0) {
     for (int pass = 0; std::fabs(step) >= DISPERSION_STEP_TOLERANCE && pass < MAX_ITERATION_PASSES;
          ++pass) {
         ++s.iteration_passes;
-        const double sh = std::sinh(x);
+        const double sh = vm_sinh(x);
         const double d = 1.0 / (sh * sh) + 1.0 / x0;  // -F'(x)
-        step = (1.0 / std::tanh(x) - x / x0) / d;
+        step = (1.0 / vm_tanh(x) - x / x0) / d;
         x = x + step;
     }
     s.x = x;
@@ -58,8 +59,8 @@ WaveKinematics compute_wave_kinematics(double wave_height,
         w.converged = s.converged;
     }
 
-    w.wave_length = deep_length * std::tanh(x);
-    w.orbital_velocity = PI * wave_height / (wave_period * std::sinh(x));
+    w.wave_length = deep_length * vm_tanh(x);
+    w.orbital_velocity = PI * wave_height / (wave_period * vm_sinh(x));
     w.orbital_excursion = w.orbital_velocity / omega;
     return w;
 }

@@ -4,11 +4,12 @@
 # and the citation file) and src/ (the model's sources and a Makefile that
 # builds the MEX file).
 # cmake -DSOURCE_DIR=... -DVERSION=0.91 -DVERSION_HEADER=.../ground/version.hpp -DOUT_DIR=...
+#       -DMUSL_DIR=/usr/share/emscripten/system/lib/libc/musl
 #       -P make_octave_package.cmake
 # The version is the project's (its project() line); the package's sources
 # carry the build's configured ground/version.hpp.
-if(NOT VERSION OR NOT EXISTS "${VERSION_HEADER}")
-  message(FATAL_ERROR "make_octave_package.cmake needs VERSION and VERSION_HEADER")
+if(NOT VERSION OR NOT EXISTS "${VERSION_HEADER}" OR NOT EXISTS "${MUSL_DIR}/src/math")
+  message(FATAL_ERROR "make_octave_package.cmake needs VERSION, VERSION_HEADER and MUSL_DIR")
 endif()
 set(version ${VERSION})
 set(name velmoran07m)
@@ -50,6 +51,19 @@ foreach(dir ground hydro sediment bedforms cohesive driver callpath protocol gat
   file(COPY ${files} DESTINATION ${top}/src/${dir})
 endforeach()
 file(COPY ${VERSION_HEADER} DESTINATION ${top}/src/ground)
+# The portable maths: the header, the renaming prelude and musl's files that
+# they compile (with musl's licence), from the musl tree the build used.
+include(${SOURCE_DIR}/mathlib/musl_files.cmake)
+file(COPY ${SOURCE_DIR}/mathlib/include/mathlib/math.hpp ${SOURCE_DIR}/mathlib/musl_names.h
+     DESTINATION ${top}/src/mathlib)
+list(LENGTH velmoran_musl_files count)
+math(EXPR last "${count} - 2")
+foreach(i RANGE 0 ${last} 2)
+  list(GET velmoran_musl_files ${i} file)
+  get_filename_component(dir ${file} DIRECTORY)
+  file(COPY ${MUSL_DIR}/${file} DESTINATION ${top}/src/mathlib/musl/${dir})
+endforeach()
+file(COPY ${MUSL_DIR}/COPYRIGHT DESTINATION ${top}/src/mathlib/musl)
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUT_DIR}/${name}-${version}.tar.gz ${name}-${version}
                 WORKING_DIRECTORY ${stage} RESULT_VARIABLE rc)

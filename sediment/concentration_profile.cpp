@@ -1,6 +1,7 @@
 #include "sediment/concentration_profile.hpp"
 
 #include <cmath>
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -60,13 +61,13 @@ void fill_velocity_profile(const BoundaryLayerState& b, const FlowRecords& in,
     for (int k = 0; k < n; ++k) {
         double U;
         if (!waves) {
-            U = std::log(z[k] / z0) * (u_c / KAPPA);
+            U = vm_log(z[k] / z0) * (u_c / KAPPA);
         } else if (z[k] <= delta) {
             // Inside the wave boundary layer the eddy viscosity scales with
             // the combined shear velocity (Grant and Madsen 1979).
-            U = std::log(z[k] / z0) * (u_c / KAPPA) * (u_c / u_cw);
+            U = vm_log(z[k] / z0) * (u_c / KAPPA) * (u_c / u_cw);
         } else {
-            U = std::log(z[k] / z0c) * (u_c / KAPPA);
+            U = vm_log(z[k] / z0c) * (u_c / KAPPA);
         }
         if (U < 0.0) U = 0.0;
         p.profile_velocities[k] = U;
@@ -90,14 +91,14 @@ void fill_concentration_profile(const BoundaryLayerState& b,
                                                  : in.shear.total_shear_velocity;
     const double b_inner = rouse_exponent(w_s, u_inner);
     const double b_outer = rouse_exponent(w_s, u_c);
-    const double C_delta = C0 * std::pow(delta / z0, -b_inner);
+    const double C_delta = C0 * vm_pow(delta / z0, -b_inner);
     const double* const z = p.profile_heights;
     for (int k = 0; k < n; ++k) {
         double C;
         if (flow != Flow::combined || z[k] <= delta) {
-            C = C0 * std::pow(z[k] / z0, -b_inner);
+            C = C0 * vm_pow(z[k] / z0, -b_inner);
         } else {
-            C = C_delta * std::pow(z[k] / delta, -b_outer);
+            C = C_delta * vm_pow(z[k] / delta, -b_outer);
         }
         if (C < 0.0) C = 0.0;
         p.profile_concentrations[k] = C;
@@ -130,9 +131,9 @@ double compute_reference_concentration(double shear_velocity,
     const double S = excess_stress_ratio;
     double gamma;
     if (breakoff_shear_velocity > shear_velocity || S <= RIPPLED_EXCESS_LIMIT) {
-        gamma = RIPPLED_COEFFICIENT * std::pow(S, RIPPLED_EXPONENT);
+        gamma = RIPPLED_COEFFICIENT * vm_pow(S, RIPPLED_EXPONENT);
     } else if (upper_plane_bed_shear_velocity > shear_velocity) {
-        gamma = BREAKOFF_COEFFICIENT * std::pow(S, BREAKOFF_EXPONENT);
+        gamma = BREAKOFF_COEFFICIENT * vm_pow(S, BREAKOFF_EXPONENT);
     } else {
         gamma = PLANE_BED_COEFFICIENT;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ground/coefficient_sets.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -35,23 +36,23 @@ SedimentProperties compute_sediment_properties(double kinematic_viscosity, doubl
     const double relative = excess / water_density;
     const double submerged = g * excess * d / water_density;  // R*g*D (m^2/s^2)
 
-    const double dstar = d * std::pow(relative * g / (nu * nu), ONE_THIRD);
+    const double dstar = d * vm_pow(relative * g / (nu * nu), ONE_THIRD);
     out.dimensionless_grain_size = dstar;
 
     // Soulsby (1997) in single precision, in this code's own shape (see
     // ground/coefficient_sets.hpp).
     const SoulsbySettlingCoefficients& k = GRAIN_SETTLING;
-    out.settling_velocity = (std::sqrt(k.k * std::pow(dstar, 3.0) + k.c_squared) - k.c) * nu / d;
+    out.settling_velocity = (std::sqrt(k.k * vm_pow(dstar, 3.0) + k.c_squared) - k.c) * nu / d;
 
-    const double xi = std::sqrt(excess * g * std::pow(d, 3.0) / (water_density * (nu * nu)));
-    const double lambda = std::log10(xi);
+    const double xi = std::sqrt(excess * g * vm_pow(d, 3.0) / (water_density * (nu * nu)));
+    const double lambda = vm_log10(xi);
     double shields;
     if (xi >= XI_UPPER) {
         shields = SHIELDS_COARSE;
     } else if (xi > XI_LOWER) {
-        shields = std::pow(10.0, MID_SLOPE * lambda - MID_OFFSET);
+        shields = vm_pow(10.0, MID_SLOPE * lambda - MID_OFFSET);
     } else {
-        shields = std::pow(10.0, LOW_A * (lambda * lambda) - LOW_B * lambda - LOW_C);
+        shields = vm_pow(10.0, LOW_A * (lambda * lambda) - LOW_B * lambda - LOW_C);
     }
     out.critical_shear_velocity = std::sqrt(shields * submerged);
 
@@ -61,7 +62,7 @@ SedimentProperties compute_sediment_properties(double kinematic_viscosity, doubl
         (candidate >= out.critical_shear_velocity) ? candidate : out.critical_shear_velocity;
 
     out.upper_plane_bed_shear_velocity =
-        std::sqrt(UPPER_PLANE_COEFF * std::pow(1000.0 * d, UPPER_PLANE_EXP) * submerged);
+        std::sqrt(UPPER_PLANE_COEFF * vm_pow(1000.0 * d, UPPER_PLANE_EXP) * submerged);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "sediment/transport_formulas.hpp"
 
 #include <cmath>
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -111,7 +112,7 @@ VolumeTransport stream_power_transport(const StreamPowerInputs& in) {
         return out;
     }
     out.stream_power_efficiency =
-        std::exp(STREAM_POWER_EFFICIENCY_GROWTH * S) * STREAM_POWER_EFFICIENCY;
+        vm_exp(STREAM_POWER_EFFICIENCY_GROWTH * S) * STREAM_POWER_EFFICIENCY;
     out.volume_transport_rate =
         out.stream_power_efficiency * v * in.current_at_1m / in.submerged_specific_weight;
     return out;
@@ -124,7 +125,7 @@ VolumeTransport yalin_transport(const YalinInputs& in,
     const double rho = shear.water_density;
     const double D = in.grain_diameter;
     // 2.45*(rho/rho_s)^0.4 times the square root of the critical Shields parameter.
-    const double a = YALIN_PARAMETER * std::pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
+    const double a = YALIN_PARAMETER * vm_pow(rho / in.sediment_density, YALIN_DENSITY_EXPONENT) *
                      std::sqrt(in.critical_stress / (in.density_excess * GRAVITY * D));
     if (!transport_waves_act(in.orbital_velocity)) {
         const double ratio = in.current_at_boundary_layer_top / in.threshold_current_speed;
@@ -133,7 +134,7 @@ VolumeTransport yalin_transport(const YalinInputs& in,
         // At the threshold exactly the bracket is 0/0; its limit, and the rate, is 0.
         out.volume_transport_rate =
             (s == 0.0) ? 0.0
-                       : s * u * (YALIN_COEFFICIENT * D) * (1.0 - std::log(1.0 + a * s) / (a * s));
+                       : s * u * (YALIN_COEFFICIENT * D) * (1.0 - vm_log(1.0 + a * s) / (a * s));
         out.transport_direction = geometry.current_direction;
         return out;
     }
@@ -154,15 +155,15 @@ VolumeTransport van_rijn_transport(const VanRijnInputs& in,
         const double e = (stage < 3.0) ? VAN_RIJN_LOW_STAGE_EXPONENT : 1.5;
         out.volume_transport_rate = VAN_RIJN_COEFFICIENT *
                                 std::sqrt((in.sediment_density / rho - 1.0) * GRAVITY) *
-                                std::pow(D, 1.5) *
-                                std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
-                                std::pow(stage, e);
+                                vm_pow(D, 1.5) *
+                                vm_pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
+                                vm_pow(stage, e);
         out.transport_direction = geometry.current_direction;
         return out;
     }
     // Wave-related form with the reduction alpha = 1 - (H/h)^0.5.
-    const double K = std::pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
-                     ((1.0 - std::pow(in.wave_height / in.water_depth, 0.5)) * 0.25 * D);
+    const double K = vm_pow(in.dimensionless_grain_size, VAN_RIJN_GRAIN_EXPONENT) *
+                     ((1.0 - vm_pow(in.wave_height / in.water_depth, 0.5)) * 0.25 * D);
     return integrate_over_wave_cycle(StepWeighting::van_rijn, K, 1.0, shear, window,
                                      geometry);
 }

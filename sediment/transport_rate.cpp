@@ -5,6 +5,7 @@
 #include "ground/constants.hpp"
 #include "sediment/transport_formulas.hpp"
 #include "sediment/wave_cycle_integration.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -98,8 +99,8 @@ VolumeTransport run_transport_formula(const BoundaryLayerState& b, const FlowRec
 // Bed slope: a rising bed slows the transport, which stops at the angle of
 // repose and reverses beyond it (-).
 double bed_slope_factor(double bed_slope) {
-    return 1.0 - std::tan(bed_slope / DEGREES_PER_RADIAN) /
-                     std::tan(LIMITING_SLOPE / DEGREES_PER_RADIAN);
+    return 1.0 - vm_tan(bed_slope / DEGREES_PER_RADIAN) /
+                     vm_tan(LIMITING_SLOPE / DEGREES_PER_RADIAN);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -50,13 +51,13 @@ void step_transport(StepContext& c, double cos_a0, double cos_a1, double dt, dou
     double power = c.exponent;
     if (c.weighting == StepWeighting::yalin) {
         const double a = c.exponent;
-        factor = std::fabs(excess - std::log(a * excess + 1.0) / a);
+        factor = std::fabs(excess - vm_log(a * excess + 1.0) / a);
         power = 1.0;
     } else if (c.weighting == StepWeighting::van_rijn) {
-        factor = std::pow(excess, 1.5);
+        factor = vm_pow(excess, 1.5);
     }
-    q = factor * (c.coefficient * dt) * std::pow(u_e, power);
-    theta = std::atan2(c.y, x);
+    q = factor * (c.coefficient * dt) * vm_pow(u_e, power);
+    theta = vm_atan2(c.y, x);
 }
 
 }  // namespace
@@ -126,9 +127,9 @@ StepContext make_step_context(StepWeighting weighting, double coefficient, doubl
     const double tau_c =
         rho * (shear.skin_current_shear_velocity * shear.skin_current_shear_velocity);
     const double tau_w = rho * (shear.skin_wave_shear_velocity * shear.skin_wave_shear_velocity);
-    c.y = std::sin(phi) * tau_c;
+    c.y = vm_sin(phi) * tau_c;
     c.y_squared = c.y * c.y;
-    c.tau_c_along = std::cos(phi) * tau_c;
+    c.tau_c_along = vm_cos(phi) * tau_c;
     c.half_tau_w = 0.5 * tau_w;
     c.crest_squared = shear.crest_amplification * shear.crest_amplification;
     c.breakoff_weight =
@@ -155,11 +156,11 @@ void sum_forward_crest(StepContext& c, double omega, const WaveCycleWindow& wind
     double cos_start = 1.0;
     for (std::int32_t i = 0; i < window.first_interval_steps; ++i) {
         double q = 0.0, theta = 0.0;
-        const double cos_end = std::cos(omega * (i + 1) * dt1);
+        const double cos_end = vm_cos(omega * (i + 1) * dt1);
         step_transport(c, cos_start, cos_end, dt1, q, theta);
         cos_start = cos_end;
-        sx += std::cos(theta) * q;
-        sy += std::sin(theta) * q;
+        sx += vm_cos(theta) * q;
+        sy += vm_sin(theta) * q;
     }
     sx *= 2.0;
     sy *= 2.0;
@@ -174,19 +175,19 @@ void sum_reverse_crest(StepContext& c, double omega, const WaveCycleWindow& wind
     if (window.second_interval_duration == 0.0) return;
     const double t2 = window.second_interval_start;
     const double dt2 = window.second_interval_step;
-    double cos_start = std::cos(omega * t2);
+    double cos_start = vm_cos(omega * t2);
     for (std::int32_t j = 0; j < window.second_interval_steps; ++j) {
         double q = 0.0, theta = 0.0;
-        const double cos_end = std::cos(omega * (t2 + (j + 1) * dt2));
+        const double cos_end = vm_cos(omega * (t2 + (j + 1) * dt2));
         step_transport(c, cos_start, cos_end, dt2, q, theta);
         cos_start = cos_end;
         if (theta >= 0.0) {
-            sx += std::cos(theta) * q;
-            sy += std::sin(theta) * q;
+            sx += vm_cos(theta) * q;
+            sy += vm_sin(theta) * q;
         }
         if (theta < 0.0) {
-            sx -= std::cos(theta) * q;
-            sy -= std::sin(theta) * q;
+            sx -= vm_cos(theta) * q;
+            sy -= vm_sin(theta) * q;
         }
     }
     sx *= 2.0;
@@ -202,7 +203,7 @@ double net_transport_direction(double qx, double qy, const WaveCycleShear& shear
     const double wd = geometry.wave_direction;
     double direction = 0.0;
     if (!(qx == 0.0 && qy == 0.0)) {
-        const double alpha = std::atan2(qy, qx);
+        const double alpha = vm_atan2(qy, qx);
         // Angle between the current and the net transport, in degrees.
         double L = std::fabs((geometry.wave_current_angle - alpha) * 180.0 / PI);
         if (cd - wd < 0.0) L = -L;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ground/constants.hpp"
+#include "mathlib/math.hpp"
 
 namespace velmoran {
 
@@ -19,8 +20,10 @@ struct Crossing {
 
 Crossing crossing_of(double tau_t, double tau_c, double tau_w, double phi) {
     Crossing c;
-    c.m = std::cos(phi) * tau_c / tau_w;
-    c.Q = (std::pow(tau_t, 2) - std::pow(std::sin(phi) * tau_c, 2)) / std::pow(tau_w, 2);
+    c.m = vm_cos(phi) * tau_c / tau_w;
+    // Squares as products: exact to the rounding of one multiplication.
+    const double cross = vm_sin(phi) * tau_c;
+    c.Q = (tau_t * tau_t - cross * cross) / (tau_w * tau_w);
     return c;
 }
 
@@ -45,13 +48,13 @@ void time_waves_alone(double amplified_wave, double tau_w, double tau_cr, double
                       double u_cr, double u_cs, double T, WaveCycleTiming& t) {
     double t_s = 0.0;
     if (amplified_wave > u_cs) {
-        t_s = time_of(std::acos(tau_cs / tau_w), T);
+        t_s = time_of(vm_acos(tau_cs / tau_w), T);
         t.suspension_stop_time = t_s;
         t.suspension_restart_time = 0.5 * T - t_s;
         t.suspension_percentage = t_s * 400.0 / T;
     }
     if (u_cs > u_cr && amplified_wave > u_cr) {
-        const double t_b = time_of(std::acos(tau_cr / tau_w), T);
+        const double t_b = time_of(vm_acos(tau_cr / tau_w), T);
         t.bedload_stop_time = t_b;
         t.bedload_restart_time = 0.5 * T - t_b;
         t.bedload_only_percentage = (t_b - t_s) * 400.0 / T;
@@ -83,14 +86,14 @@ bool time_suspension_with_current(double crest, double tau_c, double tau_w, doub
         t.bedload_only_percentage = 0.0;
         return false;
     } else {
-        const double t1 = time_of(std::acos(x1), T);
+        const double t1 = time_of(vm_acos(x1), T);
         t.suspension_stop_time = t1;
         const double x2 = -c.m - std::sqrt(c.Q);
         if (x2 <= -1.0) {
             // The reverse half stays below the threshold.
             t.suspension_percentage = t1 * 200.0 / T;
         } else {
-            const double t2 = time_of(std::acos(x2), T);
+            const double t2 = time_of(vm_acos(x2), T);
             t.suspension_restart_time = t2;
             t.suspension_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0;
         }
@@ -120,13 +123,13 @@ void time_bedload_with_current(double crest, double tau_c, double tau_w, double 
         t.bedload_only_percentage = 100.0 - t.suspension_percentage;
         return;
     }
-    const double t1 = time_of(std::acos(x1), T);
+    const double t1 = time_of(vm_acos(x1), T);
     t.bedload_stop_time = t1;
     const double x2 = -c.m - std::sqrt(c.Q);
     if (x2 <= -1.0) {
         t.bedload_only_percentage = t1 * 200.0 / T - t.suspension_percentage;
     } else {
-        const double t2 = time_of(std::acos(x2), T);
+        const double t2 = time_of(vm_acos(x2), T);
         t.bedload_restart_time = t2;
         t.bedload_only_percentage = ((t1 - t2) * 2.0 + T) / T * 100.0 - t.suspension_percentage;
     }

@@ -229,10 +229,10 @@ TEST(CaseDriver, CaseConvergingAfterThousandsOfPassesKeepsItsConvergedResult) {
     std::memcpy(c.IN1, in1, sizeof in1);
     c.run();
     EXPECT_GT(c.out.iteration_passes, 5696);
-    EXPECT_EQ(c.out.OUT1[out1::friction_factor], 0.0025073323008654854);
-    EXPECT_EQ(c.out.OUT1[out1::skin_shear_velocity], 377.72221806495213);
+    EXPECT_EQ(c.out.OUT1[out1::friction_factor], 0.0025073323008654902);
+    EXPECT_EQ(c.out.OUT1[out1::skin_shear_velocity], 377.72221806494792);
     EXPECT_EQ(c.out.OUT1[out1::total_shear_velocity], 1.2081272060568431);
-    EXPECT_EQ(c.out.OUT1[out1::mass_transport_rate], 90921381801.783279);
+    EXPECT_EQ(c.out.OUT1[out1::mass_transport_rate], 90921381801.780258);
 }
 
 // The description and the returned ripple are held against each other when
