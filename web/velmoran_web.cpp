@@ -56,6 +56,7 @@ struct Batch {
     CaseColumns columns = positional_columns();
     bool header_decided = false;
     std::size_t line_number = 0;
+    std::size_t cases = 0;
     std::string text;
     std::vector<double> rows;
 };
@@ -196,9 +197,11 @@ int vm_batch_lines(const char* data, int length, const char* source) {
                 cli::report_header_error(source, batch.line_number, h);
                 return -1;
             }
+            // The output's header comes first whether the input has one or
+            // is in IN1's order, as the command line writes it.
+            batch.text += output_header(OutputChoice{});
             if (h.kind == HeaderKind::header) {
                 batch.columns = columns;
-                batch.text += output_header(OutputChoice{});
                 continue;
             }
         }
@@ -228,11 +231,17 @@ int vm_batch_lines(const char* data, int length, const char* source) {
             batch.text.append(line, write_output_line(line, o1, o2));
         }
     }
+    batch.cases += n;
     return status < 0 ? status : static_cast<int>(n);
 }
 
-// Whether no line of the batch was a header or a case (an empty input).
-int vm_batch_header_decided() { return batch.header_decided ? 1 : 0; }
+// The end of a batch that ran to its last line: an input without a case is
+// refused as the command line refuses it (1, the message on standard error).
+int vm_batch_end(const char* source) {
+    if (batch.cases > 0) return 0;
+    cli::report_no_case(source);
+    return 1;
+}
 const char* vm_batch_text() { return batch.text.c_str(); }
 int vm_batch_text_length() { return static_cast<int>(batch.text.size()); }
 

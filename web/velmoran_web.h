@@ -48,7 +48,9 @@ int vm_mud_sizes(int which);
 // the piece, in the command line's format, is vm_batch_text().
 void vm_batch_begin();
 int vm_batch_lines(const char* data, int length, const char* source);
-int vm_batch_header_decided();
+// After the last piece: 1 (and the command line's message) when the batch
+// had no case, else 0.
+int vm_batch_end(const char* source);
 const char* vm_batch_text();
 int vm_batch_text_length();
 

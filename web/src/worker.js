@@ -29,6 +29,7 @@ onmessage = async (ev) => {
     cases += n;
     postMessage({ progress: Math.min(1, (first + PIECE) / lines.length), cases });
   }
+  if (!error && M._vm_batch_end(name) !== 0) error = stderr.join("\n");
   M._free(name);
   // The command line writes no result after a line that is not a case.
   postMessage({ output: parts.join(""), error, cases });

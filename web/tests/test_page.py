@@ -275,17 +275,31 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.b.run("return document.getElementById('batch-progress').value"), 1)
         self.b.screenshot(os.path.join(SHOTS, "batch.png"))
 
-    def test_a_bad_batch_line_gives_the_command_lines_message(self):
-        text = "water_depth,grain_diameter\n10,0.0002\n20,0.0003\n5,abc\n7,0.0001\n"
-        with tempfile.TemporaryDirectory() as tmp:
-            path = os.path.join(tmp, "bad.csv")
-            with open(path, "w") as f:
-                f.write(text)
-            cli = subprocess.run([CLI, "bad.csv"], cwd=tmp, capture_output=True)
-            got = self.run_batch(path)
-        self.assertNotEqual(cli.returncode, 0)
-        self.assertEqual(got["output"], cli.stdout.decode())
-        self.assertEqual(got["error"], cli.stderr.decode().rstrip("\n"))
+    def test_odd_batch_lines_as_the_command_line_reads_them(self):
+        # The number forms the command line takes and refuses, and a header
+        # it cannot use: the page's output and message are velmoran07's.
+        table = [
+            "water_depth,grain_diameter\n10,0.0002\n20,0.0003\n5,abc\n7,0.0001\n",
+            "water_depth,grain_diameter\n+10,.00025\n10.,2.5E-4\nInfinity,2e-4\nnan,2e-4\n-0,2e-4\n"
+            "10,NA\n \"12\" , 3e-4 \n# a comment\n\n1e-320,2e-4\n",
+            "water_depth,grain_diameter\n10,0x10\n",
+            "water_depth,grain_diameter\n1e999,2e-4\n",
+            "water_depth,grain_diameter\n10,1e-400\n",
+            "depth,grain_diameter\n10,2e-4\n",
+            "1,10,0.5,1,0,1,8,0,0.00025,0,0,0,2650,35,10\n1,10,0.5,1,0,1,8,0,0.00025,0,0\n",
+            "water_depth,grain_diameter\r\n10,2e-4\r\n",
+            "water_depth,grain_diameter\n",
+            "",
+        ]
+        for text in table:
+            with tempfile.TemporaryDirectory() as tmp:
+                path = os.path.join(tmp, "odd.csv")
+                with open(path, "w") as f:
+                    f.write(text)
+                cli = subprocess.run([CLI, "odd.csv"], cwd=tmp, capture_output=True)
+                got = self.run_batch(path)
+            self.assertEqual(got["output"], cli.stdout.decode(), text)
+            self.assertEqual(got["error"], cli.stderr.decode().rstrip("\n"), text)
 
     def test_seeded_cases_give_the_native_bits_in_chromium(self):
         strict = STRICT == "1"
