@@ -3,6 +3,8 @@
 //   web_bits sand SEED COUNT
 //   web_bits mud SITES STEPS
 //   web_bits time SEED COUNT ROUNDS   (cases per second, best round)
+//   web_bits batch < CSV   (the page's batch, three lines a piece: its
+//                           output and status as the command line's)
 //   web_bits rows < LINES   (a case a line: for each input in the table's
 //                            order its bits in hex, or "-" for not given)
 // Built natively and to WebAssembly from the same source and the same calls
@@ -113,6 +115,21 @@ std::vector<double> make_cases(std::uint64_t seed, int n, unsigned char (&given)
     return rows;
 }
 
+int batch() {
+    std::vector<std::string> lines;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, stdin)) lines.emplace_back(buffer);
+    vm_batch_begin();
+    for (std::size_t first = 0; first < lines.size(); first += 3) {
+        std::string piece;
+        for (std::size_t k = first; k < lines.size() && k < first + 3; ++k) piece += lines[k];
+        const int n = vm_batch_lines(piece.data(), static_cast<int>(piece.size()), "batch.csv");
+        std::fwrite(vm_batch_text(), 1, static_cast<std::size_t>(vm_batch_text_length()), stdout);
+        if (n < 0) return 1;
+    }
+    return vm_batch_end("batch.csv");
+}
+
 int sand(std::uint64_t seed, int n) {
     unsigned char given[CASE_INPUT_COUNT];
     const std::vector<double> rows = make_cases(seed, n, given);
@@ -205,9 +222,10 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "sand") == 0)
         return sand(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]));
     if (argc == 2 && std::strcmp(argv[1], "rows") == 0) return rows();
+    if (argc == 2 && std::strcmp(argv[1], "batch") == 0) return batch();
     if (argc == 5 && std::strcmp(argv[1], "time") == 0)
         return time_cases(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "mud") == 0) return mud(std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: web_bits sand SEED COUNT | web_bits mud SITES STEPS | web_bits time SEED COUNT ROUNDS | web_bits rows\n");
+    std::fprintf(stderr, "usage: web_bits sand SEED COUNT | web_bits mud SITES STEPS | web_bits time SEED COUNT ROUNDS | web_bits rows | web_bits batch\n");
     return 2;
 }
