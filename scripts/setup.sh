@@ -39,8 +39,11 @@ needs=(
   # Fortran module.
   udunits-bin libudunits2-dev python3-yaml libyaml-cpp-dev gfortran
   # The portable maths (mathlib/): musl's sources as the emscripten package
-  # installs them, the same files on Debian 12 and 13.
-  emscripten
+  # installs them, the same files on Debian 12 and 13. The calculator page:
+  # the WebAssembly build (emscripten with its binaryen), node to run the
+  # module in tests, and Chromium with its WebDriver for the browser tests
+  # (the same names on Debian 12 and 13).
+  emscripten binaryen nodejs chromium chromium-driver
 )
 
 # Every installed package, in one query.
