@@ -11,16 +11,6 @@
 #include "ground/case_layout.hpp"
 #include "ground/quality_flags.hpp"
 
-// The names of the ripple predictors, where the table has them: the
-// declaration in namespace velmoran hides this empty one of the global
-// namespace, so that the page offers the predictors once the table lists
-// them.
-inline constexpr const char* RIPPLE_PREDICTOR_NAMES[] = {""};
-
-namespace velmoran::web_table {
-constexpr auto& ripple_predictor_names() { return RIPPLE_PREDICTOR_NAMES; }
-}  // namespace velmoran::web_table
-
 using namespace velmoran;
 
 namespace {
@@ -123,11 +113,11 @@ int main(int argc, char** argv) {
                             quoted(TRANSPORT_FORMULA_NAMES[f]).c_str());
             std::printf("]");
         }
-        const auto& predictors = web_table::ripple_predictor_names();
-        if (name == "ripple_predictor" && *predictors[0] != '\0') {
+        if (name == "ripple_predictor") {
             std::printf(",\"choices\":[");
-            for (std::size_t f = 0; f < std::size(predictors); ++f)
-                std::printf("%s{\"value\":%zu,\"name\":%s}", f ? "," : "", f, quoted(predictors[f]).c_str());
+            for (int f = 0; f < RIPPLE_PREDICTOR_COUNT; ++f)
+                std::printf("%s{\"value\":%d,\"name\":%s}", f ? "," : "", f,
+                            quoted(RIPPLE_PREDICTOR_NAMES[f]).c_str());
             std::printf("]");
         }
         for (const PlausibleRange& r : PLAUSIBLE_RANGES)
