@@ -30,6 +30,16 @@ bool parse_thread_count(const char* s, int& n) {
 }  // namespace
 
 int available_cpu_count() {
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly has no affinity mask (sched_getaffinity is declared, not
+    // defined), and no threads at all without pthreads.
+#if defined(__EMSCRIPTEN_PTHREADS__)
+    const unsigned web = std::thread::hardware_concurrency();
+    return web == 0 ? 1 : static_cast<int>(std::min<unsigned>(web, MAX_THREADS));
+#else
+    return 1;
+#endif
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -39,6 +49,7 @@ int available_cpu_count() {
     // No mask (or one wider than cpu_set_t): the machine's count.
     const unsigned hw = std::thread::hardware_concurrency();
     return hw == 0 ? 1 : static_cast<int>(std::min<unsigned>(hw, MAX_THREADS));
+#endif
 }
 
 ThreadChoice requested_thread_count() {

@@ -12,6 +12,11 @@ void run_in_chunks(std::size_t count, std::size_t chunk, int workers,
                    const std::function<void(std::size_t, std::size_t)>& work,
                    bool chunked_alone) {
     chunk = std::max<std::size_t>(1, chunk);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads on this target: a thread that cannot start aborts the
+    // module (exceptions are not caught there), so every chunk runs here.
+    workers = 1;
+#endif
     if (count <= chunk || (workers <= 1 && !chunked_alone)) {
         if (count > 0) work(0, count);
         return;

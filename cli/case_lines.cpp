@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "cli/double_chars.hpp"
 #include "protocol/named_cases.hpp"
 #include "ground/parameters.hpp"
 
@@ -30,7 +31,7 @@ NumberRead read_number(std::string_view s, double& v) {
     if (s.size() >= 2 && s[0] == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
     if (s.empty()) return NumberRead::not_a_number;
     const char* const end = s.data() + s.size();
-    const auto r = std::from_chars(s.data(), end, v);
+    const auto r = read_double(s.data(), end, v);
     if (r.ec == std::errc::result_out_of_range && r.ptr == end) return NumberRead::out_of_range;
     if (r.ec != std::errc() || r.ptr != end) return NumberRead::not_a_number;
     return NumberRead::ok;
@@ -355,7 +356,7 @@ char* write_number(char* out, double v) {
     }
     // The shortest form that reads back exactly: at most 24 characters
     // ("-2.2250738585072014e-308").
-    return std::to_chars(out, out + MAX_NUMBER_WIDTH, v).ptr;
+    return write_double(out, out + MAX_NUMBER_WIDTH, v);
 }
 
 char* write_output_line(char* out, const double OUT1[OUT1_SIZE], const double OUT2[OUT2_SIZE]) {

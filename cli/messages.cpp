@@ -174,4 +174,8 @@ void report_out_of_memory() {
                          "limit, ulimit -v?); the run is stopped\n", PROGRAM);
 }
 
+void report_no_case(const char* source) {
+    std::fprintf(stderr, "%s: %s: no data line, so no case to run\n", PROGRAM, source);
+}
+
 }  // namespace velmoran::cli

@@ -26,6 +26,9 @@ void print_field(std::string_view s);
 void report_line_error(const char* source, std::size_t line_number, const LineResult& r,
                        const CaseColumns& columns, const KeptNames& kept);
 
+// "velmoran07: FILE: no data line, ..." for an input without a case.
+void report_no_case(const char* source);
+
 // "velmoran07: FILE, line N, column C: ..." for a header that cannot be used.
 void report_header_error(const char* source, std::size_t line_number, const HeaderResult& h);
 

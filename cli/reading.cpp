@@ -223,7 +223,7 @@ int input_status(int read_errno, const char* source, int status, std::size_t cas
         return EXIT_BAD_INPUT;
     }
     if (status == 0 && cases == 0) {
-        std::fprintf(stderr, "%s: %s: no data line, so no case to run\n", PROGRAM, source);
+        report_no_case(source);
         return EXIT_BAD_INPUT;
     }
     return status;

@@ -39,12 +39,15 @@ needs=(
   # Fortran module.
   udunits-bin libudunits2-dev python3-yaml libyaml-cpp-dev gfortran
   # The portable maths (mathlib/): musl's sources as the emscripten package
-  # installs them, the same files on Debian 12 and 13.
-  emscripten
-  # The documentation site: Sphinx with Markdown pages, numpydoc docstrings
-  # and the furo theme, and its check in headless Chromium through Selenium
+  # installs them, the same files on Debian 12 and 13. The calculator page:
+  # the WebAssembly build (emscripten with its binaryen), node to run the
+  # module in tests, and Chromium with its WebDriver for the browser tests
   # (the same names on Debian 12 and 13).
-  python3-sphinx python3-myst-parser python3-numpydoc furo chromium chromium-driver python3-selenium
+  emscripten binaryen nodejs chromium chromium-driver
+  # The documentation site: Sphinx with Markdown pages, numpydoc docstrings
+  # and the furo theme, and its check in the same headless Chromium through
+  # Selenium (the same names on Debian 12 and 13).
+  python3-sphinx python3-myst-parser python3-numpydoc furo python3-selenium
 )
 
 # Every installed package, in one query.

@@ -213,7 +213,7 @@ def check_names(build, pages):
             name = m.group(1)
             # The C, Fortran and BMI entry points, the benchmarks and the
             # tests are named by their own prefixes, not by the tables.
-            if name not in names and not name.startswith(("velmoran_", "run_", "bench_", "bmi_", "bmif_",
+            if name not in names and not name.startswith(("velmoran_", "run_", "bench_", "bmi_", "bmif_", "web_",
                                                           "register_bmi")):
                 bad.append(f"{page}: `{name}` is no name of the model's tables or of the package")
     for b in sorted(set(bad)):
