@@ -140,12 +140,14 @@ class PageTest(unittest.TestCase):
             # waves alone and wave-dominated combined flow under published ripple predictors
             {"IOPT1": "3", "water_depth": "20", "wave_height": "2", "wave_period": "10", "grain_diameter": "0.0002",
              "ripple_predictor": "4"},
-            {"IOPT1": "1", "water_depth": "10", "current_speed": "0.1", "wave_height": "1.5", "wave_period": "9",
-             "grain_diameter": "0.00025", "ripple_predictor": "3"},
+            {"IOPT1": "1", "water_depth": "10", "current_speed": "0.1", "wave_height": "0.5", "wave_period": "8",
+             "grain_diameter": "0.0003", "ripple_predictor": "3"},
         ]
         expected = native_cases(cases)
-        # the predictor acts: its results are not the model's own ripple's
-        self.assertNotEqual(expected[6], expected[2])
+        # the predictors act: their results are not those of the model's own ripple
+        own = native_cases([{k: v for k, v in c.items() if k != "ripple_predictor"} for c in cases[6:]])
+        for a, b in zip(own, expected[6:]):
+            self.assertNotEqual(a, b)
         self.load()
         equal = total = 0
         for case, want in zip(cases, expected):
