@@ -309,6 +309,12 @@ double bed_mass_to(const double* bed, double Z) {
     return m + bed[40 + K - 1] * (Z - bed[K - 1]);
 }
 
+double deepest_top(const double* bed) {
+    int K = 1;
+    while (K < BED_ROWS && bed[K] != 0.0) ++K;
+    return bed[K - 1];
+}
+
 double column_load(const double* conc, double depth) {
     double c = 0.0;
     for (int k = 0; k < CLASS_COUNT; ++k) c += conc[k];
@@ -344,13 +350,12 @@ TEST(MudSites, StepsKeepTheStateUsableAndTheMass) {
                     continue;
                 }
                 if (compact) continue;
-                // A datum in the uniform lowest layer below both surfaces,
-                // followed as the surface moves by the step's net lowering.
+                // A datum in the uniform lowest layer of the bed before and
+                // after, in the depths of the bed before; the surface moves
+                // by the step's net lowering L.
                 const double* before = &bed0[n * BED_SIZE];
-                int K = 1;
-                while (K < BED_ROWS && before[K] != 0.0) ++K;
                 const double L = res.out3[n + N * out3::net_bed_lowering];
-                const double Z = before[K - 1] + 1.0 + std::fabs(L);
+                const double Z = std::max(deepest_top(before), deepest_top(mud->bed(n)) + L) + 1.0;
                 const double h = s.in1[n * 17 + in1::water_depth];
                 const double bed_gain = bed_mass_to(mud->bed(n), Z - L) - bed_mass_to(before, Z);
                 const double column_gain =
