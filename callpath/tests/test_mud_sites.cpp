@@ -84,11 +84,14 @@ Sites random_sites(std::size_t N, unsigned seed, bool compact) {
         for (int c = 0; c < CLASS_COUNT; ++c)
             s.conc[n * CLASS_COUNT + c] = g() % 3 ? 0.0 : log_uniform(g, 1e-6, 2.0);
         random_bed(g, &s.bed[n * BED_SIZE]);
-        if (g() % 2)
-            random_in2(g, &s.in2[n * IN2_SIZE], compact);
-        else if (compact)
-            std::fill(&s.in2[n * IN2_SIZE], &s.in2[n * IN2_SIZE] + IN2_SIZE, -999.0),
-                s.in2[n * IN2_SIZE] = 1, s.in2[n * IN2_SIZE + IN2_SIZE - 1] = 1;
+        double* in2 = &s.in2[n * IN2_SIZE];
+        if (g() % 2) {
+            random_in2(g, in2, compact);
+        } else if (compact) {  // the defaults, with consolidation
+            std::fill(in2, in2 + IN2_SIZE, -999.0);
+            in2[0] = 1.0;
+            in2[1 + cohesive_parameter::DOCOMPACT] = 1.0;
+        }
     }
     return s;
 }
