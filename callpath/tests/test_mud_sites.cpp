@@ -373,7 +373,9 @@ TEST(MudSites, StepsKeepTheStateUsableAndTheMass) {
                 if (bed_gain != 0.0) ++balanced;
             }
         }
-        if (!compact) EXPECT_GT(balanced, N * S / 4);
+        if (!compact) {
+            EXPECT_GT(balanced, N * S / 4);
+        }
         EXPECT_LT(flagged, N * S / 10);
     }
 }
