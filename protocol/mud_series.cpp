@@ -103,10 +103,11 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
         } else {
             // The loop passes the OUT6 (1 x 21) and OUT7 (20 x 3) of the step
             // before and the same IN2: of the module's checks only the
-            // forcing of this row and the plausibility of BEDCHA can fail.
-            if (const CallMessage* e = check_mud_forcing(row)) return e;
+            // plausibility and values of the state can fail.
             if (!check_bed_layers(b.BEDCHA, BED_ROWS)) return &diagnostic(Diagnostic::BEDCHAincorrect);
+            if (const CallMessage* e = check_mud_state_values(b, false)) return e;
         }
+        withhold_unusable_mud_forcing(row);
         run_case(row, b.CONC, b.BEDCHA, b.IN2, out, nullptr);
         if (o.OUT3) {
             double* p = o.OUT3 + S * OUT3_SIZE * n + s;
