@@ -90,7 +90,9 @@ void write_results(const MudResultColumns& r, std::size_t n, std::size_t s, cons
         if (double* p = r.out3[k]) p[at] = out.OUT3[k];
     for (int k = 0; k < OUT1_SIZE; ++k)
         if (double* p = r.out1[k]) p[at] = out.OUT1[k];
-    if (r.quality_flag) r.quality_flag[at] = out.quality_flag;
+    if (r.quality_flag)
+        r.quality_flag[static_cast<std::ptrdiff_t>(n) * r.flag_site_stride +
+                       static_cast<std::ptrdiff_t>(s) * r.flag_step_stride] = out.quality_flag;
 }
 
 // The flag of a mud forcing the step cannot use, 0 for a usable one: a

@@ -46,14 +46,17 @@ struct MudStateColumns {
 };
 
 // Where the results of site n at step s go: p[n * site_stride + s *
-// step_stride] for each non-null p (the OUT3 and OUT1 elements by name, and
-// the site's quality flag, bits of ground/quality_flags.hpp).
+// step_stride] for each non-null p (the OUT3 and OUT1 elements by name);
+// the site's quality flag (bits of ground/quality_flags.hpp) at
+// quality_flag[n * flag_site_stride + s * flag_step_stride].
 struct MudResultColumns {
     double* out3[OUT3_SIZE] = {};  // by out3::
     double* out1[OUT1_SIZE] = {};  // by out1::
-    std::int32_t* quality_flag = nullptr;
     std::ptrdiff_t site_stride = 1;
     std::ptrdiff_t step_stride = 0;
+    std::int32_t* quality_flag = nullptr;
+    std::ptrdiff_t flag_site_stride = 1;
+    std::ptrdiff_t flag_step_stride = 0;
 };
 
 // A mud forcing (a time step, an imposed stress) that the step can use: 0

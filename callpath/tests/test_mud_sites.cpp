@@ -219,9 +219,11 @@ TEST(MudSites, ASeriesStepsOnPastABadStep) {
     std::vector<std::int32_t> flag(S * 3);
     MudResultColumns r;
     for (int k = 0; k < OUT3_SIZE; ++k) r.out3[k] = out3.data() + S * 3 * k;
-    r.quality_flag = flag.data();
     r.site_stride = static_cast<std::ptrdiff_t>(S);
     r.step_stride = 1;
+    r.quality_flag = flag.data();
+    r.flag_site_stride = static_cast<std::ptrdiff_t>(S);
+    r.flag_step_stride = 1;
     std::unique_ptr<MudSites> mud = make(s);
     ASSERT_FALSE(mud->run_steps(c, S, r, 2));
     EXPECT_TRUE(flag[S * 1 + 3] & quality_input_missing);
