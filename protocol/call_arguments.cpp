@@ -67,7 +67,7 @@ const CallMessage MESSAGES[] = {
     {VELMORAN_ID(BEDCHAvalues),
      "BEDCHA must be finite and not negative (depth m, critical erosion stress Pa, dry density "
      "kg/m^3)"},
-    {VELMORAN_ID(IN2range), "An IN2 override is outside its parameter's range"},
+    {VELMORAN_ID(IN2range), "IN2 must hold each override in its range or -999 (the default)"},
     {VELMORAN_ID(cohesiveMatrix), "For the cohesive sediment algorithm IN1 cannot be an matrix"},
     {VELMORAN_ID(threads),
      "VELMORAN_THREADS must be a whole number from 1 to 1024; it is ignored and the "
@@ -123,16 +123,17 @@ void withhold_unusable_mud_forcing(double IN1[IN1_SIZE]) {
 }
 
 namespace {
-// One message per parameter: "IN2(5) (RKERO) must be finite and not
-// negative (erosion grows with the excess stress), or -999 for its default".
+// One message per parameter: "IN2 must hold each override in its range or
+// -999 (the default): IN2(5), RKERO, finite and not negative (erosion grows
+// with the excess stress)".
 struct ParameterMessages {
     std::string text[COHESIVE_PARAMETER_COUNT];
     CallMessage message[COHESIVE_PARAMETER_COUNT];
     ParameterMessages() {
         for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
-            text[p] = "IN2(" + std::to_string(p + 2) + ") (" + IN2_ELEMENTS[1 + p].name +
-                      ") must be " + parameter_range_text(IN2_RULES[p].range) + " (" +
-                      IN2_RULES[p].reason + "), or -999 for its default";
+            text[p] = "IN2 must hold each override in its range or -999 (the default): IN2(" +
+                      std::to_string(p + 2) + "), " + IN2_ELEMENTS[1 + p].name + ", " +
+                      parameter_range_text(IN2_RULES[p].range) + " (" + IN2_RULES[p].reason + ")";
             message[p] = CallMessage{MESSAGES[static_cast<int>(Diagnostic::IN2range)].identifier,
                                      text[p].c_str()};
         }
