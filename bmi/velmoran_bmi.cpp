@@ -480,7 +480,8 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
     first.conc = conc;
     first.bed = table;
     first.in2 = p ? in2 : nullptr;
-    if (Refused r = MudSites::create(cells(), first, sites_)) fail("bed: " + r->message);
+    if (Refused r = MudSites::create(cells(), first, sites_))
+        fail("the first state: " + r->message + " (" + r->identifier + ")");
     surface();
 }
 

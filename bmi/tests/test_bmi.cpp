@@ -342,6 +342,15 @@ TEST(BmiConfiguration, RefusedConfigurationsSayWhy) {
         {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
          "parameters: {NOPE: 1}\n",
          "NOPE"},
+        // The state and parameters are checked where they enter.
+        {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
+         "parameters: {RHOMUD: 5000}\n",
+         "site 0: the IN2 override of RHOMUD must be in (0, 4000) kg/m^3"},
+        {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, .nan, 300]]\n",
+         "critical_erosion_stress of row 0 of the bed table must be finite"},
+        {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
+         "concentration: [-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]\n",
+         "velmoran:concentration"},
     };
     for (const auto& t : mud) {
         MudBed c;
