@@ -1,7 +1,7 @@
 % VELMORAN07M_STEPS  Many time steps of a mud bed, at one or many sites, in one call.
 %
-%   [OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1, CONC0, BEDCHA0)
-%   [OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1, CONC0, BEDCHA0, IN2)
+%   [OUT3, CONC, BEDCHA, OUT1, FLAG] = velmoran07m_steps(IN1, CONC0, BEDCHA0)
+%   [OUT3, CONC, BEDCHA, OUT1, FLAG] = velmoran07m_steps(IN1, CONC0, BEDCHA0, IN2)
 %
 %   Advances a muddy water column and its layered bed through a series of
 %   time steps of the mud options of velmoran07m (IOPT1 = 7 and 10), at one
@@ -44,6 +44,12 @@
 %     BEDCHA   20 x 3 x N: the bed after the last step of each site (always
 %              20 rows, as OUT7 of velmoran07m).
 %     OUT1     S x 16 x N: OUT1 of every step.
+%     FLAG     S x N: the quality flag of every step of every site, its bits
+%              as a number (bitand(FLAG, 1): an input the step reads is
+%              NaN; bitand(FLAG, 2): an impossible one, such as a negative
+%              time step or imposed stress; the bits of velmoran07m_cases'
+%              quality_flag). A step with either bit has NaN results and
+%              leaves CONC and BEDCHA as they were.
 %
 %   Example: a bed under 4 tides of imposed stress, steps of 15 minutes.
 %     t = (1:200)' * 900;
@@ -75,7 +81,7 @@
 %   that only the series has, and a row with another option, give:
 %      identifier                        the call has
 %      velmoran07m_steps:inputCount      fewer than 3 or more than 4 inputs
-%      velmoran07m_steps:outputCount     more than 4 outputs
+%      velmoran07m_steps:outputCount     more than 5 outputs
 %      velmoran07m_steps:IN1size         an IN1 that is not S x 17 or S x 17 x N
 %                                        (S and N at least 1)
 %      velmoran07m_steps:IN1option       a row whose IOPT1 is not 7 or 10

@@ -224,8 +224,16 @@ TEST(MudSeries, ABadRowIsItsStepsNaN) {
     EXPECT_FALSE(std::isnan(loop.out3[6 + x.S * 5 * 2]));  // the step after goes on
     const Arrays d = describe(x);
     PoisonedSeriesOutputs out;
-    ASSERT_EQ(call_mud_series(4, 4, d.a, out, 3).error, nullptr);
+    ASSERT_EQ(call_mud_series(5, 4, d.a, out, 3).error, nullptr);
     const auto& a = out.held.arrays;
+    // FLAG, S x N: why a step is NaN (1 missing, 2 impossible).
+    ASSERT_EQ(a[4].dims[0], x.S);
+    ASSERT_EQ(a[4].dims[1], x.N);
+    const auto flag = [&](std::size_t n, std::size_t s) { return static_cast<int>(a[4].values[s + x.S * n]) & 3; };
+    EXPECT_EQ(flag(2, 5), 2);
+    EXPECT_EQ(flag(1, 0), 1);
+    EXPECT_EQ(flag(3, 9), 2);
+    EXPECT_EQ(flag(2, 6), 0);
     EXPECT_TRUE(same_bits(a[0].values, loop.out3));
     EXPECT_TRUE(same_bits(a[1].values, loop.conc));
     EXPECT_TRUE(same_bits(a[2].values, loop.bed));
@@ -275,7 +283,7 @@ TEST(MudSeries, ShapeMessages) {
     const Case cases[] = {
         {"two inputs", 1, 2, -1, {}, "velmoran07m_steps:inputCount"},
         {"five inputs", 1, 5, -1, {}, "velmoran07m_steps:inputCount"},
-        {"five outputs", 5, 4, -1, {}, "velmoran07m_steps:outputCount"},
+        {"six outputs", 6, 4, -1, {}, "velmoran07m_steps:outputCount"},
         {"IN1 of 16 columns", 1, 4, 0, {true, 4, 16, flat.data(), false, false, 3, 3},
          "velmoran07m_steps:IN1size"},
         {"IN1 of 0 rows", 1, 4, 0, {true, 0, 17, flat.data(), false, false, 3, 3},

@@ -149,14 +149,18 @@
 %!     assert(err.identifier, cases{k, 2});
 %!   end
 %! end
-%! % Five outputs.
+%! % FLAG: the quality flag of every step of every site.
+%! [o3, ~, ~, ~, flag] = velmoran07m_steps(bad, conc, bed, in2);
+%! assert(size(flag), [6 3]);
+%! assert([bitand(flag(4, 2), 3), bitand(flag(2, 3), 3), bitand(flag(5, 2), 3)], [2 1 0]);
+%! % Six outputs.
 %! try
-%!   [a, b, c, d, e] = velmoran07m_steps(in1, conc, bed);
-%!   error('five outputs accepted');
+%!   [a, b, c, d, e, f] = velmoran07m_steps(in1, conc, bed);
+%!   error('six outputs accepted');
 %! catch err
 %!   assert(err.identifier, 'velmoran07m_steps:outputCount');
-%!   assert(err.message, ['velmoran07m_steps: VELMORAN07M_STEPS returns at most 4 output ' ...
-%!                        'arguments (OUT3, CONC, BEDCHA and OUT1)']);
+%!   assert(err.message, ['velmoran07m_steps: VELMORAN07M_STEPS returns at most 5 output ' ...
+%!                        'arguments (OUT3, CONC, BEDCHA, OUT1 and FLAG)']);
 %! end
 %! assert(! exist('a', 'var'));
 
