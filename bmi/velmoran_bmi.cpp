@@ -446,6 +446,8 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
                            CELL_GRID, false, true);
     surface_density_ = &add(SURFACE_DENSITY_NAME, variable_metadata(BEDCHA_COLUMNS[2]).units, false,
                             CELL_GRID, false, true);
+    // Why a cell's results are NaN (its forcing unusable; its state kept).
+    results_.quality_flag = add(QUALITY_FLAG_NAME, "1", true, CELL_GRID, false, true).codes();
 
     // The starting bed and suspension, the same at every site.
     used.insert(used.end(), {"bed", "concentration", "parameters"});
@@ -483,7 +485,8 @@ void MudBed::configure(const YAML::Node& config, std::vector<std::string>& used)
     first.conc = conc;
     first.bed = table;
     first.in2 = p ? in2 : nullptr;
-    if (Refused r = MudSites::create(cells(), first, sites_)) fail("bed: " + r->message);
+    if (Refused r = MudSites::create(cells(), first, sites_))
+        fail("the first state: " + r->message + " (" + r->identifier + ")");
     surface();
 }
 

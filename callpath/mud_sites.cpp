@@ -9,8 +9,11 @@
 #include <new>
 #include <string>
 
+#include "callpath/mud_state.hpp"
 #include "cohesive/bed_layers.hpp"
 #include "driver/case_driver.hpp"
+#include "driver/input_check.hpp"
+#include "ground/quality_flags.hpp"
 #include "callpath/work_chunks.hpp"
 
 namespace velmoran {
@@ -21,12 +24,6 @@ namespace {
 constexpr std::size_t STEPS_PER_CHUNK = 64;
 // Site-steps below which another thread costs more than it saves.
 constexpr std::size_t MIN_STEPS_PER_THREAD = 256;
-
-// The bed check's rules, as a refusal says them.
-constexpr const char* BED_CHECK_TEXT =
-    "the bed table fails the bed check (layer_top_depth 0 in the first row, then not "
-    "decreasing; critical_erosion_stress > 0 and dry_density in (0, 4000) in every layer; the "
-    "rows after the last layer all 0)";
 
 std::string number(double v) {
     char s[32];
@@ -57,10 +54,11 @@ void load_site(const InputColumns& f, std::size_t n, std::size_t s, double (&v)[
         v[case_input::wave_height] = wave_significant_to_linear(v[case_input::significant_wave_height]);
 }
 
-// The checks of one site's step before it runs, in order: the option, the
-// inputs it must be given, the imposed stress, the time step, the bed.
-Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], const double* bed,
-                   std::size_t n, std::ptrdiff_t step) {
+// The checks of one site's step that refuse the call, in order: the
+// option, the inputs it must be given. What a site is given beyond them
+// is its own: an unusable value is that site's NaN and flag (step_site).
+Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], std::size_t n,
+                   std::ptrdiff_t step) {
     const CaseOption option = decode_case_option(v[case_input::IOPT1]);
     if (!f.inputs[case_input::IOPT1].data)
         return refuse(refusal_id::missing, n, step,
@@ -82,17 +80,6 @@ Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], c
                               CASE_INPUT_ELEMENTS[k].unit + "): IOPT1 = " +
                               (option == CaseOption::mud_imposed_stress ? "10" : "7") +
                               " reads it and it has no default");
-    if (option == CaseOption::mud_imposed_stress &&
-        !is_usable_mud_forcing(v[case_input::imposed_bed_shear_stress]))
-        return refuse(refusal_id::imposed_stress, n, step,
-                      "imposed_bed_shear_stress must be finite and not negative (Pa), not " +
-                          number(v[case_input::imposed_bed_shear_stress]));
-    if (!is_usable_mud_forcing(v[case_input::time_step]))
-        return refuse(refusal_id::time_step, n, step,
-                      "time_step must be finite and not negative (s), not " +
-                          number(v[case_input::time_step]));
-    if (!check_bed_layers(bed, BED_ROWS))
-        return refuse(refusal_id::bed, n, step, BED_CHECK_TEXT);
     return std::nullopt;
 }
 
@@ -103,6 +90,94 @@ void write_results(const MudResultColumns& r, std::size_t n, std::size_t s, cons
         if (double* p = r.out3[k]) p[at] = out.OUT3[k];
     for (int k = 0; k < OUT1_SIZE; ++k)
         if (double* p = r.out1[k]) p[at] = out.OUT1[k];
+    if (r.quality_flag)
+        r.quality_flag[static_cast<std::ptrdiff_t>(n) * r.flag_site_stride +
+                       static_cast<std::ptrdiff_t>(s) * r.flag_step_stride] = out.quality_flag;
+}
+
+// The flag of a mud forcing the step cannot use, 0 for a usable one: a
+// NaN is missing; a negative value (mass made in deposition, a NaN shear
+// velocity), an infinite one, and a time step of 0 (a step of no duration
+// has no rate: (eroded - deposited) / 0) are impossible.
+std::int32_t mud_forcing_flag(double v, bool zero_allowed) {
+    if (std::isnan(v)) return quality_input_missing;
+    if (!is_usable_mud_forcing(v) || (!zero_allowed && v == 0.0)) return quality_input_impossible;
+    return 0;
+}
+
+// The rows of a bed table that a step can write: its layers, the row a
+// deposit adds and the row after it, whose depth it sets to 0 (rows below
+// keep what the state check saw).
+int rows_a_step_writes(const double* bed) {
+    int K = 1;
+    while (K < BED_ROWS && bed[K] != 0.0) ++K;
+    return std::min(BED_ROWS, K + 2);
+}
+
+// A state the next step can take: what check_mud_state accepts (without
+// the IN2, which no step changes) of a state that passed it before a step
+// that wrote only the first `rows` rows of the bed.
+bool state_usable(const double* conc, const double* bed, int rows) {
+    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    for (int c = 0; c < CLASS_COUNT; ++c)
+        if (!usable(conc[c])) return false;
+    for (int j = 0; j < 3; ++j)
+        for (int r = 0; r < rows; ++r)
+            if (!usable(bed[r + BED_ROWS * j])) return false;
+    return check_bed_layers(bed, BED_ROWS);
+}
+
+// One step of site n at step s on its state (conc, bed), as the module's
+// call runs it. A site whose time step or imposed stress the step cannot
+// use is run as with that value NaN: the driver then withholds the mud
+// step (NaN results, the state as it was) and the flag says why. A step
+// whose state comes out as no later step could take it (a surface density
+// rounded to 0, a stress that overflowed) is undone the same way, flagged
+// impossible, so that every state a step returns passes the next check.
+void step_site(const InputColumns& f, std::size_t n, std::size_t s, double* conc, double* bed,
+               const double* in2, const MudResultColumns& r) {
+    double v[CASE_INPUT_COUNT];
+    load_site(f, n, s, v);
+    const bool imposed = decode_case_option(v[case_input::IOPT1]) == CaseOption::mud_imposed_stress;
+    const std::int32_t dt_flag = mud_forcing_flag(v[case_input::time_step], false);
+    const std::int32_t stress_flag =
+        imposed ? mud_forcing_flag(v[case_input::imposed_bed_shear_stress], true) : 0;
+    CaseOutputs out;
+    std::int32_t flag = dt_flag | stress_flag;
+    if (flag == 0) {
+        // What the step can write, kept to be put back.
+        const int rows = rows_a_step_writes(bed);
+        double conc0[CLASS_COUNT], bed0[BED_SIZE];
+        std::copy(conc, conc + CLASS_COUNT, conc0);
+        for (int j = 0; j < 3; ++j)
+            std::copy(bed + BED_ROWS * j, bed + BED_ROWS * j + rows, bed0 + BED_ROWS * j);
+        run_case(case_inputs_from(v), conc, bed, in2, out, nullptr);
+        if (state_usable(conc, bed, rows)) {
+            write_results(r, n, s, out);
+            return;
+        }
+        std::copy(conc0, conc0 + CLASS_COUNT, conc);
+        for (int j = 0; j < 3; ++j)
+            std::copy(bed0 + BED_ROWS * j, bed0 + BED_ROWS * j + rows, bed + BED_ROWS * j);
+        flag = out.quality_flag | quality_input_impossible;
+        v[case_input::time_step] = std::numeric_limits<double>::quiet_NaN();
+        run_case(case_inputs_from(v), conc, bed, in2, out, nullptr);
+        out.quality_flag = flag;
+        write_results(r, n, s, out);
+        return;
+    }
+    // The other inputs' own missing and impossible bits, as the driver's
+    // check gives them with these two values usable.
+    double usable[CASE_INPUT_COUNT];
+    std::copy(v, v + CASE_INPUT_COUNT, usable);
+    usable[case_input::time_step] = 1.0;
+    usable[case_input::imposed_bed_shear_stress] = 0.0;
+    const std::int32_t others = check_case_inputs_in_full(case_inputs_from(usable)).quality_flag;
+    if (dt_flag) v[case_input::time_step] = std::numeric_limits<double>::quiet_NaN();
+    if (stress_flag) v[case_input::imposed_bed_shear_stress] = std::numeric_limits<double>::quiet_NaN();
+    run_case(case_inputs_from(v), conc, bed, in2, out, nullptr);
+    out.quality_flag = flag | others | (out.quality_flag & ~quality_input_missing);
+    write_results(r, n, s, out);
 }
 
 }  // namespace
@@ -141,11 +216,11 @@ Refused MudSites::create(std::size_t sites, const MudStateColumns& first,
                 bed[r + BED_ROWS * j] = first.bed[site * first.bed_site +
                                                   static_cast<std::ptrdiff_t>(r) * first.bed_row +
                                                   j * first.bed_column];
-        if (!check_bed_layers(bed, BED_ROWS))
-            return Refusal{refusal_id::bed, site_prefix(n, -1) + BED_CHECK_TEXT, site, -1};
         if (first.in2)
             for (int e = 0; e < IN2_SIZE; ++e)
                 m->in2_[n * IN2_SIZE + e] = first.in2[site * first.in2_site + e * first.in2_element];
+        if (Refused r = check_mud_state(&m->conc_[n * CLASS_COUNT], bed, &m->in2_[n * IN2_SIZE], n, -1))
+            return r;
     }
     made = std::move(m);
     return std::nullopt;
@@ -157,21 +232,16 @@ Refused MudSites::step(const InputColumns& forcing, const MudResultColumns& resu
     double v[CASE_INPUT_COUNT];
     for (std::size_t n = 0; n < sites_; ++n) {
         load_site(forcing, n, 0, v);
-        if (Refused r = check_site(forcing, v, bed(n), n, -1)) return r;
+        if (Refused r = check_site(forcing, v, n, -1)) return r;
     }
     std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
     workers = std::min({workers, sites_, std::max<std::size_t>(1, sites_ / MIN_STEPS_PER_THREAD)});
     run_in_chunks(sites_, STEPS_PER_CHUNK, static_cast<int>(workers),
                   [&](std::size_t first, std::size_t last) {
                       if (watch && watch->stop.load(std::memory_order_relaxed)) return;
-                      double values[CASE_INPUT_COUNT];
-                      CaseOutputs out;
-                      for (std::size_t n = first; n < last; ++n) {
-                          load_site(forcing, n, 0, values);
-                          run_case(case_inputs_from(values), &conc_[n * CLASS_COUNT],
-                                   &bed_[n * BED_SIZE], &in2_[n * IN2_SIZE], out, nullptr);
-                          write_results(results, n, 0, out);
-                      }
+                      for (std::size_t n = first; n < last; ++n)
+                          step_site(forcing, n, 0, &conc_[n * CLASS_COUNT], &bed_[n * BED_SIZE],
+                                    &in2_[n * IN2_SIZE], results);
                       if (watch) watch->done.fetch_add(last - first, std::memory_order_relaxed);
                   },
                   watch != nullptr);
@@ -199,17 +269,13 @@ Refused MudSites::run_steps(const InputColumns& forcing, std::size_t steps,
     Refused failure;
     auto run_site = [&](std::size_t n) -> Refused {
         double v[CASE_INPUT_COUNT];
-        CaseOutputs out;
         for (std::size_t s = 0; s < S; ++s) {
             if (watch && s % 1024 == 1023 && watch->stop.load(std::memory_order_relaxed))
                 return std::nullopt;
             load_site(forcing, n, s, v);
-            if (Refused r = check_site(forcing, v, &bed[n * BED_SIZE], n,
-                                       static_cast<std::ptrdiff_t>(s)))
-                return r;
-            run_case(case_inputs_from(v), &conc[n * CLASS_COUNT], &bed[n * BED_SIZE],
-                     &in2_[n * IN2_SIZE], out, nullptr);
-            write_results(results, n, s, out);
+            if (Refused r = check_site(forcing, v, n, static_cast<std::ptrdiff_t>(s))) return r;
+            step_site(forcing, n, s, &conc[n * CLASS_COUNT], &bed[n * BED_SIZE], &in2_[n * IN2_SIZE],
+                      results);
         }
         return std::nullopt;
     };

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,12 +46,17 @@ struct MudStateColumns {
 };
 
 // Where the results of site n at step s go: p[n * site_stride + s *
-// step_stride] for each non-null p (the OUT3 and OUT1 elements by name).
+// step_stride] for each non-null p (the OUT3 and OUT1 elements by name);
+// the site's quality flag (bits of ground/quality_flags.hpp) at
+// quality_flag[n * flag_site_stride + s * flag_step_stride].
 struct MudResultColumns {
     double* out3[OUT3_SIZE] = {};  // by out3::
     double* out1[OUT1_SIZE] = {};  // by out1::
     std::ptrdiff_t site_stride = 1;
     std::ptrdiff_t step_stride = 0;
+    std::int32_t* quality_flag = nullptr;
+    std::ptrdiff_t flag_site_stride = 1;
+    std::ptrdiff_t flag_step_stride = 0;
 };
 
 // A mud forcing (a time step, an imposed stress) that the step can use: 0
@@ -61,8 +67,9 @@ inline bool is_usable_mud_forcing(double v) { return std::isfinite(v) && v >= 0.
 class MudSites {
 public:
     // The sites with their first state. Refusals: no site (refusal_id::count),
-    // no bed (missing), a bed table that fails the bed check (bed: the first
-    // such site), out of memory (memory).
+    // no bed (missing), the first site whose state check_mud_state refuses
+    // (concentration, bed, parameter; callpath/mud_state.hpp), out of
+    // memory (memory).
     static Refused create(std::size_t sites, const MudStateColumns& first,
                           std::unique_ptr<MudSites>& made);
 
@@ -73,10 +80,16 @@ public:
     // (inputs_read: IOPT1 7 or 10) take their defaults where not given.
     // Refusals, of the first site in site order that breaks one, before any
     // site runs (a refused step changes no site): an option that is not 7
-    // or 10 (sand_option), a required input not given (missing), under
-    // IOPT1 = 10 an imposed stress that is not finite or is negative
-    // (imposed_stress), a time step that is not finite or is negative
-    // (time_step), a bed that a step left failing the bed check (bed).
+    // or 10 (sand_option), a required input not given (missing).
+    // Everything else a site is given is that site's own: a forcing the
+    // step cannot use (a NaN, an impossible value such as a negative depth;
+    // a time step that is not finite and positive; under IOPT1 = 10 an
+    // imposed stress that is not finite or is negative) gives that site
+    // NaN results, its state as it was and its quality flag
+    // (quality_input_missing, quality_input_impossible); the other sites
+    // step as they would alone. A step whose state would come out failing
+    // check_mud_state is undone the same way (flagged impossible), so the
+    // state always passes it.
     Refused step(const InputColumns& forcing, const MudResultColumns& results, int threads,
                  RunWatch* watch = nullptr);
 

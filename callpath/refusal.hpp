@@ -30,9 +30,15 @@ inline constexpr const char* wave_period = "velmoran:wavePeriod";  // a wave hei
 inline constexpr const char* mud_option = "velmoran:mudOption";  // a mud option among sand cases
 inline constexpr const char* sand_option = "velmoran:sandOption";  // a sand option at a mud site
 inline constexpr const char* formula = "velmoran:formula";       // not a formula 1 to 5
+// Retired by the typed path (a site's unusable forcing is its NaN and flag);
+// the module's single call still refuses a negative or infinite one.
 inline constexpr const char* imposed_stress = "velmoran:imposedStress";
 inline constexpr const char* time_step = "velmoran:timeStep";
 inline constexpr const char* bed = "velmoran:bed";               // a bed table that fails its check
+// a suspended class not finite or negative
+inline constexpr const char* concentration = "velmoran:concentration";
+// an IN2 override outside its range
+inline constexpr const char* parameter = "velmoran:parameter";
 inline constexpr const char* memory = "velmoran:memory";
 // two inputs of which one may be given (wave_height, significant_wave_height)
 inline constexpr const char* exclusive = "velmoran:exclusiveInputs";

@@ -4,6 +4,7 @@
 #include "velmoran.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -50,14 +51,22 @@ struct Code {
 // Every code that a call can return, with its identifier: the typed call
 // path's (refusal_id::) and the library's own.
 const Code CODES[] = {
+    // Retired: a site's unusable imposed stress or time step is its NaN and
+    // flag; the codes keep their identifiers for callers that name them.
     {VELMORAN_E_IMPOSED_STRESS, refusal_id::imposed_stress,
      "Under IOPT1 = 10 a site's imposed_bed_shear_stress must be finite and not negative (Pa)"},
     {VELMORAN_E_TIME_STEP, refusal_id::time_step,
      "A site's time_step must be finite and not negative (s)"},
     {VELMORAN_E_BED, refusal_id::bed,
-     "A site's bed table fails the bed check (layer_top_depth 0 in the first row, then not "
-     "decreasing; critical_erosion_stress > 0 and dry_density in (0, 4000) in every layer; the "
-     "rows after the last layer all 0)"},
+     "A site's bed table has a value that is not finite or is negative, or fails the bed check "
+     "(layer_top_depth 0 in the first row, then not decreasing; critical_erosion_stress > 0 and "
+     "dry_density in (0, 4000) in every layer; the rows after the last layer all 0)"},
+    {VELMORAN_E_CONCENTRATION, refusal_id::concentration,
+     "A site's suspended_mud_concentration is not finite or is negative (kg/m^3)"},
+    {VELMORAN_E_PARAMETER, refusal_id::parameter,
+     "A site's IN2 override is outside its parameter's range (velmoran07 --help: the IN2 table)"},
+    {VELMORAN_E_BUSY, "velmoran:busy",
+     "The handle is being stepped by another thread: one handle is used by one thread at a time"},
     {VELMORAN_E_MUD_OPTION, refusal_id::mud_option,
      "A sand case has IOPT1 7 or 10, the mud algorithm, which runs at mud sites with a bed "
      "(velmoran_mud_step)"},
@@ -220,7 +229,32 @@ int refuse_twice(const char* name, char* message, std::size_t size) {
 
 struct velmoran_mud {
     std::unique_ptr<MudSites> sites;
+    // Set while a step runs: a second thread's step on the handle meanwhile
+    // is refused (VELMORAN_E_BUSY) instead of racing on the state. One
+    // compare-exchange a step.
+    std::atomic<bool> stepping{false};
 };
+
+namespace {
+// Holds the handle's stepping flag for one step, if it was free.
+class StepGuard {
+public:
+    explicit StepGuard(velmoran_mud& m) : m_(m) {
+        bool expected = false;
+        held_ = m_.stepping.compare_exchange_strong(expected, true, std::memory_order_acquire);
+    }
+    ~StepGuard() {
+        if (held_) m_.stepping.store(false, std::memory_order_release);
+    }
+    bool held() const { return held_; }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+
+private:
+    velmoran_mud& m_;
+    bool held_ = false;
+};
+}  // namespace
 
 extern "C" {
 
@@ -386,12 +420,14 @@ velmoran_mud* velmoran_mud_create(size_t n_sites, const double* conc0, const dou
     return m;
 }
 
-int velmoran_mud_step_ex(velmoran_mud* m, const double* in1, double* out3, int threads,
-                         const velmoran_cancel* cancel, char* message, size_t message_size,
-                         ptrdiff_t* refused_index) {
+int velmoran_mud_step_flags(velmoran_mud* m, const double* in1, double* out3,
+                            int32_t* quality_flag, int threads, const velmoran_cancel* cancel,
+                            char* message, size_t message_size, ptrdiff_t* refused_index) {
     put_message(message, message_size, "");
     put_index(refused_index, -1);
     if (!m || !in1) return report(VELMORAN_E_NULL_ARGUMENT, message, message_size);
+    const StepGuard guard(*m);
+    if (!guard.held()) return report(VELMORAN_E_BUSY, message, message_size);
     const std::size_t N = m->sites->sites();
     // Column c of the rows is the case input of position c. Column 2 holds
     // the quantity each site's option reads there: IOPT1 = 10 reads it as
@@ -404,12 +440,12 @@ int velmoran_mud_step_ex(velmoran_mud* m, const double* in1, double* out3, int t
         forcing.inputs[case_input::current_speed];
     MudResultColumns results;
     for (int c = 0; c < OUT3_SIZE && out3; ++c) results.out3[c] = out3 + N * c;
+    results.quality_flag = quality_flag;
     try {
         const int t = thread_count(threads, message, message_size);
         // A step changes each site's state as it runs it: with a hook, the
-        // state before it is kept, to be put back when the step is cancelled.
-        // A state that fails the bed check cannot be kept so; the step
-        // refuses it before any site runs, so it is run without the hook.
+        // state before it is kept, to be put back when the step is cancelled
+        // (a state of the sites always passes the checks of creation).
         std::unique_ptr<MudSites> before;
         const velmoran_cancel* hook = cancel && cancel->cancelled ? cancel : nullptr;
         if (hook) {
@@ -438,6 +474,13 @@ int velmoran_mud_step_ex(velmoran_mud* m, const double* in1, double* out3, int t
     } catch (const std::exception&) {
         return report(VELMORAN_E_MEMORY, message, message_size);
     }
+}
+
+int velmoran_mud_step_ex(velmoran_mud* m, const double* in1, double* out3, int threads,
+                         const velmoran_cancel* cancel, char* message, size_t message_size,
+                         ptrdiff_t* refused_index) {
+    return velmoran_mud_step_flags(m, in1, out3, nullptr, threads, cancel, message, message_size,
+                                   refused_index);
 }
 
 int velmoran_mud_step_at(velmoran_mud* m, const double* in1, double* out3, int threads,

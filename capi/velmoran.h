@@ -11,9 +11,12 @@
  * velmoran_mud_state, _surface, _sites, _free) must finish before another
  * call on the same handle starts on another thread. A handle may move from
  * thread to thread when the caller orders the calls (a mutex, a join).
- * Undefined (data races, wrong numbers, false refusals such as a bed "that
- * fails the bed check"): two threads calling on one handle at once, and any
- * use of a handle after velmoran_mud_free. velmoran_mud_free(NULL) does
+ * A step on a handle that another thread is stepping at that moment is
+ * refused with VELMORAN_E_BUSY and changes nothing (one atomic
+ * compare-exchange a step; the misuse is caught, not made safe: a state,
+ * surface or free call beside a step is not caught). Undefined (data races,
+ * wrong numbers): two threads calling on one handle at once otherwise, and
+ * any use of a handle after velmoran_mud_free. velmoran_mud_free(NULL) does
  * nothing. The library's own worker threads (threads > 1) end before a call
  * returns; the cancel hook runs on the calling thread. VELMORAN_THREADS is
  * read at each call: changing the environment (setenv) while a call runs is
@@ -69,10 +72,13 @@ extern "C" {
  * 14-21, 23-26, 29-31, 33, 34), which no call returns any more. */
 enum velmoran_status {
     VELMORAN_OK = 0,
-    VELMORAN_E_IMPOSED_STRESS = 12, /* velmoran:imposedStress: a site under IOPT1 = 10 whose
-                                       imposed stress is not finite or is negative */
-    VELMORAN_E_TIME_STEP = 13,      /* velmoran:timeStep: a site's time step not finite or negative */
-    VELMORAN_E_BED = 22,            /* velmoran:bed: a site's bed table fails the bed check */
+    /* Retired: no call returns 12 or 13 since 0.91.x; a site's imposed
+     * stress or time step that the step cannot use is that site's NaN
+     * results and quality flag (velmoran_mud_step_flags). */
+    VELMORAN_E_IMPOSED_STRESS = 12, /* velmoran:imposedStress */
+    VELMORAN_E_TIME_STEP = 13,      /* velmoran:timeStep */
+    VELMORAN_E_BED = 22,            /* velmoran:bed: a site's bed table has a value not finite or
+                                       negative, or fails the bed check */
     VELMORAN_E_MUD_OPTION = 27,     /* velmoran:mudOption: a sand case or row of IOPT1 7 or 10 */
     VELMORAN_W_THREADS = 28,        /* velmoran:threads: VELMORAN_THREADS unusable (a warning,
                                        never returned) */
@@ -89,7 +95,12 @@ enum velmoran_status {
     VELMORAN_E_NAME = 43,           /* velmoran:name: a name that is no input or result, or twice */
     VELMORAN_E_CANCELLED = 44,      /* velmoran:cancelled: the caller's cancel hook stopped the call
                                        (the _ex forms; see velmoran_cancel) */
-    VELMORAN_STATUS_COUNT = 45
+    VELMORAN_E_CONCENTRATION = 45,  /* velmoran:concentration: a site's suspended mud not finite
+                                       or negative */
+    VELMORAN_E_PARAMETER = 46,      /* velmoran:parameter: an IN2 override outside its range */
+    VELMORAN_E_BUSY = 47,           /* velmoran:busy: a step on a handle that another thread is
+                                       stepping (see Threads above) */
+    VELMORAN_STATUS_COUNT = 48
 };
 /* The former names of codes that stay. */
 #define VELMORAN_E_BEDCHA_INCORRECT VELMORAN_E_BED
@@ -194,8 +205,15 @@ typedef struct velmoran_mud velmoran_mud;
 /* conc0: n_sites x 21, the suspended mud of each site (kg/m^3); bed0:
  * 20 x 3 x n_sites, each site's BEDCHA (layer top depth m, critical erosion
  * stress Pa, dry density kg/m^3; unused rows 0); in2: NULL or n_sites x 30,
- * row k the module's IN2 of site k. Returns NULL, with the message, when a
- * bed is refused (VELMORAN_E_BED), n_sites is 0 or memory runs out. */
+ * row k the module's IN2 of site k. Returns NULL, with the message naming
+ * the first refused site and element, when a state is refused: a
+ * concentration not finite or negative (VELMORAN_E_CONCENTRATION), a bed
+ * value not finite or negative or a bed that fails the bed check
+ * (VELMORAN_E_BED), an IN2 override (read when its element 1 is not 0)
+ * other than -999 outside its parameter's range (VELMORAN_E_PARAMETER:
+ * densities and rates positive, PRS in 0 to 1, RHOMUD and DPROFA in
+ * (0, 4000) kg/m^3; the IN2 table of velmoran07 --help); or when n_sites
+ * is 0 or memory runs out. */
 VELMORAN_API velmoran_mud *velmoran_mud_create(size_t n_sites, const double *conc0,
                                                const double *bed0, const double *in2,
                                                char *message, size_t message_size);
@@ -212,10 +230,17 @@ VELMORAN_API int velmoran_mud_init_at(velmoran_mud **sites, size_t n_sites, cons
  * site k (IOPT1 7, or 10 with the imposed bed shear stress in Pa in column
  * 2, VELMORAN_IN1_CURRENT_SPEED); out3 (n_sites x 5, or NULL) receives the
  * OUT3 of each site. Each site's result is bit for bit the module's call
- * velmoran07m(IN1, CONC, BEDCHA[, IN2]) on its state. Every site is checked
- * before any runs, and the first refused site in site order decides the
- * code (VELMORAN_E_SAND_OPTION, _IMPOSED_STRESS, _TIME_STEP, _BED); a
- * refused step changes no site. */
+ * velmoran07m(IN1, CONC, BEDCHA[, IN2]) on its state.
+ * A site whose forcing the step cannot use (a NaN, an impossible value such
+ * as a depth that is not positive, a time step that is not finite and
+ * positive, under IOPT1 = 10 an imposed stress that is not finite or is
+ * negative) gets NaN in out3, keeps its state, and its quality flag says
+ * why (velmoran_mud_step_flags); the other sites step as they would alone.
+ * A step whose state would come out failing the checks of
+ * velmoran_mud_create is undone the same way, so the state always passes
+ * them. Only an option that is not 7 or 10 refuses the call
+ * (VELMORAN_E_SAND_OPTION, the first such site in site order); a refused
+ * step changes no site. */
 VELMORAN_API int velmoran_mud_step(velmoran_mud *sites, const double *in1, double *out3,
                                    int threads, char *message, size_t message_size);
 /* The same, with the first refused site in *refused_index. */
@@ -227,6 +252,18 @@ VELMORAN_API int velmoran_mud_step_at(velmoran_mud *sites, const double *in1, do
 VELMORAN_API int velmoran_mud_step_ex(velmoran_mud *sites, const double *in1, double *out3,
                                       int threads, const velmoran_cancel *cancel, char *message,
                                       size_t message_size, ptrdiff_t *refused_index);
+
+/* The same, with each site's quality flag in quality_flag (n_sites int32,
+ * or NULL): 0 for a step within every stated limit, else the bits of the
+ * named call's quality_flag: 1 input_missing (a NaN the step reads), 2
+ * input_impossible (a value no physical step can have, or a step undone
+ * because its state would fail the checks), 8 seawater_outside_fit, ...
+ * (velmoran07 --help). A second thread that steps the handle while a step
+ * runs gets VELMORAN_E_BUSY and changes nothing. */
+VELMORAN_API int velmoran_mud_step_flags(velmoran_mud *sites, const double *in1, double *out3,
+                                         int32_t *quality_flag, int threads,
+                                         const velmoran_cancel *cancel, char *message,
+                                         size_t message_size, ptrdiff_t *refused_index);
 
 /* The state: conc n_sites x 21 and bed 20 x 3 x n_sites (either may be
  * NULL). Returns 0, or VELMORAN_E_NULL_ARGUMENT for a NULL `sites`. */

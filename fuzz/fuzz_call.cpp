@@ -119,11 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 require(std::memcmp(&given, &out.arrays[5].values[k], sizeof given) == 0);
             }
     } else {
-        // A mud step ran only with a usable forcing.
+        // A mud step with a forcing it cannot use is NaN and returns CONC
+        // as given.
         const double dt = in1.data[15];
-        require(std::isfinite(dt) && dt >= 0.0);
-        if (truncate_to_int32(in1.data[0]) == 10)
-            require(std::isfinite(in1.data[2]) && in1.data[2] >= 0.0);
+        const bool usable = std::isfinite(dt) && dt >= 0.0 &&
+                            (truncate_to_int32(in1.data[0]) != 10 ||
+                             (std::isfinite(in1.data[2]) && in1.data[2] >= 0.0));
+        if (!usable) {
+            if (made >= 3)
+                for (double v : out.arrays[2].values) require(std::isnan(v));
+            if (made >= 6)
+                require(std::memcmp(args[1].data, out.arrays[5].values.data(),
+                                    CLASS_COUNT * sizeof(double)) == 0);
+        }
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "callpath/cases.hpp"
 #include "fuzz/byte_reader.hpp"
 #include "callpath/mud_sites.hpp"
+#include "callpath/mud_state.hpp"
 
 using namespace velmoran;
 
@@ -113,6 +114,9 @@ void fuzz_mud(ByteReader& in) {
         require(r->index >= 0 && r->index < static_cast<std::ptrdiff_t>(sites));
         require(std::memcmp(before.data(), mud->bed(0), before.size() * sizeof(double)) == 0);
     }
+    // Whatever the forcing, the state passes the check the next call makes.
+    for (std::size_t n = 0; n < sites; ++n)
+        require(!check_mud_state(mud->conc(n), mud->bed(n), mud->in2(n), n, -1));
 }
 
 }  // namespace

@@ -100,6 +100,27 @@
 %     switches them on, and then IN2(k) replaces the parameter at element k
 %     unless it is -999, which keeps the default. WSCLAY and DOCOMPACT are
 %     truncated toward zero. Without IN2 every parameter has its default.
+%     An override must lie in its parameter's range, or the call is refused
+%     (velmoran07m:IN2range), since outside it the step returns finite wrong
+%     numbers or a bed that no later call accepts: densities and rates
+%     positive, fractions in 0 to 1, and where a sign is the physics':
+%       finite:                  MFLOC, TEROB, TEROC (factors, exponents);
+%                                TEROD, CDRAGRED (negative by default)
+%       finite, not negative:    CSULVA, TMULVA, TRULVA, RKERO, E0, CDISRUPT,
+%                                CLIM1, CLIM2, KFLOC, CTAUDEP, CONSOA, TEROA
+%                                (rates, stresses, concentrations, factors);
+%                                DPROFB, DPROFD (so that the equilibrium
+%                                density is at most DPROFA), DPROFC, DPROFE
+%                                (decays with the mass above)
+%       finite, above 0:         RHOCLAY (a density of solids), Z0COH (a
+%                                roughness length), FCWCOH (a friction factor)
+%       a fraction, 0 to 1:      PRS (the part of the deposition taken away)
+%       in (0, 4000) kg/m^3:     RHOMUD (the density of a new top layer) and
+%                                DPROFA (the density consolidation tends
+%                                to), which the bed check then reads: a
+%                                deposit of RHOMUD <= 0 has no thickness and
+%                                would leave the water for no layer
+%       finite 32-bit integer:   WSCLAY (clamped to the classes), DOCOMPACT
 %     element  name       default   unit     [UDUNITS-2]  meaning
 %      1  override_switch  -        [1]          0 off, anything else on
 %      2  CSULVA     159.4     -        [1]          ULVA stress increment per unit stress
@@ -447,13 +468,17 @@
 %   and returns nothing; the caller's variables are never changed (the module
 %   works on copies of its inputs). The checks run in the order of the table
 %   and the first rule broken decides the message. Besides the shapes and
-%   classes, the forcing of a mud step is checked: under IOPT1 = 10 the
-%   imposed stress IN1(3), and under IOPT1 = 7 and 10 the time step IN1(16),
-%   must be finite and not negative (0 is a valid stress and time step).
+%   classes, the state of a mud step is checked: CONC and BEDCHA must be
+%   finite and not negative, and each IN2 override in its range (IN2,
+%   above). A mud step's forcing is not refused: an imposed stress IN1(3)
+%   under IOPT1 = 10, or a time step IN1(16) under IOPT1 = 7 and 10, that
+%   is negative, NaN or infinite is read as missing (MISSING AND IMPOSSIBLE
+%   INPUTS, below): NaN outputs of the step, CONC and BEDCHA returned as
+%   given (0 is a valid stress and time step).
 %   Every error and warning carries an identifier, so that a caller can
 %   catch one kind of error,
 %     try, out = velmoran07m(in1, conc, bed); catch err
-%       if strcmp(err.identifier, 'velmoran07m:timeStep'), ... end, end
+%       if strcmp(err.identifier, 'velmoran07m:BEDCHAincorrect'), ... end, end
 %   and silence the warning with warning('off', 'velmoran07m:threads').
 %      identifier                   the call has
 %      velmoran07m:inputCount       2 or more than 4 inputs
@@ -467,9 +492,8 @@
 %      velmoran07m:matrixOutputs    a matrix IN1 and more than 2 outputs
 %      velmoran07m:cohesiveInputs   IOPT1 = 7 or 10 without CONC and BEDCHA
 %      velmoran07m:cohesiveIN1size  IOPT1 = 7 or 10 and an IN1 of 15 or 16 elements
-%      velmoran07m:imposedStress    IOPT1 = 10 and IN1(3) negative, NaN or infinite
-%      velmoran07m:timeStep         IOPT1 = 7 or 10 and IN1(16) negative, NaN or
-%                                   infinite
+%      velmoran07m:imposedStress    (retired: such a step is NaN, not refused)
+%      velmoran07m:timeStep         (retired: such a step is NaN, not refused)
 %      velmoran07m:CONCclass        a CONC that is not double
 %      velmoran07m:CONCsparse       a sparse CONC
 %      velmoran07m:CONCcomplex      a complex CONC
@@ -483,6 +507,11 @@
 %      velmoran07m:IN2sparse        a sparse IN2
 %      velmoran07m:IN2complex       a complex IN2
 %      velmoran07m:IN2size          an IN2 that is not 1 x 30 or 30 x 1
+%      velmoran07m:CONCvalues       a mud step's CONC with a NaN, infinite or
+%                                   negative element
+%      velmoran07m:BEDCHAvalues     a mud step's BEDCHA with a NaN, infinite or
+%                                   negative element
+%      velmoran07m:IN2range         an IN2 override outside its range (IN2, above)
 %      velmoran07m:cohesiveMatrix   a matrix IN1 with a row of IOPT1 = 7 or 10
 %      velmoran07m:threads          (warning) a VELMORAN_THREADS that is not a
 %                                   whole number from 1 to 1024
@@ -541,18 +570,18 @@
 %     transport, OUT1(14:16): bed_slope; the boundary layer.
 %     profile heights, OUT4 column 1: water_depth.
 %     mud step, OUT1(14), OUT3: time_step, ulva_cover; the boundary layer
-%       (IOPT1 = 7); current_speed, water_depth and the sea water
-%       (IOPT1 = 10). The step is not run, and CONC and BEDCHA are returned
-%       as passed in.
+%       (IOPT1 = 7); current_speed (the imposed stress), water_depth and
+%       the sea water (IOPT1 = 10). A time_step, or under IOPT1 = 10 an
+%       imposed stress, that is negative or infinite counts as missing. The
+%       step is not run, and CONC and BEDCHA are returned as passed in.
 %   For IOPT1 = 10, OUT1(5) is NaN with current_speed or the sea water,
 %   and grain_diameter, sediment_density and the ripple are read by the
 %   description only. A case whose boundary layer is NaN has a blank OUT5
 %   and the bedform code -1, undefined (IOPT1 = 7 keeps its text). So a NaN
 %   grain_diameter on sand keeps the sea water and the waves; a NaN
 %   water_depth keeps the sea water and the grain; a NaN bed_slope makes
-%   only the transport NaN. The gateway refuses some values of the mud
-%   forcing before any case runs (velmoran07m:imposedStress and
-%   velmoran07m:timeStep, above).
+%   only the transport NaN; a NaN or negative time step of a mud step makes
+%   its OUT3 and OUT1(14) NaN and leaves CONC and BEDCHA as they were.
 %
 %   REFERENCES -- the works whose formulas and data the module uses, and
 %   where their results appear:

@@ -1,7 +1,7 @@
 % VELMORAN07M_STEPS  Many time steps of a mud bed, at one or many sites, in one call.
 %
-%   [OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1, CONC0, BEDCHA0)
-%   [OUT3, CONC, BEDCHA, OUT1] = velmoran07m_steps(IN1, CONC0, BEDCHA0, IN2)
+%   [OUT3, CONC, BEDCHA, OUT1, FLAG] = velmoran07m_steps(IN1, CONC0, BEDCHA0)
+%   [OUT3, CONC, BEDCHA, OUT1, FLAG] = velmoran07m_steps(IN1, CONC0, BEDCHA0, IN2)
 %
 %   Advances a muddy water column and its layered bed through a series of
 %   time steps of the mud options of velmoran07m (IOPT1 = 7 and 10), at one
@@ -44,6 +44,12 @@
 %     BEDCHA   20 x 3 x N: the bed after the last step of each site (always
 %              20 rows, as OUT7 of velmoran07m).
 %     OUT1     S x 16 x N: OUT1 of every step.
+%     FLAG     S x N: the quality flag of every step of every site, its bits
+%              as a number (bitand(FLAG, 1): an input the step reads is
+%              NaN; bitand(FLAG, 2): an impossible one, such as a negative
+%              time step or imposed stress; the bits of velmoran07m_cases'
+%              quality_flag). A step with either bit has NaN results and
+%              leaves CONC and BEDCHA as they were.
 %
 %   Example: a bed under 4 tides of imposed stress, steps of 15 minutes.
 %     t = (1:200)' * 900;
@@ -61,9 +67,13 @@
 %   Errors and warnings -- a call with a wrong argument ends with an error
 %   and returns nothing. An input that the loop above would refuse is
 %   refused with velmoran07m's own message and identifier (for example
-%   velmoran07m:timeStep for a negative time step in any row, or
+%   velmoran07m:CONCvalues for a negative concentration, or
 %   velmoran07m:BEDCHAincorrect for a bed of a site that is not a valid
-%   table); when several sites fail, the message is that of the first site,
+%   table). A row whose time step (or, under IOPT1 = 10, imposed stress) is
+%   NaN, negative or infinite is not refused: as in the loop, that step of
+%   that site has NaN in OUT3 and OUT1(14), its CONC and BEDCHA go on to
+%   the next step as they were, and the other sites and steps are computed
+%   as without it. When several sites fail, the message is that of the first site,
 %   at its first failing step, as in the loop. The checks run in this order:
 %   the numbers of inputs and outputs; per input its class (double, full,
 %   real, as velmoran07m checks them) and its shape in the series; then
@@ -71,7 +81,7 @@
 %   that only the series has, and a row with another option, give:
 %      identifier                        the call has
 %      velmoran07m_steps:inputCount      fewer than 3 or more than 4 inputs
-%      velmoran07m_steps:outputCount     more than 4 outputs
+%      velmoran07m_steps:outputCount     more than 5 outputs
 %      velmoran07m_steps:IN1size         an IN1 that is not S x 17 or S x 17 x N
 %                                        (S and N at least 1)
 %      velmoran07m_steps:IN1option       a row whose IOPT1 is not 7 or 10
@@ -82,5 +92,19 @@
 %   With one site, CONC0 and BEDCHA0 have the shapes that velmoran07m takes
 %   and get its messages. A VELMORAN_THREADS that is not a whole number from
 %   1 to 1024 gives the warning velmoran07m:threads, as in velmoran07m.
+%
+%   Mass -- at every step the mud the water column loses to deposition is
+%   the bed's gain and the mud the bed loses to erosion the column's gain
+%   (to rounding: a few units of 1e-16 of the mass above a level in the
+%   lowest layer). Consolidation (IN2(30), DOCOMPACT, not 0) densifies the
+%   layers and thins them so that each keeps its dry mass; only the lowest
+%   layer, uniform below its top, gains mass where its density rises. Over
+%   the 16 days of the example mud_spring_neap (a spring-neap cycle, steps
+%   of 15 minutes, consolidation on), the bed's dry mass above a level 1 m
+%   down (433 kg/m^2 at the start) falls by 5.888 kg/m^2 and the water gains
+%   5.888 kg/m^2: consolidation changes the bed's mass by less than 1e-13
+%   kg/m^2 there, since the lowest layer (450 kg/m^3) is denser than its
+%   equilibrium density; it settles the surface (30.4 mm of net lowering
+%   against 26.0 mm without it) and hardens the upper layers.
 %
 %   See also velmoran07m.

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <string>
 
 #include "callpath/mud_sites.hpp"
+#include "callpath/mud_state.hpp"
 #include "cohesive/bed_layers.hpp"
 #include "ground/version.hpp"
 
@@ -42,6 +45,7 @@ const CallMessage MESSAGES[] = {
      "With IOPT1=7 (cohesive sediment algorithm) VELMORAN07 requires 3 or 4 input arguments"},
     {VELMORAN_ID(cohesiveIN1size),
      "With IOPT1=7 (cohesive sediment algorithm), IN1 must be an array of 17 elements"},
+    // Retired: an unusable imposed stress or time step is the step's NaN.
     {VELMORAN_ID(imposedStress),
      "With IOPT1=10, IN1(3) (the imposed bed shear stress) must be finite and not negative"},
     {VELMORAN_ID(timeStep),
@@ -59,6 +63,11 @@ const CallMessage MESSAGES[] = {
     {VELMORAN_ID(IN2sparse), "IN2 must be full, not sparse"},
     {VELMORAN_ID(IN2complex), "IN2 must be real, not complex"},
     {VELMORAN_ID(IN2size), "IN2 must be an array of 30 elements"},
+    {VELMORAN_ID(CONCvalues), "CONC must be finite and not negative (kg/m^3)"},
+    {VELMORAN_ID(BEDCHAvalues),
+     "BEDCHA must be finite and not negative (depth m, critical erosion stress Pa, dry density "
+     "kg/m^3)"},
+    {VELMORAN_ID(IN2range), "IN2 must hold each override in its range or -999 (the default)"},
     {VELMORAN_ID(cohesiveMatrix), "For the cohesive sediment algorithm IN1 cannot be an matrix"},
     {VELMORAN_ID(threads),
      "VELMORAN_THREADS must be a whole number from 1 to 1024; it is ignored and the "
@@ -106,10 +115,44 @@ const CallMessage* check_argument_class(const ArgumentArray& a, int position) {
     return nullptr;
 }
 
-const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]) {
+void withhold_unusable_mud_forcing(double IN1[IN1_SIZE]) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     if (truncate_to_int32(IN1[0]) == 10 && !is_usable_mud_forcing(IN1[IN1_IMPOSED_STRESS]))
-        return fail(Diagnostic::imposedStress);
-    if (!is_usable_mud_forcing(IN1[IN1_TIME_STEP])) return fail(Diagnostic::timeStep);
+        IN1[IN1_IMPOSED_STRESS] = NaN;
+    if (!is_usable_mud_forcing(IN1[IN1_TIME_STEP])) IN1[IN1_TIME_STEP] = NaN;
+}
+
+namespace {
+// One message per parameter: "IN2 must hold each override in its range or
+// -999 (the default): IN2(5), RKERO, finite and not negative (erosion grows
+// with the excess stress)".
+struct ParameterMessages {
+    std::string text[COHESIVE_PARAMETER_COUNT];
+    CallMessage message[COHESIVE_PARAMETER_COUNT];
+    ParameterMessages() {
+        for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
+            text[p] = "IN2 must hold each override in its range or -999 (the default): IN2(" +
+                      std::to_string(p + 2) + "), " + IN2_ELEMENTS[1 + p].name + ", " +
+                      parameter_range_text(IN2_RULES[p].range) + " (" + IN2_RULES[p].reason + ")";
+            message[p] = CallMessage{MESSAGES[static_cast<int>(Diagnostic::IN2range)].identifier,
+                                     text[p].c_str()};
+        }
+    }
+};
+}  // namespace
+
+const CallMessage* check_mud_state_values(const CallBuffers& b, bool with_in2) {
+    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    if (!std::all_of(std::begin(b.CONC), std::end(b.CONC), usable)) return fail(Diagnostic::CONCvalues);
+    if (!std::all_of(std::begin(b.BEDCHA), std::end(b.BEDCHA), usable))
+        return fail(Diagnostic::BEDCHAvalues);
+    if (with_in2 && b.IN2[0] != 0.0) {
+        static const ParameterMessages messages;
+        for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
+            const double v = b.IN2[1 + p];
+            if (v != -999.0 && !parameter_in_range(IN2_RULES[p].range, v)) return &messages.message[p];
+        }
+    }
     return nullptr;
 }
 
@@ -153,7 +196,7 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
     if (!b.matrix && is_cohesive_option(b.IN1[0])) {
         if (nrhs < 3) return fail(Diagnostic::cohesiveInputs);
         if (large != 17) return fail(Diagnostic::cohesiveIN1size);
-        if (const CallMessage* m = check_mud_forcing(b.IN1)) return m;
+        withhold_unusable_mud_forcing(b.IN1);
     }
 
     if (nrhs >= 3) {
@@ -183,6 +226,9 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
             return fail(Diagnostic::IN2size);
         std::memcpy(b.IN2, in2.data, IN2_SIZE * sizeof(double));
     }
+    // The state of a mud call (a sand case does not read it).
+    if (nrhs >= 3 && !b.matrix && is_cohesive_option(b.IN1[0]))
+        if (const CallMessage* m = check_mud_state_values(b, nrhs == 4)) return m;
 
     // Rows of a matrix are independent cases; a cohesive row ends the call
     // before any row runs, so no output can be half made.

@@ -66,6 +66,9 @@ enum class Diagnostic : int {
     IN2sparse,
     IN2complex,
     IN2size,
+    CONCvalues,
+    BEDCHAvalues,
+    IN2range,  // the first of IN2_RULES' parameters out of range (its own text)
     cohesiveMatrix,
     threads,  // warning: VELMORAN_THREADS ignored
     count
@@ -97,9 +100,17 @@ const CallMessage* check_call_arguments(int nlhs, int nrhs, const ArgumentArray*
 // their order: double, full, real. nullptr when they pass.
 const CallMessage* check_argument_class(const ArgumentArray& a, int position);
 
-// The checks of the mud step's forcing in a 17-element IN1 of option 7 or
-// 10, in element order: the imposed stress (IOPT1 = 10), the time step.
-const CallMessage* check_mud_forcing(const double IN1[IN1_SIZE]);
+// The mud step's forcing in a 17-element IN1 of option 7 or 10 as the step
+// can use it: an imposed stress (IOPT1 = 10) or a time step that is not
+// finite or is negative becomes NaN, which the input rule reads as missing:
+// the step's outputs NaN, CONC and BEDCHA as given.
+void withhold_unusable_mud_forcing(double IN1[IN1_SIZE]);
+
+// The state a mud call is given, beyond the bed check: CONC and BEDCHA
+// finite and not negative, each IN2 override (when IN2(1) is not 0) -999
+// or within its parameter's range (callpath/mud_state.hpp). nullptr when
+// they pass; else the message of the first element that does not.
+const CallMessage* check_mud_state_values(const CallBuffers& b, bool with_in2);
 
 
 extern const char VERSION_TEXT[];          // "version 0.91"

@@ -1,12 +1,17 @@
 #include "protocol/mud_series.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <mutex>
 
+#include "callpath/mud_sites.hpp"
 #include "driver/case_driver.hpp"
+#include "driver/input_check.hpp"
+#include "ground/quality_flags.hpp"
 #include "protocol/matrix_runner.hpp"
 #include "callpath/work_chunks.hpp"
 #include "cohesive/bed_layers.hpp"
@@ -15,11 +20,35 @@ namespace velmoran {
 
 namespace {
 
+// The flag of an IN1 row's mud forcing that the step cannot use: missing
+// (a NaN) or impossible (negative or infinite), as withheld; 0 if usable.
+std::int32_t unusable_mud_forcing_flag(const double row[IN1_SIZE]) {
+    std::int32_t flag = 0;
+    const auto rule = [&](double v) {
+        if (std::isnan(v)) flag |= quality_input_missing;
+        else if (!is_usable_mud_forcing(v)) flag |= quality_input_impossible;
+    };
+    if (truncate_to_int32(row[0]) == 10) rule(row[in1::current_speed]);
+    rule(row[in1::time_step]);
+    return (flag & quality_input_missing) ? quality_input_missing : flag;
+}
+
+// The missing and impossible bits of the row's other inputs (a withheld
+// forcing read as usable).
+std::int32_t others_flag(const double row[IN1_SIZE]) {
+    double usable[IN1_SIZE];
+    std::copy(row, row + IN1_SIZE, usable);
+    usable[in1::time_step] = 1.0;
+    if (truncate_to_int32(row[0]) == 10) usable[in1::current_speed] = 0.0;
+    return check_case_inputs_in_full(decode_case_inputs(usable)).quality_flag;
+}
+
+
 #define SERIES_ID(name) "velmoran07m_steps:" #name
 const CallMessage MESSAGES[] = {
     {SERIES_ID(inputCount), "VELMORAN07M_STEPS requires 3 or 4 input arguments"},
     {SERIES_ID(outputCount),
-     "VELMORAN07M_STEPS returns at most 4 output arguments (OUT3, CONC, BEDCHA and OUT1)"},
+     "VELMORAN07M_STEPS returns at most 5 output arguments (OUT3, CONC, BEDCHA, OUT1 and FLAG)"},
     {SERIES_ID(IN1size),
      "IN1 must be S x 17 (one site) or S x 17 x N (N sites), one row per time step"},
     {SERIES_ID(IN1option),
@@ -103,11 +132,20 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
         } else {
             // The loop passes the OUT6 (1 x 21) and OUT7 (20 x 3) of the step
             // before and the same IN2: of the module's checks only the
-            // forcing of this row and the plausibility of BEDCHA can fail.
-            if (const CallMessage* e = check_mud_forcing(row)) return e;
+            // plausibility and values of the state can fail.
             if (!check_bed_layers(b.BEDCHA, BED_ROWS)) return &diagnostic(Diagnostic::BEDCHAincorrect);
+            if (const CallMessage* e = check_mud_state_values(b, false)) return e;
         }
+        const std::int32_t forced = unusable_mud_forcing_flag(row);
+        withhold_unusable_mud_forcing(row);
         run_case(row, b.CONC, b.BEDCHA, b.IN2, out, nullptr);
+        if (o.FLAG) {
+            // A forcing withheld as impossible is flagged so, not as missing.
+            std::int32_t flag = out.quality_flag;
+            if (forced == quality_input_impossible)
+                flag = (flag & ~quality_input_missing) | forced | others_flag(row);
+            o.FLAG[S * n + s] = static_cast<double>(flag);
+        }
         if (o.OUT3) {
             double* p = o.OUT3 + S * OUT3_SIZE * n + s;
             for (int k = 0; k < OUT3_SIZE; ++k) p[S * k] = out.OUT3[k];
@@ -257,6 +295,7 @@ CallResult call_checked_mud_series(int nlhs, const MudSeries& m, SeriesOutputSto
     if (nlhs >= 2) o.CONC = outputs.make_array(1, N, CLASS_COUNT, 1);
     if (nlhs >= 3) o.BEDCHA = outputs.make_array(2, BED_ROWS, 3, N);
     if (nlhs >= 4) o.OUT1 = outputs.make_array(3, S, OUT1_SIZE, N);
+    if (nlhs >= 5) o.FLAG = outputs.make_array(4, S, N, 1);
     SeriesFailure f;
     if (!run_long || S * N < INTERRUPTIBLE_MIN_STEPS) {
         f = run_mud_series(m, o, threads, control);

@@ -60,12 +60,12 @@
 namespace velmoran {
 
 constexpr int SERIES_MAX_INPUTS = 4;
-constexpr int SERIES_MAX_OUTPUTS = 4;
+constexpr int SERIES_MAX_OUTPUTS = 5;
 
 // The series' own messages, in the order of the checks.
 enum class SeriesDiagnostic : int {
     inputCount,   // nrhs not 3 or 4
-    outputCount,  // more than 4 outputs
+    outputCount,  // more than 5 outputs
     IN1size,      // not S x 17 or S x 17 x N with S, N >= 1
     IN1option,    // a row whose IOPT1 (truncated) is not 7 or 10
     CONC0size,    // N > 1 and CONC0 neither one CONC nor N x 21
@@ -107,6 +107,7 @@ struct MudSeriesOutputs {
     double* CONC = nullptr;    // N x 21
     double* BEDCHA = nullptr;  // 20 x 3 x N
     double* OUT1 = nullptr;    // S x 16 x N
+    double* FLAG = nullptr;    // S x N: the quality flag of every step (its bits as a number)
 };
 
 // Where the run stopped on a module check (1-based, as the user counts;

@@ -535,14 +535,15 @@ py::array_t<double> owned_array(std::size_t elements, std::vector<py::ssize_t> s
 // site stride, class stride) or None; bed (array, site, row and column
 // strides, rows); in2 (array, site stride, element stride) or None.
 // Returns (OUT3 S x 5 x N, OUT1 S x 16 x N, CONC N x 21, BEDCHA 20 x 3 x N,
-// refusal, warning).
+// the quality flag S x N (int32), refusal, warning).
 py::tuple typed_mud_steps(const std::vector<py::tuple>& columns, std::size_t steps, std::size_t sites,
                           const py::object& conc, const py::tuple& bed, const py::object& in2, int threads,
                           const py::object& progress) {
     py::object warning = py::none();
     threads = typed_thread_count(threads, warning);
     const auto none = [&](const Refused& r) {
-        return py::make_tuple(py::none(), py::none(), py::none(), py::none(), refusal(r), warning);
+        return py::make_tuple(py::none(), py::none(), py::none(), py::none(), py::none(), refusal(r),
+                              warning);
     };
     InputColumns forcing;
     forcing.count = sites;
@@ -586,6 +587,10 @@ py::tuple typed_mud_steps(const std::vector<py::tuple>& columns, std::size_t ste
     for (int k = 0; k < OUT1_SIZE; ++k) results.out1[k] = block + (OUT3_SIZE + k) * N;
     results.site_stride = 1;
     results.step_stride = static_cast<std::ptrdiff_t>(per_step);
+    py::array_t<std::int32_t> flags({s, n});
+    results.quality_flag = flags.mutable_data();
+    results.flag_site_stride = 1;
+    results.flag_step_stride = static_cast<std::ptrdiff_t>(N);
     const auto step_bytes = item * static_cast<py::ssize_t>(per_step);
     py::array_t<double> out3({s, static_cast<py::ssize_t>(OUT3_SIZE), n}, {step_bytes, item * n, item}, block, owner);
     py::array_t<double> out1({s, static_cast<py::ssize_t>(OUT1_SIZE), n}, {step_bytes, item * n, item},
@@ -603,7 +608,7 @@ py::tuple typed_mud_steps(const std::vector<py::tuple>& columns, std::size_t ste
         std::copy(mud->conc(k), mud->conc(k) + CLASS_COUNT, c + k * CLASS_COUNT);
         std::copy(mud->bed(k), mud->bed(k) + BED_SIZE, b + k * BED_SIZE);
     }
-    return py::make_tuple(out3, out1, conc_after, bed_after, py::none(), warning);
+    return py::make_tuple(out3, out1, conc_after, bed_after, flags, py::none(), warning);
 }
 
 // The nearest of `names` to `name` (nearest_element_name), or None.

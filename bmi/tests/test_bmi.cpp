@@ -342,6 +342,15 @@ TEST(BmiConfiguration, RefusedConfigurationsSayWhy) {
         {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
          "parameters: {NOPE: 1}\n",
          "NOPE"},
+        // The state and parameters are checked where they enter.
+        {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
+         "parameters: {RHOMUD: 5000}\n",
+         "site 0: the IN2 override of RHOMUD must be in (0, 4000) kg/m^3"},
+        {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, .nan, 300]]\n",
+         "critical_erosion_stress of row 0 of the bed table must be finite"},
+        {"grid: {shape: [2, 2]}\ntime_step: 1\nwater_depth: 1\ngrain_diameter: 1e-4\nbed: [[0, 0.2, 300]]\n"
+         "concentration: [-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]\n",
+         "velmoran:concentration"},
     };
     for (const auto& t : mud) {
         MudBed c;
@@ -462,16 +471,16 @@ TEST(BmiMudBed, ARefusedStepChangesNothing) {
     imposed.SetValueAtIndices("sea_bottom_water__magnitude_of_imposed_shear_stress", cell, 1, bad_stress);
     std::vector<double> conc10(N * 21), bed10(N * 60), conc10b(N * 21), bed10b(N * 60);
     imposed.state(conc10.data(), bed10.data());
-    try {
-        imposed.Update();
-        ADD_FAILURE() << "a negative imposed stress was accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("velmoran:imposedStress"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(imposed.GetCurrentTime(), 0.0);
+    // A negative stress at cell 5 is that cell's NaN and flag, its state kept.
+    imposed.Update();
+    EXPECT_EQ(imposed.GetCurrentTime(), 900.0);
+    std::vector<std::int32_t> flag(N);
+    imposed.GetValue("model_output__quality_flag", flag.data());
+    EXPECT_EQ(flag[5] & 3, 2);
+    EXPECT_EQ(flag[4] & 3, 0);
     imposed.state(conc10b.data(), bed10b.data());
-    EXPECT_EQ(conc10, conc10b);
-    EXPECT_EQ(bed10, bed10b);
+    for (int c = 0; c < 21; ++c) EXPECT_EQ(conc10[5 + N * c], conc10b[5 + N * c]);
+    EXPECT_EQ(std::vector<double>(&bed10[60 * 5], &bed10[60 * 6]), std::vector<double>(&bed10b[60 * 5], &bed10b[60 * 6]));
     c.state(conc2.data(), bed2.data());
     EXPECT_EQ(conc, conc2);
     EXPECT_EQ(bed, bed2);

@@ -305,11 +305,12 @@ def test_a_refused_step_changes_nothing(tmp_path):
     c.update()
     conc, bed = c.state()
     c.set_value_at_indices("sea_bottom_water__magnitude_of_imposed_shear_stress", [5], [-0.5])
-    with pytest.raises(velmoran.VelmoranError) as e:
-        c.update()
-    assert e.value.identifier == "velmoran:imposedStress" and "site 5" in str(e.value)
+    c.update()  # cell 5: its NaN and flag, its state kept; the others step
+    flag = c.get_value("model_output__quality_flag", np.zeros(c.get_grid_size(c.get_var_grid("model_output__quality_flag")), dtype=np.int32))
+    assert flag[5] & 2 and not flag[4] & 3
     conc2, bed2 = c.state()
-    assert same_bits(conc, conc2) and same_bits(bed, bed2) and c.get_current_time() == 900.0
+    assert same_bits(conc[5], conc2[5]) and same_bits(bed[:, :, 5], bed2[:, :, 5])
+    assert c.get_current_time() == 1800.0
     c.set_value("model__time_step", np.array([-1.0]))
     with pytest.raises(BmiError, match="time step"):
         c.update()

@@ -216,12 +216,10 @@ TEST(MudSites, RefusalsNameTheSiteAndChangeNoSite) {
     };
     const Case cases[] = {
         {"a sand option", in1::IOPT1, 1, refusal_id::sand_option},
-        {"a NaN imposed stress", in1::current_speed, std::nan(""), refusal_id::imposed_stress},
-        {"a negative time step", in1::time_step, -1, refusal_id::time_step},
+        {"an option that truncates to a sand one", in1::IOPT1, 6.9, refusal_id::sand_option},
     };
     for (const Case& c : cases) {
         Forcing g = f;
-        g.in1[17 * 2 + in1::IOPT1] = 10;
         g.in1[17 * 2 + c.element] = c.value;
         const Refused r = mud->step(forcing_columns(g, 0), none, 1);
         ASSERT_TRUE(r) << c.name;

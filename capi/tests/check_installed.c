@@ -125,6 +125,7 @@ int main(void) {
             step[s] = 10;                     /* IOPT1 */
             step[s + SITES * 1] = 5;          /* depth */
             step[s + SITES * 2] = 0.2 + 0.1 * s; /* imposed stress, Pa */
+            step[s + SITES * 8] = 3e-5;       /* grain diameter, m (a mud) */
             step[s + SITES * 12] = 2650;
             step[s + SITES * 13] = 35;
             step[s + SITES * 14] = 10;
@@ -143,17 +144,21 @@ int main(void) {
             CHECK(out3[s + SITES * 4] > 0);  /* suspended mud */
         }
         CHECK(velmoran_mud_state(sites, conc1, bed1) == VELMORAN_OK);
-        step[1 + SITES * 15] = -600; /* site 2: a negative time step */
+        step[1 + SITES * 15] = -600; /* site 1: a negative time step, its own NaN and flag */
         {
             ptrdiff_t refused = -7;
-            CHECK(velmoran_mud_step_at(sites, step, out3, 2, message, sizeof message, &refused) ==
-                  VELMORAN_E_TIME_STEP);
-            CHECK(refused == 1);
-            CHECK(strncmp(message, "site 1: time_step", 17) == 0);
+            int32_t flags[SITES];
+            CHECK(velmoran_mud_step_flags(sites, step, out3, flags, 2, NULL, message, sizeof message,
+                                          &refused) == VELMORAN_OK);
+            CHECK(refused == -1);
+            CHECK(flags[1] == 2);  /* input_impossible */
+            CHECK(isnan(out3[1 + SITES * 3]));
+            CHECK(flags[0] == 0 && out3[0 + SITES * 3] == out3[0 + SITES * 3]);
         }
         CHECK(strcmp(velmoran_error_identifier(VELMORAN_E_TIME_STEP), "velmoran:timeStep") == 0);
         CHECK(velmoran_mud_state(sites, conc, bed) == VELMORAN_OK);
-        CHECK(memcmp(conc, conc1, sizeof conc) == 0 && memcmp(bed, bed1, sizeof bed) == 0);
+        for (s = 0; s < 21; ++s) CHECK(conc[1 + SITES * s] == conc1[1 + SITES * s]); /* site 1 as it was */
+        CHECK(memcmp(bed + 60, bed1 + 60, 60 * sizeof(double)) == 0);
         velmoran_mud_free(sites);
         velmoran_mud_free(NULL); /* does nothing, as free(NULL) */
     }

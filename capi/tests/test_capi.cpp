@@ -143,7 +143,7 @@ TEST(CLibrary, EveryCodeHasOneIdentifierAndTheRetiredNone) {
         {12, refusal_id::imposed_stress}, {13, refusal_id::time_step},  {22, refusal_id::bed},
         {27, refusal_id::mud_option},     {32, refusal_id::sand_option}, {37, refusal_id::memory},
         {39, refusal_id::count},          {40, refusal_id::missing},     {41, refusal_id::wave_period},
-        {42, refusal_id::formula},
+        {42, refusal_id::formula},        {45, refusal_id::concentration}, {46, refusal_id::parameter},
     };
     for (const auto& t : typed) EXPECT_STREQ(velmoran_error_identifier(t.code), t.identifier);
     EXPECT_EQ(VELMORAN_E_COHESIVE_MATRIX, 27);
@@ -397,40 +397,77 @@ TEST(CLibrary, MudStepsAreEachSitesSeriesBitForBit) {
     }
 }
 
-// Each refusal of a step at site 3 of 5: its code, "site 3" and the element
-// in the message, the index; no site changed.
-TEST(CLibrary, ARefusedStepChangesNoSite) {
+// A bad forcing at site 3 of 5 is that site's NaN, flag and unchanged
+// state; the other sites get what they get with site 3 good, to the bit. An
+// option that is not a mud one still refuses the step, naming the site.
+TEST(CLibrary, ABadSiteIsItsOwnNaNAndFlag) {
     const MudCase m = mud_case(1, 5, 9);
-    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
-    ASSERT_NE(sites, nullptr);
-    struct Refusal {
-        double option;   // IOPT1 of site 3 (0: as it is)
-        int column;      // and this column of it
+    struct Bad {
+        double option;  // IOPT1 of site 3
+        int column;     // and this column of it
         double value;
-        int code;
-        const char* says;
-    } refusals[] = {
-        {0, 15, -1.0, VELMORAN_E_TIME_STEP, "site 3: time_step must be finite"},
-        {3, 0, 3.0, VELMORAN_E_SAND_OPTION, "site 3: IOPT1 = 3 is not a mud option"},
-        {10, 2, -0.5, VELMORAN_E_IMPOSED_STRESS, "site 3: imposed_bed_shear_stress must be finite"},
-        {10, 2, NAN, VELMORAN_E_IMPOSED_STRESS, "site 3: imposed_bed_shear_stress"},
+        int32_t flag;
+    } bad[] = {
+        {7, 15, -1.0, 2},    {10, 15, NAN, 1},   {10, 15, 0.0, 2},  {10, 2, -0.5, 2},
+        {10, 2, NAN, 1},     {10, 2, INFINITY, 2}, {7, 1, NAN, 1},  {10, 1, -2.0, 2},
+        {7, 8, NAN, 1},      {10, 13, NAN, 1},   {7, 12, NAN, 1},   {10, 16, NAN, 1},
     };
-    for (const Refusal& r : refusals) {
+    for (const Bad& b : bad) {
         std::vector<double> rows = step_rows(m, 0);
-        if (r.option != 0) rows[3] = r.option;
-        rows[3 + m.N * r.column] = r.value;
-        std::vector<double> out3(m.N * 5, 99.0), conc(m.N * 21), bed(m.N * 60);
+        rows[3] = b.option;
+        velmoran_mud* alone = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+        velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+        ASSERT_NE(sites, nullptr);
+        std::vector<double> expected(m.N * 5), out3(m.N * 5, 99.0);
+        std::vector<int32_t> flags(m.N, -1), expected_flags(m.N);
+        ASSERT_EQ(velmoran_mud_step_flags(alone, rows.data(), expected.data(), expected_flags.data(), 1,
+                                          nullptr, nullptr, 0, nullptr),
+                  VELMORAN_OK);
+        rows[3 + m.N * b.column] = b.value;
         char message[300];
         std::ptrdiff_t index = 99;
-        EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), out3.data(), 2, message, sizeof message, &index),
-                  r.code);
-        EXPECT_EQ(std::string(message).rfind(r.says, 0), 0u) << message;
-        EXPECT_EQ(index, 3);
-        EXPECT_EQ(out3, std::vector<double>(m.N * 5, 99.0));
+        ASSERT_EQ(velmoran_mud_step_flags(sites, rows.data(), out3.data(), flags.data(), 2, nullptr,
+                                          message, sizeof message, &index),
+                  VELMORAN_OK)
+            << message;
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(flags[3] & 3, b.flag) << "column " << b.column << " = " << b.value;
+        std::vector<double> conc(m.N * 21), bed(m.N * 60), conc1(m.N * 21), bed1(m.N * 60);
         velmoran_mud_state(sites, conc.data(), bed.data());
-        EXPECT_EQ(conc, m.conc);
-        EXPECT_EQ(bed, m.bed);
+        velmoran_mud_state(alone, conc1.data(), bed1.data());
+        for (std::size_t n = 0; n < m.N; ++n) {
+            for (int k = 0; k < 5; ++k) {
+                if (n == 3) {
+                    EXPECT_TRUE(std::isnan(out3[n + m.N * k]));
+                } else {
+                    EXPECT_EQ(std::memcmp(&out3[n + m.N * k], &expected[n + m.N * k], 8), 0);
+                }
+            }
+            if (n != 3) {
+                EXPECT_EQ(flags[n], expected_flags[n]);
+            }
+            const std::vector<double>& want_bed = n == 3 ? m.bed : bed1;
+            EXPECT_EQ(std::memcmp(&bed[60 * n], &want_bed[60 * n], 60 * 8), 0) << "site " << n;
+            for (int c = 0; c < 21; ++c)
+                EXPECT_EQ(conc[n + m.N * c], n == 3 ? m.conc[n + m.N * c] : conc1[n + m.N * c]);
+        }
+        velmoran_mud_free(alone);
+        velmoran_mud_free(sites);
     }
+    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    std::vector<double> rows = step_rows(m, 0);
+    rows[3] = 3.0;
+    std::vector<double> out3(m.N * 5, 99.0), conc(m.N * 21), bed(m.N * 60);
+    char message[300];
+    std::ptrdiff_t index = 99;
+    EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), out3.data(), 2, message, sizeof message, &index),
+              VELMORAN_E_SAND_OPTION);
+    EXPECT_EQ(std::string(message).rfind("site 3: IOPT1 = 3 is not a mud option", 0), 0u) << message;
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(out3, std::vector<double>(m.N * 5, 99.0));
+    velmoran_mud_state(sites, conc.data(), bed.data());
+    EXPECT_EQ(conc, m.conc);
+    EXPECT_EQ(bed, m.bed);
     velmoran_mud_free(sites);
 }
 
@@ -440,11 +477,11 @@ TEST(CLibrary, TheLowestRefusedSiteDecidesAcrossIN2Groups) {
     velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), in2.data(), nullptr, 0);
     ASSERT_NE(sites, nullptr);
     std::vector<double> rows = step_rows(m, 0);
-    rows[3 + m.N * 15] = -1;  // site 3: a negative time step
+    rows[3 + m.N * 0] = 6.9;  // site 3: an option that truncates to a sand one
     rows[4 + m.N * 0] = 2;    // site 4: a sand option
     std::vector<double> conc(m.N * 21), bed(m.N * 60);
     std::ptrdiff_t index = 99;
-    EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), nullptr, 1, nullptr, 0, &index), VELMORAN_E_TIME_STEP);
+    EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), nullptr, 1, nullptr, 0, &index), VELMORAN_E_SAND_OPTION);
     EXPECT_EQ(index, 3);
     rows[1 + m.N * 0] = 3;    // site 1 now: its refusal comes first
     EXPECT_EQ(velmoran_mud_step_at(sites, rows.data(), nullptr, 1, nullptr, 0, &index), VELMORAN_E_SAND_OPTION);
@@ -478,6 +515,77 @@ TEST(CLibrary, RefusedBedsMakeNoSites) {
     EXPECT_EQ(velmoran_mud_step(nullptr, m.forcing.data(), nullptr, 1, message, sizeof message),
               VELMORAN_E_NULL_ARGUMENT);
     velmoran_mud_free(nullptr);
+}
+
+// A bad state or IN2 at site 1 of 3 makes no sites: the code, the site and
+// the element's name.
+TEST(CLibrary, RefusedStatesAndParametersMakeNoSites) {
+    struct Bad {
+        int conc, bed, in2;  // the element of site 1 set (-1: none); in2 by IN2 position
+        double value;
+        int code;
+        const char* says;
+    } bad[] = {
+        {4, -1, -1, NAN, VELMORAN_E_CONCENTRATION, "site 1: suspended_mud_concentration of class 4"},
+        {0, -1, -1, -0.98, VELMORAN_E_CONCENTRATION, "site 1: suspended_mud_concentration of class 0"},
+        {-1, 20, -1, NAN, VELMORAN_E_BED, "site 1: critical_erosion_stress of row 0"},
+        {-1, 45, -1, -3, VELMORAN_E_BED, "site 1: dry_density of row 5"},
+        {-1, -1, 4, NAN, VELMORAN_E_PARAMETER, "site 1: the IN2 override of RKERO"},
+        {-1, -1, 14, 5000, VELMORAN_E_PARAMETER, "site 1: the IN2 override of RHOMUD"},
+        {-1, -1, 14, -10, VELMORAN_E_PARAMETER, "site 1: the IN2 override of RHOMUD"},
+        {-1, -1, 13, 1.5, VELMORAN_E_PARAMETER, "site 1: the IN2 override of PRS"},
+    };
+    for (const Bad& b : bad) {
+        MudCase m = mud_case(1, 3, 2);
+        std::vector<double> in2(m.N * 30, -999.0);
+        for (std::size_t n = 0; n < m.N; ++n) in2[n] = 1.0;
+        if (b.conc >= 0) m.conc[1 + m.N * b.conc] = b.value;
+        if (b.bed >= 0) m.bed[60 + b.bed] = b.value;
+        if (b.in2 >= 0) in2[1 + m.N * b.in2] = b.value;
+        char message[400];
+        std::ptrdiff_t index = 99;
+        velmoran_mud* sites = nullptr;
+        EXPECT_EQ(velmoran_mud_init_at(&sites, m.N, m.conc.data(), m.bed.data(), in2.data(), message,
+                                       sizeof message, &index),
+                  b.code);
+        EXPECT_EQ(std::string(message).rfind(b.says, 0), 0u) << message;
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(sites, nullptr);
+    }
+}
+
+// A step on a handle that a step of another caller is running on is
+// refused: here the cancel hook, which runs on the stepping thread while
+// the step runs, tries one.
+struct StepFromTheHook {
+    velmoran_mud* sites;
+    const double* rows;
+    int code = -1;
+};
+int step_from_hook(void* data) {
+    auto* h = static_cast<StepFromTheHook*>(data);
+    if (h->code < 0) h->code = velmoran_mud_step(h->sites, h->rows, nullptr, 1, nullptr, 0);
+    return 0;
+}
+
+TEST(CLibrary, AStepDuringAStepIsRefusedBusy) {
+    const MudCase m = mud_case(1, 3, 6);
+    velmoran_mud* sites = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    velmoran_mud* alone = velmoran_mud_create(m.N, m.conc.data(), m.bed.data(), nullptr, nullptr, 0);
+    const std::vector<double> rows = step_rows(m, 0);
+    StepFromTheHook hook{sites, rows.data()};
+    const velmoran_cancel cancel{step_from_hook, &hook};
+    std::vector<double> out3(m.N * 5), expected(m.N * 5);
+    char message[200];
+    EXPECT_EQ(velmoran_mud_step_ex(sites, rows.data(), out3.data(), 1, &cancel, message, sizeof message,
+                                   nullptr),
+              VELMORAN_OK);
+    EXPECT_EQ(hook.code, VELMORAN_E_BUSY);
+    ASSERT_EQ(velmoran_mud_step(alone, rows.data(), expected.data(), 1, nullptr, 0), VELMORAN_OK);
+    EXPECT_EQ(std::memcmp(out3.data(), expected.data(), out3.size() * 8), 0);  // one step, not two
+    EXPECT_EQ(velmoran_mud_step(sites, rows.data(), nullptr, 1, message, sizeof message), VELMORAN_OK);
+    velmoran_mud_free(sites);
+    velmoran_mud_free(alone);
 }
 
 }  // namespace

@@ -135,15 +135,46 @@ program tidal_grid
     if (status /= VELMORAN_E_BED .or. message(1:22) /= 'site 4: the bed table ') &
       call fail('a refused bed: ' // trim(message))
   end block
+  ! A negative time step at the last cell: its NaN and flag, its bed kept;
+  ! no refusal.
   mud_in(ncell, 16) = -1
-  status = velmoran_mud_advance(mud, mud_in, out3, threads=2, message=message)
-  if (status /= VELMORAN_E_TIME_STEP .or. index(message, 'time_step') == 0) &
-    call fail('a negative time step: ' // trim(message))
   block
     real(c_double), allocatable :: conc2(:, :), bed2(:, :, :)
-    allocate(conc2(ncell, 21), bed2(20, 3, ncell))
+    integer(c_int32_t), allocatable :: flag(:)
+    integer :: refused
+    allocate(conc2(ncell, 21), bed2(20, 3, ncell), flag(ncell))
+    status = velmoran_mud_advance(mud, mud_in, out3, threads=2, message=message, quality_flag=flag, &
+                                  refused=refused)
+    if (status /= VELMORAN_OK .or. refused /= -1 .or. flag(ncell) /= 2 .or. &
+        .not. all(out3(ncell, :) /= out3(ncell, :))) call fail('a negative time step: ' // trim(message))
     status = velmoran_mud_get_state(mud, conc2, bed2)
-    if (any(conc2 /= conc) .or. any(bed2 /= bed)) call fail('a refused step changed a bed')
+    if (any(conc2(ncell, :) /= conc(ncell, :)) .or. any(bed2(:, :, ncell) /= bed(:, :, ncell))) &
+      call fail('a NaN step changed its bed')
+    ! A sand option at a site refuses the step, naming the site from 0.
+    mud_in(3, 1) = 2
+    status = velmoran_mud_advance(mud, mud_in, out3, message=message, refused=refused)
+    if (status /= VELMORAN_E_SAND_OPTION .or. refused /= 2 .or. message(1:8) /= 'site 2: ') &
+      call fail('a sand option at a site: ' // trim(message))
+    mud_in(3, 1) = 7
+  end block
+  call bad_sites()
+  block
+    real(c_double) :: stress(ncell), density(ncell), o1(4, 16), o2(4, 26), o2_alone(4, 26)
+    real(c_double), allocatable :: bed_now(:, :, :)
+    integer(c_int) :: layers(ncell)
+    type(velmoran_mud) :: other
+    allocate(bed_now(20, 3, ncell))
+    status = velmoran_mud_get_state(mud, bed=bed_now)
+    status = velmoran_mud_get_surface(mud, stress, density, layers)
+    if (status /= VELMORAN_OK .or. velmoran_mud_count(mud) /= ncell .or. any(layers < 1) .or. &
+        any(stress /= bed_now(1, 2, :)) .or. any(density /= bed_now(1, 3, :))) &
+      call fail('the surface of the sites')
+    other = mud  ! no copy: other stays empty, mud keeps its sites
+    if (c_associated(other%handle) .or. velmoran_mud_count(mud) /= ncell) call fail('an assignment')
+    ! The results alone, out1 omitted as C takes NULL.
+    status = velmoran_cases(sand(1:4, :), o1, o2)
+    status = velmoran_cases(sand(1:4, :), out2=o2_alone)
+    if (status /= VELMORAN_OK .or. any(o2_alone /= o2)) call fail('cases without out1')
   end block
   call velmoran_mud_close(mud)
   status = velmoran_mud_advance(mud, mud_in, out3)
@@ -165,6 +196,85 @@ program tidal_grid
         ' steps, all checks passed'
 
 contains
+
+  ! A bad forcing, state or parameter at site 3 of 4 (index 2 from 0): a
+  ! forcing is that site's NaN and flag while the others step as alone; a
+  ! state or parameter refuses the sites, naming the site and the element.
+  subroutine bad_sites()
+    integer, parameter :: n = 4
+    real(c_double) :: f(n, 17), c0(n, 21), b0(20, 3, n), p0(n, 30), o(n, 5), good(n, 5)
+    real(c_double) :: b1(20, 3, n), b2(20, 3, n)
+    integer(c_int32_t) :: flag(n), good_flag(n)
+    type(velmoran_mud) :: sites, alone
+    integer :: k, refused
+    character(len=200) :: text
+    ! The column of site 3 spoilt, its value (NaN where nan_case), and the
+    ! flag's bit: 1 missing (a NaN), 2 impossible.
+    integer, parameter :: column(6) = [16, 3, 3, 2, 14, 17], bit(6) = [2, 2, 1, 2, 1, 1]
+    real(c_double), parameter :: value(6) = [-1d0, -0.5d0, 0d0, -3d0, 0d0, 0d0]
+    logical, parameter :: nan_case(6) = [.false., .false., .true., .false., .true., .true.]
+    real(c_double) :: kept
+    f = 0
+    f(:, 1) = 10
+    f(:, 2) = 5
+    f(:, 3) = [0.3d0, 0.6d0, 0.9d0, 1.2d0]
+    f(:, 9) = 3d-5
+    f(:, 13) = 2650
+    f(:, 14) = 30
+    f(:, 15) = 12
+    f(:, 16) = 900
+    c0 = 0.01d0
+    b0 = 0
+    b0(1:2, 1, :) = spread([0d0, 0.01d0], 2, n)
+    b0(1:2, 2, :) = spread([0.2d0, 0.5d0], 2, n)
+    b0(1:2, 3, :) = spread([200d0, 400d0], 2, n)
+    do k = 1, size(column)
+      status = velmoran_mud_open(alone, c0, b0)
+      status = velmoran_mud_advance(alone, f, good, quality_flag=good_flag)
+      status = velmoran_mud_open(sites, c0, b0)
+      kept = f(3, column(k))
+      f(3, column(k)) = merge(ieee_nan(), value(k), nan_case(k))
+      status = velmoran_mud_advance(sites, f, o, quality_flag=flag, message=text)
+      if (status /= VELMORAN_OK .or. iand(flag(3), 3_c_int32_t) /= bit(k) .or. any(o(3, :) == o(3, :))) &
+        call fail('a bad forcing at site 3, case ' // achar(48 + k) // ': ' // trim(text))
+      if (any(o([1, 2, 4], :) /= good([1, 2, 4], :)) .or. any(flag([1, 2, 4]) /= good_flag([1, 2, 4]))) &
+        call fail('the other sites of a bad site')
+      status = velmoran_mud_get_state(sites, bed=b1)
+      status = velmoran_mud_get_state(alone, bed=b2)
+      if (any(b1(:, :, 3) /= b0(:, :, 3)) .or. any(b1(:, :, [1, 2, 4]) /= b2(:, :, [1, 2, 4]))) &
+        call fail('the beds of a bad site')
+      f(3, column(k)) = kept
+    end do
+    call velmoran_mud_close(alone)
+    ! States and parameters.
+    c0(3, 5) = -0.98d0
+    status = velmoran_mud_open(sites, c0, b0, message=text, refused=refused)
+    if (status /= VELMORAN_E_CONCENTRATION .or. refused /= 2 .or. index(text, 'class 4') == 0) &
+      call fail('a negative concentration: ' // trim(text))
+    c0(3, 5) = 0.01d0
+    b0(1, 2, 3) = ieee_nan()
+    status = velmoran_mud_open(sites, c0, b0, message=text, refused=refused)
+    if (status /= VELMORAN_E_BED .or. refused /= 2 .or. index(text, 'critical_erosion_stress') == 0) &
+      call fail('a NaN critical stress: ' // trim(text))
+    b0(1, 2, 3) = 0.2d0
+    p0 = -999
+    p0(:, 1) = 1
+    p0(3, 15) = 5000  ! RHOMUD
+    status = velmoran_mud_open(sites, c0, b0, p0, message=text, refused=refused)
+    if (status /= VELMORAN_E_PARAMETER .or. refused /= 2 .or. index(text, 'RHOMUD') == 0) &
+      call fail('an RHOMUD of 5000: ' // trim(text))
+    p0(3, 15) = -999
+    p0(3, 5) = ieee_nan()  ! RKERO
+    status = velmoran_mud_open(sites, c0, b0, p0, message=text)
+    if (status /= VELMORAN_E_PARAMETER .or. index(text, 'RKERO') == 0) call fail('a NaN RKERO: ' // trim(text))
+    call velmoran_mud_close(sites)
+  end subroutine
+
+  real(c_double) function ieee_nan()
+    real(c_double) :: zero
+    zero = 0
+    ieee_nan = transfer(-2251799813685248_c_int64_t, zero)  ! the quiet NaN 0xFFF8000000000000
+  end function
 
   subroutine fail(what)
     character(len=*), intent(in) :: what

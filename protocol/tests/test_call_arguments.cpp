@@ -174,10 +174,10 @@ TEST(CallArguments, EachCheckInItsOrderWithItsIdentifier) {
          "velmoran07m:matrixOutputs"},
         {"mud, one input", [](Call& c) { c.nrhs = 1; }, "velmoran07m:cohesiveInputs"},
         {"mud, 16 elements", [](Call& c) { c.a[0].cols = 16; }, "velmoran07m:cohesiveIN1size"},
-        {"stress, negative time step before bad stress",
-         [](Call& c) { c.in1[0] = 10, c.in1[2] = -1, c.in1[15] = -1; }, "velmoran07m:imposedStress"},
-        {"negative time step before sparse CONC",
-         [](Call& c) { c.in1[15] = -1, c.a[1].is_sparse = true; }, "velmoran07m:timeStep"},
+        {"a bad stress and time step are the step's NaN, not a refusal",
+         [](Call& c) { c.in1[0] = 10, c.in1[2] = -1, c.in1[15] = -1; }, "accepted"},
+        {"negative time step, sparse CONC",
+         [](Call& c) { c.in1[15] = -1, c.a[1].is_sparse = true; }, "velmoran07m:CONCsparse"},
         {"CONC not double", [](Call& c) { c.a[1].is_double = false; }, "velmoran07m:CONCclass"},
         {"CONC sparse", [](Call& c) { c.a[1].is_sparse = true; }, "velmoran07m:CONCsparse"},
         {"CONC complex", [](Call& c) { c.a[1].is_complex = true; }, "velmoran07m:CONCcomplex"},
@@ -194,6 +194,25 @@ TEST(CallArguments, EachCheckInItsOrderWithItsIdentifier) {
         {"IN2 sparse", [](Call& c) { c.a[3].is_sparse = true; }, "velmoran07m:IN2sparse"},
         {"IN2 complex", [](Call& c) { c.a[3].is_complex = true; }, "velmoran07m:IN2complex"},
         {"IN2 of 29", [](Call& c) { c.a[3].rows = 29; }, "velmoran07m:IN2size"},
+        {"CONC NaN, IN2 of 29", [](Call& c) { c.conc[3] = std::nan(""), c.a[3].rows = 29; },
+         "velmoran07m:IN2size"},
+        {"CONC NaN", [](Call& c) { c.conc[3] = std::nan(""); }, "velmoran07m:CONCvalues"},
+        {"CONC negative", [](Call& c) { c.conc[0] = -1; }, "velmoran07m:CONCvalues"},
+        {"CONC -0", [](Call& c) { c.conc[0] = -0.0; }, "accepted"},
+        {"BEDCHA NaN critical stress", [](Call& c) { c.bed[2] = std::nan(""); }, "velmoran07m:BEDCHAvalues"},
+        {"BEDCHA NaN first depth (the bed check's)", [](Call& c) { c.bed[0] = std::nan(""); },
+         "velmoran07m:BEDCHAincorrect"},
+        {"CONC negative, BEDCHA depth first", [](Call& c) { c.conc[0] = -1, c.bed[0] = 0.01; },
+         "velmoran07m:BEDCHAincorrect"},
+        {"RHOMUD 5000", [](Call& c) { c.in2[0] = 1, c.in2[14] = 5000; }, "velmoran07m:IN2range"},
+        {"RKERO NaN under a NaN switch", [](Call& c) { c.in2[0] = std::nan(""), c.in2[4] = std::nan(""); },
+         "velmoran07m:IN2range"},
+        {"RHOMUD 5000, overrides off", [](Call& c) { c.in2[14] = 5000; }, "accepted"},
+        {"RHOMUD -999, the default", [](Call& c) { c.in2.assign(30, -999), c.in2[0] = 1; }, "accepted"},
+        {"every override 0", [](Call& c) { c.in2[0] = 1; }, "velmoran07m:IN2range"},
+        {"IN2 not read without it", [](Call& c) { c.in2[0] = 1, c.in2[14] = 5000, c.nrhs = 3; }, "accepted"},
+        {"a sand case's state is not read",
+         [](Call& c) { c.in1[0] = 1, c.conc[0] = -1, c.in2[0] = 1, c.in2[14] = 5000; }, "accepted"},
         {"cohesive row",
          [](Call& c) { c.in1.assign(45, 1), c.in1[1] = 10.5, c.a[0].rows = 3, c.a[0].cols = 15, c.nrhs = 1, c.nlhs = 2; },
          "velmoran07m:cohesiveMatrix"},
@@ -206,37 +225,52 @@ TEST(CallArguments, EachCheckInItsOrderWithItsIdentifier) {
 }
 
 TEST(CallArguments, MudForcing) {
-    // Under IOPT1 7 and 10 the time step, and under 10 the imposed stress,
-    // must be finite and not negative; 0 and -0 are valid. Elsewhere, and
-    // for element 3 under 7 (a current speed), any value passes.
+    // Under IOPT1 7 and 10 a time step, and under 10 an imposed stress, that
+    // is not finite or is negative is the step's NaN (the input rule's
+    // missing value: NaN outputs, CONC and BEDCHA as given); 0 and -0 are
+    // kept. Elsewhere, and for element 3 under 7 (a current speed), every
+    // value is kept.
     const double nan = std::nan(""), inf = HUGE_VAL;
     struct Row {
         double option, element3, element16;
-        const char* identifier;
+        bool withheld3, withheld16;
     };
     const Row rows[] = {
-        {7, 0.3, 600, "accepted"},      {7, 0.3, 0, "accepted"},
-        {7, 0.3, -0.0, "accepted"},     {7, 0.3, 5e-324, "accepted"},
-        {7, 0.3, -5e-324, "velmoran07m:timeStep"}, {7, 0.3, -600, "velmoran07m:timeStep"},
-        {7, 0.3, nan, "velmoran07m:timeStep"},     {7, 0.3, inf, "velmoran07m:timeStep"},
-        {7, 0.3, -inf, "velmoran07m:timeStep"},    {7.9, 0.3, -1, "velmoran07m:timeStep"},
-        {7, -0.3, 600, "accepted"},     {7, nan, 600, "accepted"},
-        {10, 0.1, 600, "accepted"},     {10, 0, 600, "accepted"},
-        {10, -0.0, 0, "accepted"},      {10, 1e308, 600, "accepted"},
-        {10, -0.1, 600, "velmoran07m:imposedStress"}, {10, nan, 600, "velmoran07m:imposedStress"},
-        {10, inf, 600, "velmoran07m:imposedStress"},  {10, -inf, 600, "velmoran07m:imposedStress"},
-        {10.5, -1e-300, 600, "velmoran07m:imposedStress"},
-        {10, 0.1, -1, "velmoran07m:timeStep"},        {10, 0.1, nan, "velmoran07m:timeStep"},
-        {1, -0.3, -600, "accepted"},    {6, nan, nan, "accepted"}, {11, -1, -1, "accepted"},
+        {7, 0.3, 600, false, false},     {7, 0.3, 0, false, false},
+        {7, 0.3, -0.0, false, false},    {7, 0.3, 5e-324, false, false},
+        {7, 0.3, -5e-324, false, true},  {7, 0.3, -600, false, true},
+        {7, 0.3, nan, false, true},      {7, 0.3, inf, false, true},
+        {7, 0.3, -inf, false, true},     {7.9, 0.3, -1, false, true},
+        {7, -0.3, 600, false, false},    {7, nan, 600, false, false},
+        {10, 0.1, 600, false, false},    {10, 0, 600, false, false},
+        {10, -0.0, 0, false, false},     {10, 1e308, 600, false, false},
+        {10, -0.1, 600, true, false},    {10, nan, 600, true, false},
+        {10, inf, 600, true, false},     {10, -inf, 600, true, false},
+        {10.5, -1e-300, 600, true, false}, {10, 0.1, -1, false, true},
+        {10, -1, nan, true, true},
     };
     for (const Row& r : rows) {
         Call c;
         c.in1[0] = r.option;
         c.in1[2] = r.element3;
         c.in1[15] = r.element16;
-        EXPECT_STREQ(identifier_of(c.check()), r.identifier)
-            << r.option << " " << r.element3 << " " << r.element16;
+        c.a[0].data = c.in1.data(), c.a[1].data = c.conc.data(), c.a[2].data = c.bed.data();
+        c.a[3].data = c.in2.data();
+        CallBuffers b;
+        ASSERT_EQ(check_call_arguments(c.nlhs, c.nrhs, c.a, b), nullptr);
+        const double want3 = r.withheld3 ? nan : r.element3, want16 = r.withheld16 ? nan : r.element16;
+        EXPECT_EQ(std::memcmp(&b.IN1[2], &want3, 8), 0) << r.option << " " << r.element3;
+        EXPECT_EQ(std::memcmp(&b.IN1[15], &want16, 8), 0) << r.option << " " << r.element16;
     }
+    // Sand options keep any value there.
+    Call c;
+    c.in1 = {1, 10, -0.3, 1, 0, 1, 8, 0, 3e-5, 0, 0, 0, 2650, 35, 10, -600, 0};
+    c.a[0].data = c.in1.data(), c.a[1].data = c.conc.data(), c.a[2].data = c.bed.data();
+    c.a[3].data = c.in2.data();
+    CallBuffers b;
+    ASSERT_EQ(check_call_arguments(c.nlhs, c.nrhs, c.a, b), nullptr);
+    EXPECT_EQ(b.IN1[2], -0.3);
+    EXPECT_EQ(b.IN1[15], -600);
 }
 
 TEST(CallArguments, IdentifiersAreDistinctAndNamed) {

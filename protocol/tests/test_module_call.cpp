@@ -111,17 +111,38 @@ TEST(ModuleCall, OneCaseIsTheDriversCaseAndTheCallersArraysStay) {
     EXPECT_NE(out.arrays[5].values, conc0);  // the step did change the mud
 }
 
+// A negative imposed stress or a NaN time step: the step's outputs NaN,
+// CONC and BEDCHA returned as given (the input rule of a missing value).
+TEST(ModuleCall, AnUnusableMudForcingIsTheStepsNaN) {
+    std::vector<double> conc(21, 0.05), bed = {0, 0.05, 0.2, 0.6, 150, 300};
+    for (const auto& [element, value] : {std::pair<int, double>{2, -0.1}, {15, NAN}, {15, -600}}) {
+        std::vector<double> in1 = MUD;
+        in1[0] = 10;
+        in1[element] = value;
+        const ArgumentArray in[3] = {{true, 1, 17, in1.data()}, {true, 1, 21, conc.data()},
+                                     {true, 2, 3, bed.data()}};
+        HeldOutputs out;
+        ASSERT_EQ(call_module(7, 3, in, out).error, nullptr);
+        for (double v : out.arrays[2].values) EXPECT_TRUE(std::isnan(v)) << element;
+        EXPECT_TRUE(std::isnan(out.arrays[0].values[13]));  // the suspended load
+        EXPECT_EQ(out.arrays[5].values, conc);
+        EXPECT_EQ(std::vector<double>(out.arrays[6].values.begin(), out.arrays[6].values.begin() + 2),
+                  std::vector<double>(bed.begin(), bed.begin() + 2));
+        EXPECT_EQ(out.arrays[6].values[20], 0.2);
+        EXPECT_EQ(out.arrays[6].values[41], 300);
+    }
+}
+
 TEST(ModuleCall, AFailedCallMakesNothing) {
     std::vector<double> conc(21, 0.0), bed = {0, 0.05, 0.2, 0.6, 150, 300};
     std::vector<double> in1 = MUD;
-    in1[0] = 10;
-    in1[2] = -0.1;
+    conc[4] = -1;
     const ArgumentArray in[3] = {{true, 1, 17, in1.data()}, {true, 1, 21, conc.data()},
                                  {true, 2, 3, bed.data()}};
     HeldOutputs out;
     const CallResult r = call_module(7, 3, in, out);
     ASSERT_NE(r.error, nullptr);
-    EXPECT_STREQ(r.error->identifier, "velmoran07m:imposedStress");
+    EXPECT_STREQ(r.error->identifier, "velmoran07m:CONCvalues");
     EXPECT_EQ(made(out), 0);
     // A matrix with a mud row in its last row: nothing either.
     std::vector<double> m(4 * 15);

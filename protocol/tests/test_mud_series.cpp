@@ -207,6 +207,39 @@ TEST(MudSeries, BitIdenticalToTheLoopOfModuleCalls) {
     }
 }
 
+// A row whose imposed stress or time step the step cannot use is that
+// step's NaN, its state carried on as it was: the loop's, bit for bit.
+TEST(MudSeries, ABadRowIsItsStepsNaN) {
+    Series x = random_series(10, 5, 21, true);
+    const auto at = [&](std::size_t n, std::size_t s, int c) -> double& {
+        return x.in1[s + x.S * c + x.S * 17 * n];
+    };
+    at(2, 5, 0) = 10, at(2, 5, 2) = -0.1;  // a negative imposed stress
+    at(1, 0, 15) = NAN;                    // a NaN time step
+    at(3, 9, 15) = -INFINITY;
+    const LoopResult loop = run_loop(x, 4);
+    ASSERT_EQ(loop.error, nullptr) << loop.error->text;
+    for (const auto& [n, s] : {std::pair<std::size_t, std::size_t>{2, 5}, {1, 0}, {3, 9}})
+        for (int k = 0; k < 5; ++k) EXPECT_TRUE(std::isnan(loop.out3[s + x.S * k + x.S * 5 * n]));
+    EXPECT_FALSE(std::isnan(loop.out3[6 + x.S * 5 * 2]));  // the step after goes on
+    const Arrays d = describe(x);
+    PoisonedSeriesOutputs out;
+    ASSERT_EQ(call_mud_series(5, 4, d.a, out, 3).error, nullptr);
+    const auto& a = out.held.arrays;
+    // FLAG, S x N: why a step is NaN (1 missing, 2 impossible).
+    ASSERT_EQ(a[4].dims[0], x.S);
+    ASSERT_EQ(a[4].dims[1], x.N);
+    const auto flag = [&](std::size_t n, std::size_t s) { return static_cast<int>(a[4].values[s + x.S * n]) & 3; };
+    EXPECT_EQ(flag(2, 5), 2);
+    EXPECT_EQ(flag(1, 0), 1);
+    EXPECT_EQ(flag(3, 9), 2);
+    EXPECT_EQ(flag(2, 6), 0);
+    EXPECT_TRUE(same_bits(a[0].values, loop.out3));
+    EXPECT_TRUE(same_bits(a[1].values, loop.conc));
+    EXPECT_TRUE(same_bits(a[2].values, loop.bed));
+    EXPECT_TRUE(same_bits(a[3].values, loop.out1));
+}
+
 // One CONC0 and one BEDCHA0 (of fewer than 20 rows) for every site: each
 // site starts from them, as N separate loops would.
 TEST(MudSeries, SharedInitialStateAndFewerOutputs) {
@@ -250,7 +283,7 @@ TEST(MudSeries, ShapeMessages) {
     const Case cases[] = {
         {"two inputs", 1, 2, -1, {}, "velmoran07m_steps:inputCount"},
         {"five inputs", 1, 5, -1, {}, "velmoran07m_steps:inputCount"},
-        {"five outputs", 5, 4, -1, {}, "velmoran07m_steps:outputCount"},
+        {"six outputs", 6, 4, -1, {}, "velmoran07m_steps:outputCount"},
         {"IN1 of 16 columns", 1, 4, 0, {true, 4, 16, flat.data(), false, false, 3, 3},
          "velmoran07m_steps:IN1size"},
         {"IN1 of 0 rows", 1, 4, 0, {true, 0, 17, flat.data(), false, false, 3, 3},
@@ -301,8 +334,6 @@ TEST(MudSeries, FailsWhereTheLoopFails) {
         const char* identifier;
     };
     const Case cases[] = {
-        {"negative imposed stress", 2, 5, 2, -0.1, "velmoran07m:imposedStress"},
-        {"NaN time step", 1, 0, 15, NAN, "velmoran07m:timeStep"},
         {"sand option in a row", 3, 7, 0, 1, "velmoran07m_steps:IN1option"},
         {"bed that is incorrect", 2, 0, -1, 0, "velmoran07m:BEDCHAincorrect"},
     };

@@ -37,10 +37,20 @@ class Steps(dict):
         The forcing's shape: (steps,) + the sites' shape.
     OUT3, CONC, BEDCHA, OUT1 : numpy.ndarray
         The module's matrices: S x 5 x N, N x 21, 20 x 3 x N, S x 16 x N.
+    quality_flag : numpy.ndarray or None
+        For named forcing, the int32 quality flag of every step and site (of
+        the forcing's shape; bits of ``QUALITY_BITS``): a site whose forcing
+        the step cannot use (a NaN: ``input_missing``; a value no step can
+        have, such as a negative depth or time step, a time step of 0 or a
+        negative imposed stress: ``input_impossible``) has NaN outputs at
+        that step and keeps its state, while the other sites step; a step
+        that would leave a state the next step refuses is undone the same
+        way (``input_impossible``). None for matrices (the module's loop).
     """
 
     def __init__(self, out3, conc, bed, out1, shape):
         super().__init__()
+        self.quality_flag = None
         self.shape = tuple(shape)
         self.OUT3, self.CONC, self.BEDCHA, self.OUT1 = out3, conc, bed, out1
         sites = self.shape[1:]
@@ -176,11 +186,13 @@ def _named_series(forcing, conc, bed, in2, nthreads, progress):
     finally:
         if bar is not None:
             bar.close()
-    out3, out1, conc_out, bed_out, refusal, warning = made
+    out3, out1, conc_out, bed_out, flags, refusal, warning = made
     if refusal is not None:
         raise _series_failure(refusal)
     _warn(warning, 3)
-    return Steps(out3, conc_out, bed_out, out1, shape)
+    got = Steps(out3, conc_out, bed_out, out1, shape)
+    got.quality_flag = flags.reshape(shape)
+    return got
 
 
 def mud_steps(forcing=None, conc=None, bed=None, in2=None, *, threads=None, progress=False, **named):

@@ -165,34 +165,46 @@
 %! assert(size(b), [20 3]);
 
 %!test
-%! % Bad forcing of a mud step ends the call before any step: the stress of
-%! % IOPT1 = 10 and the time step of IOPT1 = 7 and 10 must be finite and
-%! % not negative.
+%! % A mud step's forcing it cannot use is the step's NaN (as a missing
+%! % input): the stress of IOPT1 = 10 or the time step of IOPT1 = 7 and 10
+%! % not finite or negative gives NaN outputs of the step, and CONC and
+%! % BEDCHA come back as given.
 %! conc = zeros(1, 21); conc([6 8 12]) = [0.02 0.05 0.01];
 %! bed = [0 0.2 100; 0.05 0.6 300; 0.1 1.0 500];
-%! stress_msg = 'With IOPT1=10, IN1(3) (the imposed bed shear stress) must be finite and not negative';
-%! step_msg = 'With IOPT1=7 or 10, IN1(16) (the time step) must be finite and not negative';
+%! bed20 = [bed; zeros(17, 3)];
+%! cases = {};
 %! for v = [-0.1 -1e-300 NaN Inf -Inf]
-%!   in = velmoran_test_case('stress');
-%!   in(3) = v;
-%!   expect_refused(stress_msg, 'imposedStress', in, conc, bed);
-%!   in(16) = -600;   % the stress, element 3, is reported first
-%!   expect_refused(stress_msg, 'imposedStress', in, conc, bed, [0, -999 * ones(1, 29)]);
+%!   in = velmoran_test_case('stress');  in(3) = v;
+%!   cases{end + 1} = in;
+%!   in(1) = 10.5;  % truncates to the mud option
+%!   cases{end + 1} = in;
 %! end
 %! for base = {'mud', 'stress'}
 %!   for v = [-600 -5e-324 NaN Inf -Inf]
-%!     in = velmoran_test_case(base{1});
-%!     in(16) = v;
-%!     expect_refused(step_msg, 'timeStep', in, conc, bed);
-%!     % Before the checks of CONC and BEDCHA, which belong to later arguments.
-%!     expect_refused(step_msg, 'timeStep', in, sparse(conc), zeros(21, 3));
+%!     in = velmoran_test_case(base{1});  in(16) = v;
+%!     cases{end + 1} = in;
 %!   end
 %! end
-%! % 7.9 and 10.5 truncate to the mud options.
-%! in = velmoran_test_case('mud'); in(1) = 7.9; in(16) = -1;
-%! expect_refused(step_msg, 'timeStep', in, conc, bed);
-%! in = velmoran_test_case('stress'); in(1) = 10.5; in(3) = -1;
-%! expect_refused(stress_msg, 'imposedStress', in, conc, bed);
+%! for k = 1:numel(cases)
+%!   [o1, ~, o3, ~, ~, c, b] = velmoran07m(cases{k}, conc, bed, [0, -999 * ones(1, 29)]);
+%!   assert(all(isnan(o3)), sprintf('case %d', k));
+%!   assert(isnan(o1(14)));
+%!   assert(c, conc);
+%!   assert(b, bed20);
+%! end
+%! % The checks of CONC and BEDCHA still come first.
+%! in = velmoran_test_case('mud');  in(16) = NaN;
+%! expect_refused('CONC must be full, not sparse', 'CONCsparse', in, sparse(conc), bed);
+%! % A state with a value not finite or negative, an IN2 override out of its
+%! % range: refused, naming the argument.
+%! in = velmoran_test_case('stress');
+%! expect_refused('CONC must be finite and not negative (kg/m^3)', 'CONCvalues', in, -conc, bed);
+%! expect_refused(['BEDCHA must be finite and not negative (depth m, critical erosion stress Pa, ' ...
+%!                 'dry density kg/m^3)'], 'BEDCHAvalues', in, conc, [0 NaN 100; bed(2:3, :)]);
+%! in2 = [1, -999 * ones(1, 29)];  in2(15) = 5000;
+%! expect_refused(['IN2 must hold each override in its range or -999 (the default): IN2(15), ' ...
+%!                 'RHOMUD, in (0, 4000) kg/m^3 (the dry density of the new top layer, which the ' ...
+%!                 'bed check then reads)'], 'IN2range', in, conc, bed, in2);
 %! % Zero stress and zero time step are valid steps; a negative current speed
 %! % under IOPT1 = 7 and a negative time step of a sand option are not checked.
 %! in = velmoran_test_case('stress'); in(3) = 0;

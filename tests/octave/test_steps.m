@@ -93,8 +93,7 @@
 %!test
 %! % Every error: its identifier and text, and nothing returned.
 %! [in1, conc, bed, in2] = random_series(6, 3, 12);
-%! bad_row = in1;  bad_row(4, 1, 2) = 10;  bad_row(4, 3, 2) = -0.1;
-%! bad_dt = in1;  bad_dt(2, 16, 3) = NaN;
+%! bad_in2 = in2;  bad_in2(1) = 1;  bad_in2(14) = 1.5;  % PRS, a fraction
 %! sand = in1;  sand(5, 1, 1) = 1;
 %! bad_bed = bed;  bad_bed(1, 1, 3) = 0.01;
 %! cases = { ...
@@ -115,10 +114,9 @@
 %!   {in1, conc, bed, in2(1:29)}, 'velmoran07m:IN2size', 'IN2 must be an array of 30 elements'; ...
 %!   {in1(:, :, 1), zeros(1, 20), bed(:, :, 1)}, 'velmoran07m:CONCsize', 'CONC must be a 1 x 21 matrix'; ...
 %!   {in1, conc, zeros(21, 3, 3)}, 'velmoran07m:BEDCHAsize', ''; ...
+%!   {in1, -conc, bed}, 'velmoran07m:CONCvalues', 'CONC must be finite and not negative (kg/m^3)'; ...
 %!   {in1, conc, bad_bed}, 'velmoran07m:BEDCHAincorrect', 'BEDCHA is incorrect'; ...
-%!   {bad_row, conc, bed}, 'velmoran07m:imposedStress', ...
-%!     'With IOPT1=10, IN1(3) (the imposed bed shear stress) must be finite and not negative'; ...
-%!   {bad_dt, conc, bed, in2}, 'velmoran07m:timeStep', ''};
+%!   {in1, conc, bed, bad_in2}, 'velmoran07m:IN2range', ''};
 %! for k = 1:rows(cases)
 %!   clear o3;
 %!   try
@@ -135,6 +133,13 @@
 %!   end
 %!   assert(! exist('o3', 'var'));
 %! end
+%! % A row the step cannot use (a negative imposed stress, a NaN time step)
+%! % is that step's NaN, as in the loop; the site goes on from its state.
+%! bad = in1;  bad(4, 1, 2) = 10;  bad(4, 3, 2) = -0.1;  bad(2, 16, 3) = NaN;
+%! [e3, ec, eb] = loop_series(bad, conc, bed, in2);
+%! [o3, c, b] = velmoran07m_steps(bad, conc, bed, in2);
+%! assert(isequaln({o3, c, b}, {e3, ec, eb}));
+%! assert(all(isnan(o3(4, :, 2))) && all(isnan(o3(2, :, 3))) && ! any(isnan(o3(5, :, 2))));
 %! % The module's own errors, as the loop meets them.
 %! for k = rows(cases) - 2:rows(cases)
 %!   try
@@ -144,14 +149,18 @@
 %!     assert(err.identifier, cases{k, 2});
 %!   end
 %! end
-%! % Five outputs.
+%! % FLAG: the quality flag of every step of every site.
+%! [o3, ~, ~, ~, flag] = velmoran07m_steps(bad, conc, bed, in2);
+%! assert(size(flag), [6 3]);
+%! assert([bitand(flag(4, 2), 3), bitand(flag(2, 3), 3), bitand(flag(5, 2), 3)], [2 1 0]);
+%! % Six outputs.
 %! try
-%!   [a, b, c, d, e] = velmoran07m_steps(in1, conc, bed);
-%!   error('five outputs accepted');
+%!   [a, b, c, d, e, f] = velmoran07m_steps(in1, conc, bed);
+%!   error('six outputs accepted');
 %! catch err
 %!   assert(err.identifier, 'velmoran07m_steps:outputCount');
-%!   assert(err.message, ['velmoran07m_steps: VELMORAN07M_STEPS returns at most 4 output ' ...
-%!                        'arguments (OUT3, CONC, BEDCHA and OUT1)']);
+%!   assert(err.message, ['velmoran07m_steps: VELMORAN07M_STEPS returns at most 5 output ' ...
+%!                        'arguments (OUT3, CONC, BEDCHA, OUT1 and FLAG)']);
 %! end
 %! assert(! exist('a', 'var'));
 

@@ -50,8 +50,6 @@ REFUSED = [
     (lambda: run(np.zeros((3, 15))), "[o{1:3}] = velmoran07m(zeros(3, 15))"),
     (lambda: run(MUD), "velmoran07m(m)"),
     (lambda: run(MUD[:16], C, B), "velmoran07m(m(1:16), c, b)"),
-    (lambda: run(with_element(MUD, 2, -1), C, B), "velmoran07m([m(1:2) -1 m(4:17)], c, b)"),
-    (lambda: run(with_element(MUD, 15, np.nan), C, B), "velmoran07m([m(1:15) NaN 0], c, b)"),
     (lambda: run(MUD, C > 0, B), "velmoran07m(m, c > 0, b)"),
     (lambda: run(MUD, C + 1j, B), "velmoran07m(m, c + 1i, b)"),
     (lambda: run(MUD, np.zeros(20), B), "velmoran07m(m, zeros(1, 20), b)"),
@@ -64,6 +62,10 @@ REFUSED = [
     (lambda: run(MUD, C, B, P > 0), "velmoran07m(m, c, b, p > 0)"),
     (lambda: run(MUD, C, B, P + 1j), "velmoran07m(m, c, b, p + 1i)"),
     (lambda: run(MUD, C, B, P[:29]), "velmoran07m(m, c, b, p(1:29))"),
+    (lambda: run(MUD, with_element(C, 3, -1), B), "velmoran07m(m, [c(1:3) -1 c(5:21)], b)"),
+    (lambda: run(MUD, C, with_element(B, (0, 1), np.nan)), "velmoran07m(m, c, [0 NaN 1200; b(2:3, :)])"),
+    (lambda: run(MUD, C, B, with_element(with_element(P, 0, 1), 14, 5000)),
+     "velmoran07m(m, c, b, [1 p(2:14) 5000 p(16:30)])"),
     (lambda: run(cohesive_row_matrix(), nargout=2), "[o1, o2] = velmoran07m([a; a; 7 a(2:15); a])"),
 ]
 
@@ -91,8 +93,9 @@ def test_every_refusal_is_the_modules(octave_errors):
         assert (e.value.identifier, str(e.value)) == (identifier, message), expr
         seen.add(identifier)
     # Every error of the module is met (a sparse array has no numpy form).
+    # (imposedStress and timeStep are retired: such a step is its NaN.)
     errors = {ident for ident, _ in _core.diagnostics() if ident.startswith("velmoran07m:")
-              and "sparse" not in ident and not ident.endswith(":threads")}
+              and "sparse" not in ident and not ident.endswith((":threads", ":imposedStress", ":timeStep"))}
     assert {i for i in seen if i.startswith("velmoran07m:")} == errors
 
 

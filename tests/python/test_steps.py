@@ -104,11 +104,15 @@ def test_refusals_name_the_site_and_step():
         velmoran.mud_steps(sand, conc, bed)
     assert e.value.identifier == "velmoran07m_steps:IN1option"
     late = forcing.copy()
-    late[4, 15, 1] = -60.0  # a negative time step at step 5 of site 2
+    late[4, 15, 1] = -60.0  # a negative time step at step 5 of site 2: that step's NaN
+    got, want = velmoran.mud_steps(late, conc, bed), velmoran.mud_steps(forcing, conc, bed)
+    assert np.isnan(got.OUT3[4, :, 1]).all() and not np.isnan(got.OUT3[5, :, 1]).any()
+    assert bits(got.OUT3[:, :, 0]) == bits(want.OUT3[:, :, 0]) and bits(got.OUT3[:4]) == bits(want.OUT3[:4])
+    negative = conc.copy()
+    negative[2, 5] = -0.98
     with pytest.raises(velmoran.VelmoranError) as e:
-        velmoran.mud_steps(late, conc, bed)
-    assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m:timeStep", 1, 4)
-    assert str(e.value) == dict(velmoran._core.diagnostics())["velmoran07m:timeStep"]
+        velmoran.mud_steps(forcing, negative, bed)
+    assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m:CONCvalues", 2, 0)
     with pytest.raises(velmoran.VelmoranError) as e:
         velmoran.mud_steps(forcing[:, :16], conc, bed)
     assert (e.value.identifier, e.value.site, e.value.step) == ("velmoran07m_steps:IN1size", None, None)
@@ -188,9 +192,8 @@ UNDER_STRESS = dict(IOPT1=10, water_depth=5, imposed_bed_shear_stress=np.ones(3)
      "'imposed_bed_shear_stress'"),
     (dict(IOPT1=None), "velmoran:missing", (0, 0), "'IOPT1'"),
     (dict(IOPT1=[10, 10, 1]), "velmoran:sandOption", (0, 2), "IOPT1 = 1"),
-    (dict(time_step=[60, 60, -60]), "velmoran:timeStep", (0, 2), "time_step"),
-    (dict(imposed_bed_shear_stress=[0.1, -0.2, 0.1]), "velmoran:imposedStress", (0, 1),
-     "imposed_bed_shear_stress"),
+    (dict(conc=[0.1] * 20 + [np.nan]), "velmoran:concentration", (0, None), "class 20"),
+    (dict(in2=[1] + [-999] * 13 + [-10] + [-999] * 15), "velmoran:parameter", (0, None), "RHOMUD"),
     (dict(current_sped=np.ones(3)), "velmoran:unknownName", None, "'current_speed'"),
     (dict(formula=1), "velmoran:unknownName", None, "IOPT1"),
     (dict(water_depth="deep"), "velmoran:valueClass", None, "'water_depth'"),
@@ -200,11 +203,45 @@ UNDER_STRESS = dict(IOPT1=10, water_depth=5, imposed_bed_shear_stress=np.ones(3)
 ])
 def test_named_refusals(change, identifier, site_step, named_in_message):
     named = {k: v for k, v in dict(UNDER_STRESS, **change).items() if v is not None}
+    state = {k: named.pop(k) for k in ("conc", "in2") if k in named}
     with pytest.raises(velmoran.VelmoranError) as e:
-        velmoran.mud_steps(bed=[[0, 0.2, 500]], **named)
+        velmoran.mud_steps(bed=[[0, 0.2, 500]], **named, **state)
     assert e.value.identifier == identifier and named_in_message in str(e.value)
     if site_step is not None:
         assert (e.value.site, e.value.step) == site_step and e.value.index == site_step[0]
+
+
+# A bad forcing at one site of four is that site's NaN and quality flag at
+# that step; its state stays; the other sites get what they get alone.
+@pytest.mark.parametrize("name, value, bit", [
+    ("time_step", np.nan, 1), ("time_step", -60.0, 2), ("time_step", 0.0, 2),
+    ("imposed_bed_shear_stress", np.nan, 1), ("imposed_bed_shear_stress", -0.2, 2),
+    ("imposed_bed_shear_stress", np.inf, 2), ("water_depth", np.nan, 1), ("water_depth", -5.0, 2),
+    ("water_temperature", np.nan, 1), ("salinity", np.nan, 1), ("ulva_cover", np.nan, 1),
+])
+def test_a_bad_site_is_its_own_nan_and_flag(name, value, bit):
+    rng = np.random.default_rng(3)
+    S, N = 5, 4
+    forcing = dict(UNDER_STRESS, imposed_bed_shear_stress=rng.uniform(0.1, 2.0, (S, N)),
+                   water_depth=np.full((S, N), 5.0), conc=None)
+    forcing.pop("conc")
+    conc = rng.uniform(0, 0.05, (N, 21))
+    good = velmoran.mud_steps(bed=[[0, 0.2, 500], [0.01, 0.5, 700]], conc=conc, **forcing)
+    bad = dict(forcing)
+    bad[name] = np.broadcast_to(np.asarray(bad.get(name, velmoran.SERIES_DEFAULTS.get(name, 0.0)), float),
+                                (S, N)).copy()
+    bad[name][2, 1] = value
+    got = velmoran.mud_steps(bed=[[0, 0.2, 500], [0.01, 0.5, 700]], conc=conc, **bad)
+    assert got.quality_flag.shape == (S, N) and got.quality_flag.dtype == np.int32
+    assert got.quality_flag[2, 1] & 3 == bit and (good.quality_flag == 0).all()
+    assert np.isnan(got["net_erosion_rate"][2, 1]) and np.isnan(got["bed_shear_stress"][2, 1])
+    assert not np.isnan(got["net_erosion_rate"][3, 1])
+    others = [0, 2, 3]
+    for k in ("net_erosion_rate", "net_bed_lowering", "dry_density", "suspended_mud_concentration"):
+        assert bits(got[k][..., others] if got[k].shape[0] == S else got[k][others]) == \
+            bits(good[k][..., others] if good[k].shape[0] == S else good[k][others]), k
+    # Site 1 skipped step 2 only: its first two steps are the good run's.
+    assert bits(got["net_erosion_rate"][:2, 1]) == bits(good["net_erosion_rate"][:2, 1])
 
 
 def test_named_states_of_the_wrong_size_are_refused():

@@ -477,7 +477,13 @@ def test_in2_per_site():
 def test_a_failure_names_its_step_and_site():
     ds, _ = mud_sites(steps=8)
     dt = np.full((8, 2, 3), 600.0)
-    dt[5, 1, 2] = -600.0                          # step 5 of the site y = 1, x = 2
+    dt[5, 1, 2] = -600.0                          # step 5 of the site y = 1, x = 2: its NaN
+    out = vx.mud_steps(ds.assign(time_step=(("time", "y", "x"), dt)))
+    assert np.isnan(out.net_erosion_rate.values[5, 1, 2]) and not np.isnan(out.net_erosion_rate.values[6, 1, 2])
+    assert np.isfinite(out.net_erosion_rate.values[5, 0, 2])
+    conc = np.zeros((2, 3, 21))
+    conc[1, 2, 4] = -1.0                          # a negative concentration at the site y = 1, x = 2
     with pytest.raises(velmoran.VelmoranError) as e:
-        vx.mud_steps(ds.assign(time_step=(("time", "y", "x"), dt)))
-    assert (e.value.identifier, e.value.step, e.value.site_index) == ("velmoran:timeStep", 5, {"y": 1, "x": 2})
+        vx.mud_steps(ds.assign(suspended_mud_concentration=(("y", "x", "settling_class"), conc)))
+    assert (e.value.identifier, e.value.step, e.value.site_index) == ("velmoran:concentration", None,
+                                                                      {"y": 1, "x": 2})

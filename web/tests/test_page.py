@@ -27,7 +27,8 @@ CLI, WEB_BITS, WASM, SHOTS, STRICT = ([os.path.abspath(a) for a in sys.argv[1:5]
 INPUTS = ["IOPT1", "water_depth", "current_speed", "current_height", "current_direction", "wave_height",
           "wave_period", "wave_direction", "grain_diameter", "ripple_height", "ripple_length", "bed_slope",
           "sediment_density", "salinity", "water_temperature", "time_step", "ulva_cover",
-          "imposed_bed_shear_stress", "significant_wave_height"]
+          "imposed_bed_shear_stress", "significant_wave_height", "ripple_predictor"]
+CHOICES = ("IOPT1", "ripple_predictor")  # select lists: set, not typed
 
 # web_bits.js run in the page: its listing's SHA-256, or the listing.
 BITS_PAGE = """<!doctype html><meta charset="utf-8"><title>bits</title><link rel="icon" href="data:,"><script>
@@ -104,11 +105,13 @@ class PageTest(unittest.TestCase):
     def fill(self, case):
         """Types a case into the form: every field cleared, then the given ones."""
         for name in INPUTS:
-            if self.b.run("return !!document.getElementById(arguments[0])", "in-" + name) and name != "IOPT1":
+            if self.b.run("return !!document.getElementById(arguments[0])", "in-" + name) and name not in CHOICES:
                 self.b.clear("#in-" + name)
-        self.b.run("document.getElementById('in-IOPT1').value = arguments[0]", str(case.get("IOPT1", "1")))
+        for name, default in zip(CHOICES, ("1", "0")):
+            self.b.run("document.getElementById(arguments[0]).value = arguments[1]", "in-" + name,
+                       str(case.get(name, default)))
         for name, text in case.items():
-            if name != "IOPT1" and text != "":
+            if name not in CHOICES and text != "":
                 self.b.type("#in-" + name, text)
 
     def page_results(self):
@@ -122,7 +125,7 @@ class PageTest(unittest.TestCase):
             if (e.textContent) m[e.id.slice(4)] = e.textContent; }); return m;""")
 
     def test_typed_cases_give_the_native_bits(self):
-        cases = [  # combined flow, a current alone, waves alone, a given ripple, a sea state, breaking waves
+        cases = [  # combined flow, a current alone, waves alone, a given ripple, a sea state, breaking waves, predictors
             {"IOPT1": "1", "water_depth": "10", "current_speed": "0.5", "wave_height": "1", "wave_period": "8",
              "grain_diameter": "0.00025"},
             {"IOPT1": "2", "water_depth": "4", "current_speed": "1.2", "current_direction": "30",
@@ -134,8 +137,17 @@ class PageTest(unittest.TestCase):
              "wave_period": "9", "grain_diameter": "0.00018", "bed_slope": "2", "salinity": "30",
              "water_temperature": "18"},
             {"IOPT1": "1", "water_depth": "3", "wave_height": "2.9", "wave_period": "5", "grain_diameter": "0.0001"},
+            # waves alone and wave-dominated combined flow under published ripple predictors
+            {"IOPT1": "3", "water_depth": "20", "wave_height": "2", "wave_period": "10", "grain_diameter": "0.0002",
+             "ripple_predictor": "4"},
+            {"IOPT1": "1", "water_depth": "10", "current_speed": "0.1", "wave_height": "0.5", "wave_period": "8",
+             "grain_diameter": "0.0003", "ripple_predictor": "3"},
         ]
         expected = native_cases(cases)
+        # the predictors act: their results are not those of the model's own ripple
+        own = native_cases([{k: v for k, v in c.items() if k != "ripple_predictor"} for c in cases[6:]])
+        for a, b in zip(own, expected[6:]):
+            self.assertNotEqual(a, b)
         self.load()
         equal = total = 0
         for case, want in zip(cases, expected):
