@@ -105,28 +105,6 @@ std::int32_t mud_forcing_flag(double v, bool zero_allowed) {
     return 0;
 }
 
-// The rows of a bed table that a step can write: its layers, the row a
-// deposit adds and the row after it, whose depth it sets to 0 (rows below
-// keep what the state check saw).
-int rows_a_step_writes(const double* bed) {
-    int K = 1;
-    while (K < BED_ROWS && bed[K] != 0.0) ++K;
-    return std::min(BED_ROWS, K + 2);
-}
-
-// A state the next step can take: what check_mud_state accepts (without
-// the IN2, which no step changes) of a state that passed it before a step
-// that wrote only the first `rows` rows of the bed.
-bool state_usable(const double* conc, const double* bed, int rows) {
-    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
-    for (int c = 0; c < CLASS_COUNT; ++c)
-        if (!usable(conc[c])) return false;
-    for (int j = 0; j < 3; ++j)
-        for (int r = 0; r < rows; ++r)
-            if (!usable(bed[r + BED_ROWS * j])) return false;
-    return check_bed_layers(bed, BED_ROWS);
-}
-
 // One step of site n at step s on its state (conc, bed), as the module's
 // call runs it. A site whose time step or imposed stress the step cannot
 // use is run as with that value NaN: the driver then withholds the mud
@@ -145,24 +123,14 @@ void step_site(const InputColumns& f, std::size_t n, std::size_t s, double* conc
     CaseOutputs out;
     std::int32_t flag = dt_flag | stress_flag;
     if (flag == 0) {
-        // What the step can write, kept to be put back.
-        const int rows = rows_a_step_writes(bed);
-        double conc0[CLASS_COUNT], bed0[BED_SIZE];
-        std::copy(conc, conc + CLASS_COUNT, conc0);
-        for (int j = 0; j < 3; ++j)
-            std::copy(bed + BED_ROWS * j, bed + BED_ROWS * j + rows, bed0 + BED_ROWS * j);
-        run_case(case_inputs_from(v), conc, bed, in2, out, nullptr);
-        if (state_usable(conc, bed, rows)) {
-            write_results(r, n, s, out);
-            return;
-        }
-        std::copy(conc0, conc0 + CLASS_COUNT, conc);
-        for (int j = 0; j < 3; ++j)
-            std::copy(bed0 + BED_ROWS * j, bed0 + BED_ROWS * j + rows, bed + BED_ROWS * j);
-        flag = out.quality_flag | quality_input_impossible;
-        v[case_input::time_step] = std::numeric_limits<double>::quiet_NaN();
-        run_case(case_inputs_from(v), conc, bed, in2, out, nullptr);
-        out.quality_flag = flag;
+        const bool undone = step_keeping_usable_state(conc, bed, [&](bool withhold) {
+            if (withhold) {
+                flag = out.quality_flag | quality_input_impossible;
+                v[case_input::time_step] = std::numeric_limits<double>::quiet_NaN();
+            }
+            run_case(case_inputs_from(v), conc, bed, in2, out, nullptr);
+        });
+        if (undone) out.quality_flag = flag;
         write_results(r, n, s, out);
         return;
     }

@@ -1,5 +1,6 @@
 #include "callpath/mud_state.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -91,6 +92,23 @@ Refused check_mud_state(const double* conc, const double* bed, const double* in2
                               IN2_RULES[p].reason + "), or -999 for its default, not " + number(v));
         }
     return std::nullopt;
+}
+
+// Rows below keep what the state check saw.
+int rows_a_step_writes(const double* bed) {
+    int K = 1;
+    while (K < BED_ROWS && bed[K] != 0.0) ++K;
+    return std::min(BED_ROWS, K + 2);
+}
+
+bool state_usable(const double* conc, const double* bed, int rows) {
+    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    for (int c = 0; c < CLASS_COUNT; ++c)
+        if (!usable(conc[c])) return false;
+    for (int j = 0; j < 3; ++j)
+        for (int r = 0; r < rows; ++r)
+            if (!usable(bed[r + BED_ROWS * j])) return false;
+    return check_bed_layers(bed, BED_ROWS);
 }
 
 }  // namespace velmoran

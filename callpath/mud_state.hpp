@@ -83,4 +83,40 @@ Refused check_mud_state(const double* conc, const double* bed, const double* in2
 // The text of the bed check's rules, as a refusal says them.
 extern const char* const BED_CHECK_TEXT;
 
+// One mud step on a state (conc: 21 classes, bed: 20 x 3 column by column)
+// that passed check_mud_state, kept only when the state it leaves passes it
+// again: a step whose state no later step could take (a surface density
+// rounded to 0 by a step far shorter than 1 / CONSOA, a stress that
+// overflowed) is undone and run again as withheld, so the state is as it
+// was and the results NaN. run(false) runs the step; run(true) runs it with
+// its time step NaN (the driver then withholds the step). Returns true when
+// the step was undone. Copies only the rows a step can write, which keeps
+// the cost of a step within a few per cent.
+template <class Run>
+bool step_keeping_usable_state(double* conc, double* bed, Run&& run);
+
+// The rows of a bed table that a step can write: its layers, the row a
+// deposit adds and the row after it, whose depth it sets to 0.
+int rows_a_step_writes(const double* bed);
+// What check_mud_state accepts (without the IN2, which no step changes) of
+// a state that passed it before a step that wrote only the first `rows`
+// rows of the bed.
+bool state_usable(const double* conc, const double* bed, int rows);
+
+template <class Run>
+bool step_keeping_usable_state(double* conc, double* bed, Run&& run) {
+    const int rows = rows_a_step_writes(bed);
+    double conc0[CLASS_COUNT], bed0[BED_SIZE];
+    for (int c = 0; c < CLASS_COUNT; ++c) conc0[c] = conc[c];
+    for (int j = 0; j < 3; ++j)
+        for (int r = 0; r < rows; ++r) bed0[r + BED_ROWS * j] = bed[r + BED_ROWS * j];
+    run(false);
+    if (state_usable(conc, bed, rows)) return false;
+    for (int c = 0; c < CLASS_COUNT; ++c) conc[c] = conc0[c];
+    for (int j = 0; j < 3; ++j)
+        for (int r = 0; r < rows; ++r) bed[r + BED_ROWS * j] = bed0[r + BED_ROWS * j];
+    run(true);
+    return true;
+}
+
 }  // namespace velmoran

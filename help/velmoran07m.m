@@ -581,7 +581,11 @@
 %   grain_diameter on sand keeps the sea water and the waves; a NaN
 %   water_depth keeps the sea water and the grain; a NaN bed_slope makes
 %   only the transport NaN; a NaN or negative time step of a mud step makes
-%   its OUT3 and OUT1(14) NaN and leaves CONC and BEDCHA as they were.
+%   its OUT3 and OUT1(14) NaN and leaves CONC and BEDCHA as they were. So
+%   does a mud step whose CONC or BEDCHA would come out as the next call
+%   refuses (a surface density rounded to 0 by a time step far below
+%   1/CONSOA, a concentration made NaN by an infinite depth): the state a
+%   call returns always passes the next call's checks.
 %
 %   REFERENCES -- the works whose formulas and data the module uses, and
 %   where their results appear:

@@ -1,7 +1,9 @@
 #include "protocol/module_call.hpp"
 
 #include <cstring>
+#include <limits>
 
+#include "callpath/mud_state.hpp"
 #include "driver/case_driver.hpp"
 #include "protocol/matrix_runner.hpp"
 
@@ -48,10 +50,19 @@ CallResult call_module(int nlhs, int nrhs, const ArgumentArray* inputs, OutputSt
     }
 
     // One case; CONC and BEDCHA are the buffers' copies, which the mud
-    // options update and outputs 6 and 7 return.
+    // options update and outputs 6 and 7 return. A mud step whose state no
+    // later call could take is withheld: NaN results, the state as given.
     CaseOutputs out;
     DescriptionText text;
-    run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, nlhs >= 5 ? &text : nullptr);
+    DescriptionText* wanted = nlhs >= 5 ? &text : nullptr;
+    if (is_cohesive(decode_case_option(b.IN1[0]))) {
+        step_keeping_usable_state(b.CONC, b.BEDCHA, [&](bool withhold) {
+            if (withhold) b.IN1[in1::time_step] = std::numeric_limits<double>::quiet_NaN();
+            run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, wanted);
+        });
+    } else {
+        run_case(b.IN1, b.CONC, b.BEDCHA, b.IN2, out, wanted);
+    }
 
     put_row(outputs, 0, out.OUT1, OUT1_SIZE);  // also when no output is requested
     if (nlhs >= 2) put_row(outputs, 1, out.OUT2, OUT2_SIZE);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "callpath/mud_sites.hpp"
+#include "callpath/mud_state.hpp"
 #include "driver/case_driver.hpp"
 #include "driver/input_check.hpp"
 #include "ground/quality_flags.hpp"
@@ -138,10 +139,19 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
         }
         const std::int32_t forced = unusable_mud_forcing_flag(row);
         withhold_unusable_mud_forcing(row);
-        run_case(row, b.CONC, b.BEDCHA, b.IN2, out, nullptr);
+        // A step whose state no later step could take is withheld, as in
+        // the module's call: NaN results, the state as it was.
+        std::int32_t spoilt = 0;
+        step_keeping_usable_state(b.CONC, b.BEDCHA, [&](bool withhold) {
+            if (withhold) {
+                spoilt = out.quality_flag | quality_input_impossible;
+                row[in1::time_step] = std::numeric_limits<double>::quiet_NaN();
+            }
+            run_case(row, b.CONC, b.BEDCHA, b.IN2, out, nullptr);
+        });
         if (o.FLAG) {
             // A forcing withheld as impossible is flagged so, not as missing.
-            std::int32_t flag = out.quality_flag;
+            std::int32_t flag = spoilt ? spoilt : out.quality_flag;
             if (forced == quality_input_impossible)
                 flag = (flag & ~quality_input_missing) | forced | others_flag(row);
             o.FLAG[S * n + s] = static_cast<double>(flag);

@@ -335,5 +335,7 @@
 %!   got = regexp(out, 'elapsed (\S+) assigned (\d)', 'tokens', 'once');
 %!   assert(! isempty(got), out);
 %!   assert(str2double(got{2}), 0, calls{k});
-%!   assert(str2double(got{1}) < 0.3, sprintf('%s stopped after %s s', calls{k}, got{1}));
+%!   % The signal comes 0.2 s in; the calls run for many seconds. The bound
+%!   % leaves room for a shared, loaded machine (0.34 s was seen on one).
+%!   assert(str2double(got{1}) < 0.7, sprintf('%s stopped after %s s', calls{k}, got{1}));
 %! end

@@ -182,3 +182,21 @@
 %!   assert(e.identifier, 'velmoran07m_steps:IN1option');
 %!   assert(! isempty(strfind(e.message, '(site 2, step 4)')), e.message);
 %! end
+
+%!test
+%! % A step whose bed no later call could take is withheld: consolidating a
+%! % surface density of 6.4e-174 kg/m^3 for a time step of 0 rounds it to 0,
+%! % which the bed check refuses. The single call and the series give that
+%! % step NaN and the bed as given, and the next step runs.
+%! in1 = zeros(1, 17);  in1([1 2 9 14 15 16]) = [10 10 2e-4 35 10 0];
+%! bed = [0 0.2 6.4e-174; 0.1 0.5 300];
+%! in2 = [1, -999 * ones(1, 28), 1];  % DOCOMPACT = 1
+%! [o1, o2, o3, o4, o5, c, b] = velmoran07m(in1, zeros(1, 21), bed, in2);
+%! assert(all(isnan(o3)));
+%! assert(b(1:2, :), bed);
+%! velmoran07m(in1, c, b, in2);  % not refused
+%! steps = repmat(in1, [2 1]);  steps(2, 16) = 900;
+%! [s3, ~, sb, ~, flag] = velmoran07m_steps(steps, zeros(1, 21), bed, in2);
+%! assert(all(isnan(s3(1, :))) && ! any(isnan(s3(2, :))));
+%! assert(bitand(flag(1), 2), 2);
+%! assert(sb(1, 3) > 0);

@@ -5,6 +5,7 @@ import os
 import shutil
 import socket
 import subprocess
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -43,9 +44,25 @@ class Session:
                 "--no-first-run", "--disable-extensions", "--disable-dev-shm-usage"]
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium refuses to run its sandbox as root
+        # Chromium is started here and chromedriver attached to it at
+        # 127.0.0.1: chromedriver's own launch reaches the browser at the name
+        # "localhost", which a machine without /etc/hosts (a bare Debian root)
+        # does not resolve.
+        self.profile = tempfile.mkdtemp(prefix="velmoran-chromium-")
+        debug_port = free_port()
+        self.browser = subprocess.Popen(
+            [browser, *args, "--remote-debugging-address=127.0.0.1", f"--remote-debugging-port={debug_port}",
+             f"--user-data-dir={self.profile}", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(400):
+            try:
+                urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/version", timeout=1).read()
+                break
+            except (urllib.error.URLError, ConnectionError, OSError):
+                time.sleep(0.05)
         caps = {"capabilities": {"alwaysMatch": {
             "browserName": "chrome",
-            "goog:chromeOptions": {"binary": browser, "args": args},
+            "goog:chromeOptions": {"debuggerAddress": f"127.0.0.1:{debug_port}"},
             "goog:loggingPrefs": {"browser": "ALL"}}}}
         self.id = self._call("POST", "/session", caps)["sessionId"]
 
@@ -111,3 +128,6 @@ class Session:
         finally:
             self.driver.terminate()
             self.driver.wait(10)
+            self.browser.terminate()
+            self.browser.wait(10)
+            shutil.rmtree(self.profile, ignore_errors=True)
