@@ -6,7 +6,7 @@
 # headless Chromium (screenshots in build/docs/screenshots). Each run reads
 # every page afresh (-E): the pages made from the tables change with them.
 #   bash scripts/docs.sh [--serve [PORT]] [--no-browser]
-# --serve then serves the site on http://localhost:PORT (8000).
+# --serve then serves the site on http://127.0.0.1:PORT (8000).
 # Builds the project first when its build is missing. Offline.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -54,6 +54,6 @@ if [ -n "$browser" ]; then
 fi
 echo "docs: the site is in $out/html/index.html"
 if [ -n "$serve" ]; then
-  echo "docs: serving on http://localhost:$port/ (Ctrl-C stops)"
+  echo "docs: serving on http://127.0.0.1:$port/ (Ctrl-C stops)"
   exec "$py" -m http.server --bind 127.0.0.1 --directory "$out/html" "$port"
 fi
