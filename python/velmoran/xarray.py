@@ -672,7 +672,10 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
         ``bed_shear_stress``, ``ulva_stress_increment``,
         ``net_bed_lowering``, ``net_erosion_rate``,
         ``final_total_concentration``; the OUT1 elements that the options
-        compute); over the sites: the state after the last step, named as
+        compute), and ``quality_flag`` (int32, bits of ``QUALITY_BITS``): a
+        site whose forcing a step cannot use (NaN, negative, a time step of
+        0) has NaN results at that step and keeps its state while the other
+        sites step; over the sites: the state after the last step, named as
         the first state (pass it back to go on). Bit for bit
         :func:`velmoran.mud_steps` on the same forcing.
 
@@ -799,6 +802,14 @@ def mud_steps(ds, conc=None, bed=None, in2=None, *, time="time", ignore=None, th
     for name, _ in _v.LAYOUT["OUT1"]:
         if options and all(name in _MUD_OUT1[o] for o in options):
             out[name] = _xr.Variable((time, *sites), made[name], _variable_attrs("OUT1", name))
+    # Why a step of a site is NaN (a forcing the step cannot use, a step
+    # undone): the other sites step on.
+    out["quality_flag"] = _xr.Variable((time, *sites), made.quality_flag,
+                                       dict(_quality_attrs(), long_name="quality flag of the step of the site: why "
+                                            "its results are missing (0: none)"))
+    for name in list(out.data_vars):
+        if name != "quality_flag" and out[name].dims == (time, *sites):
+            out[name].attrs["ancillary_variables"] = "quality_flag"
     conc_attrs = _variable_attrs("CONC", "suspended_mud_concentration")
     out["suspended_mud_concentration"] = _xr.Variable(
         (*sites, "settling_class"), made["suspended_mud_concentration"],

@@ -385,6 +385,28 @@ def test_mud_series_over_sites_is_the_matrix_series():
         assert np.array_equal(out[c], ds[c]), c
 
 
+def test_mud_series_steps_past_a_land_cell():
+    """A fill value (NaN depth) at one cell is that cell's NaN and flag at
+    every step, its state as given; every other cell steps as without it."""
+    ds, whole = mud_sites()
+    land = ds.copy(deep=True)
+    depth = land.water_depth.values
+    depth[(0,) * depth.ndim] = np.nan
+    out = vx.mud_steps(land)
+    cell = {d: 0 for d in land.water_depth.dims if d != "time"}
+    assert out.quality_flag.dtype == np.int32 and out.net_erosion_rate.attrs["ancillary_variables"] == "quality_flag"
+    assert (out.quality_flag.isel(cell) & 1).all() and np.isnan(out.net_erosion_rate.isel(cell)).all()
+    given = land.dry_density.isel(cell)
+    kept = out.dry_density.isel(cell).isel(bed_layer=slice(0, given.sizes["bed_layer"]))
+    assert kept.transpose(*given.dims).values.tobytes() == given.values.tobytes()
+    others = land.water_depth.notnull().broadcast_like(out.quality_flag).transpose(*out.quality_flag.dims).values
+    assert 0 < others.sum() < others.size
+    assert (out.quality_flag.values[others] == 0).all()
+    for name in ("net_erosion_rate", "final_total_concentration"):
+        assert out[name].values[others].tobytes() == whole[name].values[others].tobytes(), name
+    assert (whole.quality_flag == 0).all()
+
+
 def test_mud_series_goes_on_from_its_final_state():
     """Half the steps, then the other half from the returned state: the
     same as all the steps at once."""
@@ -404,7 +426,7 @@ def test_imposed_stress_series_and_refusals():
     bed = np.array([[0.0, 0.2, 500.0], [0.05, 0.6, 900.0]])
     out = vx.mud_steps(ds, bed=bed)
     assert set(out.data_vars) == {name for name, _ in velmoran.LAYOUT["OUT3"]} | set(vx._STATE_DIMS) | {
-        "skin_shear_velocity", "ripple_height", "ripple_length", "mass_transport_rate"}
+        "skin_shear_velocity", "ripple_height", "ripple_length", "mass_transport_rate", "quality_flag"}
     assert out.bed_shear_stress.dims == ("time",) and out.dry_density.dims == ("bed_layer",)
     # The module's rows hold the stress in IN1 element 3.
     ref = velmoran.mud_steps(np.column_stack([np.full(3, 10.0), np.full(3, 5.0), [0.05, 0.4, 1.2], np.ones(3),
