@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing.hpp"
 #include "bench/bench_case_inputs.hpp"
 #include "bench/library_calls.hpp"
 #include "driver/case_driver.hpp"
@@ -23,14 +24,6 @@ using namespace velmoran::bench;
 namespace {
 
 volatile double sink = 0.0;
-
-template <class F>
-double nanoseconds_each(int n, F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / n;
-}
 
 Regime regime_named(const std::string& name) {
     for (int r = 0; r < 5; ++r)

@@ -10,21 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/timing.hpp"
 #include "driver/case_driver.hpp"
 
 using namespace velmoran;
+using velmoran::bench::nanoseconds_each;
 
 namespace {
 
 constexpr double TARGET = 1.05;
-
-template <class F>
-double nanoseconds_each(int n, F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / n;
-}
 
 }  // namespace
 

@@ -25,21 +25,6 @@ constexpr std::size_t STEPS_PER_CHUNK = 64;
 // Site-steps below which another thread costs more than it saves.
 constexpr std::size_t MIN_STEPS_PER_THREAD = 256;
 
-std::string number(double v) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%.17g", v);
-    return s;
-}
-
-std::string site_prefix(std::size_t n, std::ptrdiff_t step) {
-    std::string p = "site " + std::to_string(n);
-    if (step >= 0) p += ", step " + std::to_string(step);
-    return p + ": ";
-}
-
-Refusal refuse(const char* identifier, std::size_t n, std::ptrdiff_t step, std::string text) {
-    return Refusal{identifier, site_prefix(n, step) + text, static_cast<std::ptrdiff_t>(n), step};
-}
 
 // The forcing of site n at step s.
 void load_site(const InputColumns& f, std::size_t n, std::size_t s, double (&v)[CASE_INPUT_COUNT]) {
@@ -61,21 +46,21 @@ Refused check_site(const InputColumns& f, const double (&v)[CASE_INPUT_COUNT], s
                    std::ptrdiff_t step) {
     const CaseOption option = decode_case_option(v[case_input::IOPT1]);
     if (!f.inputs[case_input::IOPT1].data)
-        return refuse(refusal_id::missing, n, step,
+        return site_refusal(refusal_id::missing, n, step,
                       "'IOPT1' must be given: 7 (the mud step after the boundary layer) or 10 "
                       "(under an imposed bed shear stress)");
     if (!is_cohesive(option))
-        return refuse(refusal_id::sand_option, n, step,
-                      "IOPT1 = " + number(v[case_input::IOPT1]) +
+        return site_refusal(refusal_id::sand_option, n, step,
+                      "IOPT1 = " + exact_number(v[case_input::IOPT1]) +
                           " is not a mud option; a mud site runs IOPT1 = 7 or 10");
     if (f.inputs[case_input::wave_height].data &&
         f.inputs[case_input::significant_wave_height].data)
-        return refuse(refusal_id::exclusive, n, step,
+        return site_refusal(refusal_id::exclusive, n, step,
                       "'wave_height' and 'significant_wave_height' are both given: give one");
     for (int k = 0; k < CASE_INPUT_COUNT; ++k)
         if (!f.inputs[k].data && option_reads(option, k) &&
             std::isnan(CASE_INPUT_USE[k].default_value))
-            return refuse(refusal_id::missing, n, step,
+            return site_refusal(refusal_id::missing, n, step,
                           std::string("'") + CASE_INPUT_ELEMENTS[k].name + "' must be given (" +
                               CASE_INPUT_ELEMENTS[k].unit + "): IOPT1 = " +
                               (option == CaseOption::mud_imposed_stress ? "10" : "7") +

@@ -14,23 +14,19 @@ const char* const BED_CHECK_TEXT =
     "decreasing; critical_erosion_stress > 0 and dry_density in (0, 4000) in every layer; the "
     "rows after the last layer all 0)";
 
-namespace {
-
-std::string number(double v) {
+std::string exact_number(double v) {
     char s[32];
     std::snprintf(s, sizeof s, "%.17g", v);
     return s;
 }
 
-std::string prefix(std::size_t site, std::ptrdiff_t step) {
+Refusal site_refusal(const char* identifier, std::size_t site, std::ptrdiff_t step, std::string text) {
     std::string p = "site " + std::to_string(site);
     if (step >= 0) p += ", step " + std::to_string(step);
-    return p + ": ";
+    return Refusal{identifier, p + ": " + text, static_cast<std::ptrdiff_t>(site), step};
 }
 
-Refusal refuse(const char* identifier, std::size_t site, std::ptrdiff_t step, std::string text) {
-    return Refusal{identifier, prefix(site, step) + text, static_cast<std::ptrdiff_t>(site), step};
-}
+namespace {
 
 // A concentration or a bed value: a mass, a depth, a stress or a density.
 bool finite_not_negative(double v) { return std::isfinite(v) && v >= 0.0; }
@@ -67,29 +63,29 @@ Refused check_mud_state(const double* conc, const double* bed, const double* in2
     if (conc)
         for (int c = 0; c < CLASS_COUNT; ++c)
             if (!finite_not_negative(conc[c]))
-                return refuse(refusal_id::concentration, site, step,
+                return site_refusal(refusal_id::concentration, site, step,
                               "suspended_mud_concentration of class " + std::to_string(c) +
                                   " must be finite and not negative (kg/m^3), not " +
-                                  number(conc[c]));
+                                  exact_number(conc[c]));
     for (int j = 0; j < 3; ++j)
         for (int r = 0; r < BED_ROWS; ++r)
             if (!finite_not_negative(bed[r + BED_ROWS * j]))
-                return refuse(refusal_id::bed, site, step,
+                return site_refusal(refusal_id::bed, site, step,
                               std::string(BEDCHA_COLUMNS[j].name) + " of row " + std::to_string(r) +
                                   " of the bed table must be finite and not negative (" +
                                   BEDCHA_COLUMNS[j].unit + "), not " +
-                                  number(bed[r + BED_ROWS * j]));
-    if (!check_bed_layers(bed, BED_ROWS)) return refuse(refusal_id::bed, site, step, BED_CHECK_TEXT);
+                                  exact_number(bed[r + BED_ROWS * j]));
+    if (!check_bed_layers(bed, BED_ROWS)) return site_refusal(refusal_id::bed, site, step, BED_CHECK_TEXT);
     // Any IN2(1) other than 0, a NaN included, switches the overrides on;
     // -999 keeps a parameter's default.
     if (in2 && in2[0] != 0.0)
         for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
             const double v = in2[1 + p];
             if (v == -999.0 || parameter_in_range(IN2_RULES[p].range, v)) continue;
-            return refuse(refusal_id::parameter, site, step,
+            return site_refusal(refusal_id::parameter, site, step,
                           std::string("the IN2 override of ") + IN2_ELEMENTS[1 + p].name + " must be " +
                               parameter_range_text(IN2_RULES[p].range) + " (" +
-                              IN2_RULES[p].reason + "), or -999 for its default, not " + number(v));
+                              IN2_RULES[p].reason + "), or -999 for its default, not " + exact_number(v));
         }
     return std::nullopt;
 }

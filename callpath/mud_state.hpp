@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "callpath/refusal.hpp"
 #include "ground/case_layout.hpp"
@@ -79,6 +80,12 @@ bool parameter_in_range(ParameterRange range, double v);
 // step >= 0) and the element.
 Refused check_mud_state(const double* conc, const double* bed, const double* in2,
                         std::size_t site, std::ptrdiff_t step);
+
+// A refusal of site `site` (and step `step`, when >= 0), counted from 0:
+// "site 3, step 16: <text>".
+Refusal site_refusal(const char* identifier, std::size_t site, std::ptrdiff_t step, std::string text);
+// A number as a refusal quotes it: all 17 digits, so the value is exact.
+std::string exact_number(double v);
 
 // The text of the bed check's rules, as a refusal says them.
 extern const char* const BED_CHECK_TEXT;

@@ -68,14 +68,7 @@ def digest_parts(rec):
     h = hashlib.sha256()
     calls = 0
     for line in (rec / 'module_cases.hex').read_text().split('\n')[:-1]:
-        fields = line.split(' ')
-        nin, nrhs, rows = int(fields[0]), int(fields[1]), int(fields[2])
-        v = numbers(''.join(fields[3:]))
-        args = [v[:nin]]
-        if nrhs >= 3:
-            args += [v[17:38], v[38:98].reshape(3, 20).T[:rows]]
-        if nrhs == 4:
-            args.append(v[98:128])
+        args = make_inputs.module_call_arguments(line, lambda f: numbers(''.join(f)))
         try:
             o = velmoran.run(*args)
         except velmoran.VelmoranError:

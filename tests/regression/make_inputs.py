@@ -418,5 +418,20 @@ def main():
     bmi_runs(out)
 
 
+def module_call_arguments(line, numbers):
+    """The module's arguments of a line of module_cases.hex: IN1, and CONC,
+    BEDCHA (its rows) and IN2 as the line's input count says; `numbers`
+    turns the line's bit patterns into an array."""
+    fields = line.split(' ')
+    nin, nrhs, rows = int(fields[0]), int(fields[1]), int(fields[2])
+    v = numbers(fields[3:])
+    args = [v[:nin]]
+    if nrhs >= 3:
+        args += [v[17:38], v[38:98].reshape(3, 20).T[:rows]]
+    if nrhs == 4:
+        args.append(v[98:128])
+    return args
+
+
 if __name__ == '__main__':
     main()

@@ -18,6 +18,8 @@ import numpy as np
 
 import velmoran
 
+import make_inputs  # beside this script
+
 rec = sys.argv[1]
 
 
@@ -69,14 +71,8 @@ out = Rec('python_run.rec')
 with open(f'{rec}/module_cases.hex') as f:
     lines = f.read().split('\n')[:-1]
 for k, line in enumerate(lines):
-    fields = line.split(' ')
-    nin, nrhs, rows = int(fields[0]), int(fields[1]), int(fields[2])
-    v = np.array([struct.unpack('>d', bytes.fromhex(h))[0] for h in fields[3:]])
-    args = [v[:nin]]
-    if nrhs >= 3:
-        args += [v[17:38], v[38:98].reshape(3, 20).T[:rows]]
-    if nrhs == 4:
-        args.append(v[98:128])
+    args = make_inputs.module_call_arguments(
+        line, lambda f: np.array([struct.unpack('>d', bytes.fromhex(h))[0] for h in f]))
     try:
         o = velmoran.run(*args)
     except velmoran.VelmoranError:
