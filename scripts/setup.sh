@@ -38,6 +38,10 @@ needs=(
   # Unit strings checked against UDUNITS-2, BMI configuration files, the
   # Fortran module.
   udunits-bin libudunits2-dev python3-yaml libyaml-cpp-dev gfortran
+  # A second Fortran compiler, LLVM's flang, builds a program on the
+  # installed module source (flang 16 lacks the finalization the module's
+  # handle type uses).
+  "flang-19|flang-20|flang-18"
   # The portable maths (mathlib/): musl's sources as the emscripten package
   # installs them, the same files on Debian 12 and 13. The calculator page:
   # the WebAssembly build (emscripten with its binaryen), node to run the

@@ -10,7 +10,7 @@
 # modules and then the modules built from their installed sources; all
 # write the same answers (compare_drivers.cmake, with Python's).
 # cmake -DBUILD_DIR= -DPREFIX= -DLIBDIR= -DCC= -DC_TEST= [-DFC= -DFORTRAN_TEST=
-#       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=]]
+#       [-DPYTHON= -DPYTHONPATH= -DFORTRAN_CHECK=] [-DSECOND_FC=]]
 #       [-DCXX= -DBMI_DRIVERS= -DBMI_DATA=] -P check_installed.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/install_into_prefix.cmake)
 foreach(f include/velmoran.h include/velmoran_sizes.h include/velmoran_version.h
@@ -154,6 +154,24 @@ if(FC)
   separate_arguments(flags UNIX_COMMAND "-I${work}/own-module ${work}/own-module/velmoran.o ${libs}")
   build_and_run(${FC} ${FORTRAN_TEST} check_fortran_own_module -std=f2008 -Wall)
   check_fortran_results()
+  # The same with a second compiler (LLVM's flang): the installed source is
+  # all another compiler needs; its program gives the same bits.
+  if(SECOND_FC)
+    file(MAKE_DIRECTORY ${work}/second-compiler)
+    execute_process(COMMAND ${SECOND_FC} -c ${fortran_source} -o ${work}/second-compiler/velmoran.o
+                    WORKING_DIRECTORY ${work}/second-compiler RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "the installed module source does not compile with ${SECOND_FC}:\n${err}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "-I${work}/second-compiler ${work}/second-compiler/velmoran.o ${libs}")
+    file(GLOB earlier ${work}/*.bin ${work}/tidal_grid.txt)
+    if(earlier)
+      file(REMOVE ${earlier})  # the results checked are this program's
+    endif()
+    build_and_run(${SECOND_FC} ${FORTRAN_TEST} check_fortran_second_compiler)
+    check_fortran_results()
+    message(STATUS "built and checked with ${SECOND_FC}")
+  endif()
 endif()
 
 if(BMI_DRIVERS)
