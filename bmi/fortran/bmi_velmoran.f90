@@ -193,6 +193,14 @@ contains
     call c_fail(message // c_null_char)
   end subroutine fail
 
+  ! The component holds a C component (initialized, not finalized); if not,
+  ! the reason is the one bmi_velmoran_fail reports.
+  logical function ready(this)
+    class(velmoran_component), intent(in) :: this
+    ready = associated(this%c)
+    if (.not. ready) call fail('the component is not initialized (or is finalized)')
+  end function ready
+
   ! A C text of a buffer, as Fortran text: up to the NUL, blank-padded.
   subroutine from_c(buffer, text)
     character(len=*), intent(in) :: buffer
@@ -247,10 +255,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     items = 0
     status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_type, f)
     if (f(c_loc(this%c), c_name(name), c_loc(type)) /= BMI_SUCCESS) return
     if (type(1:index(type, c_null_char) - 1) /= wanted) then
@@ -304,10 +309,7 @@ contains
     integer :: bmi_status
     procedure(c_of_self), pointer :: f
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%finalize, f)
     bmi_status = f(c_loc(this%c))
     deallocate(this%c)
@@ -321,10 +323,7 @@ contains
     integer :: bmi_status
     procedure(c_of_self), pointer :: f
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%update, f)
     bmi_status = f(c_loc(this%c))
   end function vm_update
@@ -335,10 +334,7 @@ contains
     integer :: bmi_status
     procedure(c_of_double), pointer :: f
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%update_until, f)
     bmi_status = f(c_loc(this%c), real(time, c_double))
   end function vm_update_until
@@ -420,10 +416,7 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_start_time, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time = value
@@ -436,10 +429,7 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_end_time, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time = value
@@ -452,10 +442,7 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_current_time, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time = value
@@ -468,10 +455,7 @@ contains
     procedure(c_of_pointer), pointer :: f
     real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_time_step, f)
     bmi_status = f(c_loc(this%c), c_loc(value))
     time_step = value
@@ -484,10 +468,7 @@ contains
     procedure(c_of_pointer), pointer :: f
     character(len=BMI_MAX_UNITS_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_time_units, f)
     bmi_status = f(c_loc(this%c), c_loc(text))
     call from_c(text, units)
@@ -501,10 +482,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_grid, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(value))
     grid = value
@@ -518,10 +496,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_itemsize, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(value))
     size = value
@@ -535,10 +510,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_nbytes, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(value))
     nbytes = value
@@ -552,10 +524,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_type, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(text))
     call from_c(text, type)
@@ -572,10 +541,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_units, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(text))
     call from_c(text, units)
@@ -589,10 +555,7 @@ contains
     procedure(c_of_name_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_var_location, f)
     bmi_status = f(c_loc(this%c), c_name(name), c_loc(text))
     call from_c(text, location)
@@ -606,10 +569,7 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_rank, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     rank = value
@@ -623,10 +583,7 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     size = value
@@ -640,10 +597,7 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_node_count, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     count = value
@@ -657,10 +611,7 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_edge_count, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     count = value
@@ -674,10 +625,7 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_face_count, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
     count = value
@@ -691,10 +639,7 @@ contains
     procedure(c_of_grid_pointer), pointer :: f
     character(len=BMI_MAX_TYPE_NAME, kind=c_char), target :: text
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_type, f)
     bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(text))
     call from_c(text, type)
@@ -709,10 +654,7 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(shape), int(cells), 3)))
@@ -730,10 +672,7 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(spacing), int(cells), 3)))
@@ -751,10 +690,7 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(origin), int(cells), 3)))
@@ -772,10 +708,7 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(x), int(cells), 3)))
@@ -793,10 +726,7 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(y), int(cells), 3)))
@@ -814,10 +744,7 @@ contains
     integer(c_int), target :: cells
     real(c_double), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(z), int(cells), 3)))
@@ -835,10 +762,7 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(edge_nodes), int(cells), 3)))
@@ -856,10 +780,7 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(face_edges), int(cells), 3)))
@@ -877,10 +798,7 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(face_nodes), int(cells), 3)))
@@ -898,10 +816,7 @@ contains
     integer(c_int), target :: cells
     integer(c_int), allocatable, target :: buffer(:)
     bmi_status = BMI_FAILURE
-    if (.not. associated(this%c)) then
-       call fail('the component is not initialized (or is finalized)')
-       return
-    end if
+    if (.not. ready(this)) return
     call c_f_procpointer(this%c%get_grid_size, f)
     if (f(c_loc(this%c), int(grid, c_int), c_loc(cells)) /= BMI_SUCCESS) return
     allocate(buffer(max(size(nodes_per_face), int(cells), 3)))
