@@ -201,6 +201,31 @@ contains
     if (.not. ready) call fail('the component is not initialized (or is finalized)')
   end function ready
 
+  ! A C function f(self, out) of one double, through its pointer.
+  integer function double_of(this, fp, x)
+    class(velmoran_component), intent(in) :: this
+    type(c_funptr), intent(in) :: fp
+    double precision, intent(out) :: x
+    procedure(c_of_pointer), pointer :: f
+    real(c_double), target :: value
+    call c_f_procpointer(fp, f)
+    double_of = f(c_loc(this%c), c_loc(value))
+    x = value
+  end function double_of
+
+  ! A C function f(self, grid, out) of one int, through its pointer.
+  integer function grid_int_of(this, fp, grid, n)
+    class(velmoran_component), intent(in) :: this
+    type(c_funptr), intent(in) :: fp
+    integer, intent(in) :: grid
+    integer, intent(out) :: n
+    procedure(c_of_grid_pointer), pointer :: f
+    integer(c_int), target :: value
+    call c_f_procpointer(fp, f)
+    grid_int_of = f(c_loc(this%c), int(grid, c_int), c_loc(value))
+    n = value
+  end function grid_int_of
+
   ! A C text of a buffer, as Fortran text: up to the NUL, blank-padded.
   subroutine from_c(buffer, text)
     character(len=*), intent(in) :: buffer
@@ -413,52 +438,32 @@ contains
     class(velmoran_component), intent(in) :: this
     double precision, intent(out) :: time
     integer :: bmi_status
-    procedure(c_of_pointer), pointer :: f
-    real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_start_time, f)
-    bmi_status = f(c_loc(this%c), c_loc(value))
-    time = value
+    if (ready(this)) bmi_status = double_of(this, this%c%get_start_time, time)
   end function vm_get_start_time
 
   function vm_get_end_time(this, time) result(bmi_status)
     class(velmoran_component), intent(in) :: this
     double precision, intent(out) :: time
     integer :: bmi_status
-    procedure(c_of_pointer), pointer :: f
-    real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_end_time, f)
-    bmi_status = f(c_loc(this%c), c_loc(value))
-    time = value
+    if (ready(this)) bmi_status = double_of(this, this%c%get_end_time, time)
   end function vm_get_end_time
 
   function vm_get_current_time(this, time) result(bmi_status)
     class(velmoran_component), intent(in) :: this
     double precision, intent(out) :: time
     integer :: bmi_status
-    procedure(c_of_pointer), pointer :: f
-    real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_current_time, f)
-    bmi_status = f(c_loc(this%c), c_loc(value))
-    time = value
+    if (ready(this)) bmi_status = double_of(this, this%c%get_current_time, time)
   end function vm_get_current_time
 
   function vm_get_time_step(this, time_step) result(bmi_status)
     class(velmoran_component), intent(in) :: this
     double precision, intent(out) :: time_step
     integer :: bmi_status
-    procedure(c_of_pointer), pointer :: f
-    real(c_double), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_time_step, f)
-    bmi_status = f(c_loc(this%c), c_loc(value))
-    time_step = value
+    if (ready(this)) bmi_status = double_of(this, this%c%get_time_step, time_step)
   end function vm_get_time_step
 
   function vm_get_time_units(this, units) result(bmi_status)
@@ -566,13 +571,8 @@ contains
     integer, intent(in) :: grid
     integer, intent(out) :: rank
     integer :: bmi_status
-    procedure(c_of_grid_pointer), pointer :: f
-    integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_grid_rank, f)
-    bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
-    rank = value
+    if (ready(this)) bmi_status = grid_int_of(this, this%c%get_grid_rank, grid, rank)
   end function vm_get_grid_rank
 
   function vm_get_grid_size(this, grid, size) result(bmi_status)
@@ -580,13 +580,8 @@ contains
     integer, intent(in) :: grid
     integer, intent(out) :: size
     integer :: bmi_status
-    procedure(c_of_grid_pointer), pointer :: f
-    integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_grid_size, f)
-    bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
-    size = value
+    if (ready(this)) bmi_status = grid_int_of(this, this%c%get_grid_size, grid, size)
   end function vm_get_grid_size
 
   function vm_get_grid_node_count(this, grid, count) result(bmi_status)
@@ -594,13 +589,8 @@ contains
     integer, intent(in) :: grid
     integer, intent(out) :: count
     integer :: bmi_status
-    procedure(c_of_grid_pointer), pointer :: f
-    integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_grid_node_count, f)
-    bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
-    count = value
+    if (ready(this)) bmi_status = grid_int_of(this, this%c%get_grid_node_count, grid, count)
   end function vm_get_grid_node_count
 
   function vm_get_grid_edge_count(this, grid, count) result(bmi_status)
@@ -608,13 +598,8 @@ contains
     integer, intent(in) :: grid
     integer, intent(out) :: count
     integer :: bmi_status
-    procedure(c_of_grid_pointer), pointer :: f
-    integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_grid_edge_count, f)
-    bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
-    count = value
+    if (ready(this)) bmi_status = grid_int_of(this, this%c%get_grid_edge_count, grid, count)
   end function vm_get_grid_edge_count
 
   function vm_get_grid_face_count(this, grid, count) result(bmi_status)
@@ -622,13 +607,8 @@ contains
     integer, intent(in) :: grid
     integer, intent(out) :: count
     integer :: bmi_status
-    procedure(c_of_grid_pointer), pointer :: f
-    integer(c_int), target :: value
     bmi_status = BMI_FAILURE
-    if (.not. ready(this)) return
-    call c_f_procpointer(this%c%get_grid_face_count, f)
-    bmi_status = f(c_loc(this%c), int(grid, c_int), c_loc(value))
-    count = value
+    if (ready(this)) bmi_status = grid_int_of(this, this%c%get_grid_face_count, grid, count)
   end function vm_get_grid_face_count
 
   function vm_get_grid_type(this, grid, type) result(bmi_status)
