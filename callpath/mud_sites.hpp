@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "callpath/cases.hpp"
+#include "callpath/mud_state.hpp"
 #include "callpath/refusal.hpp"
 #include "ground/case_layout.hpp"
 
@@ -62,7 +63,7 @@ struct MudResultColumns {
 // A mud forcing (a time step, an imposed stress) that the step can use: 0
 // or more and finite (-0 is 0). A negative time step would create mass in
 // deposition, and a negative or NaN stress turns the suspended mud into NaN.
-inline bool is_usable_mud_forcing(double v) { return std::isfinite(v) && v >= 0.0; }
+inline bool is_usable_mud_forcing(double v) { return is_finite_not_negative(v); }
 
 class MudSites {
 public:

@@ -26,13 +26,6 @@ Refusal site_refusal(const char* identifier, std::size_t site, std::ptrdiff_t st
     return Refusal{identifier, p + ": " + text, static_cast<std::ptrdiff_t>(site), step};
 }
 
-namespace {
-
-// A concentration or a bed value: a mass, a depth, a stress or a density.
-bool finite_not_negative(double v) { return std::isfinite(v) && v >= 0.0; }
-
-}  // namespace
-
 const char* parameter_range_text(ParameterRange range) {
     switch (range) {
         case ParameterRange::finite: return "finite";
@@ -48,7 +41,7 @@ const char* parameter_range_text(ParameterRange range) {
 bool parameter_in_range(ParameterRange range, double v) {
     switch (range) {
         case ParameterRange::finite: return std::isfinite(v);
-        case ParameterRange::not_negative: return std::isfinite(v) && v >= 0.0;
+        case ParameterRange::not_negative: return is_finite_not_negative(v);
         case ParameterRange::positive: return std::isfinite(v) && v > 0.0;
         case ParameterRange::fraction: return v >= 0.0 && v <= 1.0;
         case ParameterRange::bed_density: return v > 0.0 && v < 4000.0;
@@ -62,32 +55,35 @@ Refused check_mud_state(const double* conc, const double* bed, const double* in2
                         std::size_t site, std::ptrdiff_t step) {
     if (conc)
         for (int c = 0; c < CLASS_COUNT; ++c)
-            if (!finite_not_negative(conc[c]))
+            if (!is_finite_not_negative(conc[c]))
                 return site_refusal(refusal_id::concentration, site, step,
                               "suspended_mud_concentration of class " + std::to_string(c) +
                                   " must be finite and not negative (kg/m^3), not " +
                                   exact_number(conc[c]));
     for (int j = 0; j < 3; ++j)
         for (int r = 0; r < BED_ROWS; ++r)
-            if (!finite_not_negative(bed[r + BED_ROWS * j]))
+            if (!is_finite_not_negative(bed[r + BED_ROWS * j]))
                 return site_refusal(refusal_id::bed, site, step,
                               std::string(BEDCHA_COLUMNS[j].name) + " of row " + std::to_string(r) +
                                   " of the bed table must be finite and not negative (" +
                                   BEDCHA_COLUMNS[j].unit + "), not " +
                                   exact_number(bed[r + BED_ROWS * j]));
     if (!check_bed_layers(bed, BED_ROWS)) return site_refusal(refusal_id::bed, site, step, BED_CHECK_TEXT);
-    // Any IN2(1) other than 0, a NaN included, switches the overrides on;
-    // -999 keeps a parameter's default.
-    if (in2 && in2[0] != 0.0)
-        for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
-            const double v = in2[1 + p];
-            if (v == -999.0 || parameter_in_range(IN2_RULES[p].range, v)) continue;
-            return site_refusal(refusal_id::parameter, site, step,
-                          std::string("the IN2 override of ") + IN2_ELEMENTS[1 + p].name + " must be " +
-                              parameter_range_text(IN2_RULES[p].range) + " (" +
-                              IN2_RULES[p].reason + "), or -999 for its default, not " + exact_number(v));
-        }
+    if (const int p = in2 ? first_parameter_out_of_range(in2) : -1; p >= 0)
+        return site_refusal(refusal_id::parameter, site, step,
+                            std::string("the IN2 override of ") + IN2_ELEMENTS[1 + p].name + " must be " +
+                                parameter_range_text(IN2_RULES[p].range) + " (" + IN2_RULES[p].reason +
+                                "), or -999 for its default, not " + exact_number(in2[1 + p]));
     return std::nullopt;
+}
+
+int first_parameter_out_of_range(const double* in2) {
+    if (in2[0] == 0.0) return -1;
+    for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
+        const double v = in2[1 + p];
+        if (v != -999.0 && !parameter_in_range(IN2_RULES[p].range, v)) return p;
+    }
+    return -1;
 }
 
 // Rows below keep what the state check saw.
@@ -98,12 +94,11 @@ int rows_a_step_writes(const double* bed) {
 }
 
 bool state_usable(const double* conc, const double* bed, int rows) {
-    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
     for (int c = 0; c < CLASS_COUNT; ++c)
-        if (!usable(conc[c])) return false;
+        if (!is_finite_not_negative(conc[c])) return false;
     for (int j = 0; j < 3; ++j)
         for (int r = 0; r < rows; ++r)
-            if (!usable(bed[r + BED_ROWS * j])) return false;
+            if (!is_finite_not_negative(bed[r + BED_ROWS * j])) return false;
     return check_bed_layers(bed, BED_ROWS);
 }
 

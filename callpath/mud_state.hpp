@@ -7,6 +7,7 @@
 // enters, by the element's name.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,6 +68,16 @@ inline constexpr ParameterRule IN2_RULES[COHESIVE_PARAMETER_COUNT] = {
     {ParameterRange::int32, "a class index (clamped to the classes)"},                   // WSCLAY
     {ParameterRange::int32, "a switch"},                                                 // DOCOMPACT
 };
+
+// A value of the state (a concentration, a bed depth, stress or density) or
+// a mud forcing (a time step, an imposed stress) that a step can use:
+// finite and 0 or more (-0 is 0).
+inline bool is_finite_not_negative(double v) { return std::isfinite(v) && v >= 0.0; }
+
+// The first IN2 override outside its range (a cohesive_parameter:: index),
+// or -1: none, or IN2(1) = 0 (overrides off). Any IN2(1) other than 0, a
+// NaN included, switches the overrides on; -999 keeps a default.
+int first_parameter_out_of_range(const double* in2);
 
 // The range in words, as the help and a refusal say it.
 const char* parameter_range_text(ParameterRange range);

@@ -142,16 +142,13 @@ struct ParameterMessages {
 }  // namespace
 
 const CallMessage* check_mud_state_values(const CallBuffers& b, bool with_in2) {
-    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
-    if (!std::all_of(std::begin(b.CONC), std::end(b.CONC), usable)) return fail(Diagnostic::CONCvalues);
-    if (!std::all_of(std::begin(b.BEDCHA), std::end(b.BEDCHA), usable))
+    if (!std::all_of(std::begin(b.CONC), std::end(b.CONC), is_finite_not_negative))
+        return fail(Diagnostic::CONCvalues);
+    if (!std::all_of(std::begin(b.BEDCHA), std::end(b.BEDCHA), is_finite_not_negative))
         return fail(Diagnostic::BEDCHAvalues);
-    if (with_in2 && b.IN2[0] != 0.0) {
+    if (with_in2) {
         static const ParameterMessages messages;
-        for (int p = 0; p < COHESIVE_PARAMETER_COUNT; ++p) {
-            const double v = b.IN2[1 + p];
-            if (v != -999.0 && !parameter_in_range(IN2_RULES[p].range, v)) return &messages.message[p];
-        }
+        if (const int p = first_parameter_out_of_range(b.IN2); p >= 0) return &messages.message[p];
     }
     return nullptr;
 }

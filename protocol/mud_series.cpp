@@ -128,15 +128,12 @@ const CallMessage* run_site(const MudSeries& m, std::size_t n, const MudSeriesOu
         if (control && s % 1024 == 1023 && control->stop.load(std::memory_order_relaxed)) return nullptr;
         for (int c = 0; c < IN1_SIZE; ++c) row[c] = at[c][static_cast<std::ptrdiff_t>(s) * f.step_stride[c]];
         if (!is_mud_option(row[0])) return fail(SeriesDiagnostic::IN1option);
-        if (s == 0) {
+        // The module's checks at the first step. Later steps take the OUT6
+        // and OUT7 of the step before and the same IN2: a step keeps its
+        // state only when it passes those checks (step_keeping_usable_state),
+        // so they are not made again.
+        if (s == 0)
             if (const CallMessage* e = check_call_arguments(MAX_OUTPUTS, m.nrhs, args, b)) return e;
-        } else {
-            // The loop passes the OUT6 (1 x 21) and OUT7 (20 x 3) of the step
-            // before and the same IN2: of the module's checks only the
-            // plausibility and values of the state can fail.
-            if (!check_bed_layers(b.BEDCHA, BED_ROWS)) return &diagnostic(Diagnostic::BEDCHAincorrect);
-            if (const CallMessage* e = check_mud_state_values(b, false)) return e;
-        }
         const std::int32_t forced = unusable_mud_forcing_flag(row);
         withhold_unusable_mud_forcing(row);
         // A step whose state no later step could take is withheld, as in
