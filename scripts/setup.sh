@@ -49,9 +49,9 @@ needs=(
   # (the same names on Debian 12 and 13).
   emscripten binaryen nodejs chromium chromium-driver
   # The documentation site: Sphinx with Markdown pages, numpydoc docstrings
-  # and the furo theme, and its check in the same headless Chromium through
-  # Selenium (the same names on Debian 12 and 13).
-  python3-sphinx python3-myst-parser python3-numpydoc furo python3-selenium
+  # and the furo theme; its browser check drives the same Chromium through
+  # the project's own WebDriver client (the same names on Debian 12 and 13).
+  python3-sphinx python3-myst-parser python3-numpydoc furo
 )
 
 # Every installed package, in one query.
@@ -122,7 +122,7 @@ trap 'rm -rf "$probe"' EXIT
   >"$probe/octave.log" 2>&1) &
 octave_job=$!
 python_ok=0
-/usr/bin/python3 -c "import numpy, pybind11, pytest, xarray, pint, netCDF4, dask.array, distributed, tqdm, yaml, matplotlib, sphinx, myst_parser, numpydoc, furo, selenium" \
+/usr/bin/python3 -c "import numpy, pybind11, pytest, xarray, pint, netCDF4, dask.array, distributed, tqdm, yaml, matplotlib, sphinx, myst_parser, numpydoc, furo" \
   >"$probe/python.log" 2>&1 || python_ok=$?
 octave_ok=0
 wait "$octave_job" || octave_ok=$?

@@ -19,7 +19,7 @@ import tempfile
 import threading
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "browser"))
 import webdriver  # noqa: E402
 
 CLI, WEB_BITS, WASM, SHOTS, STRICT = ([os.path.abspath(a) for a in sys.argv[1:5]] + sys.argv[5:6]

@@ -1,5 +1,7 @@
 """A small WebDriver client (W3C protocol over HTTP, standard library
-only) for headless Chromium through chromedriver."""
+only) for headless Chromium through chromedriver: the page's browser tests
+(web/tests) and the documentation's browser check (docs/site) drive
+Chromium through it."""
 import json
 import os
 import shutil
@@ -112,6 +114,9 @@ class Session:
                 return v
             time.sleep(0.05)
         raise TimeoutError(script)
+
+    def window(self, width, height):
+        self.cmd("POST", "/window/rect", {"width": width, "height": height})
 
     def screenshot(self, path):
         import base64
